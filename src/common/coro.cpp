@@ -1,0 +1,341 @@
+// A coroutine object driven by a C++ step function.
+//
+// The object speaks the coroutine protocol (send, throw, close, __await__, __next__) so that
+// `await obj` and asyncio.create_task(obj) accept it. The step function is called at the start
+// and each time an awaited object has finished; it tells what to await next or the result.
+#include "lumvane/py.hpp"
+
+namespace lv {
+namespace {
+
+struct CoroObject {
+    PyObject_HEAD
+    PyObject *state;
+    PyObject *inner;  // iterator of the object being awaited
+    PyObject *qualname;
+    StepFn fn;
+    int stage;
+    bool started;
+    bool finished;
+    bool handles_errors;
+};
+
+int coro_traverse(PyObject *self, visitproc visit, void *arg) {
+    auto *c = reinterpret_cast<CoroObject *>(self);
+    Py_VISIT(c->state);
+    Py_VISIT(c->inner);
+    Py_VISIT(c->qualname);
+    return 0;
+}
+
+int coro_clear(PyObject *self) {
+    auto *c = reinterpret_cast<CoroObject *>(self);
+    Py_CLEAR(c->state);
+    Py_CLEAR(c->inner);
+    Py_CLEAR(c->qualname);
+    return 0;
+}
+
+void coro_dealloc(PyObject *self) {
+    PyObject_GC_UnTrack(self);
+    coro_clear(self);
+    Py_TYPE(self)->tp_free(self);
+}
+
+void finish(CoroObject *c) {
+    c->finished = true;
+    Py_CLEAR(c->inner);
+}
+
+// Sets StopIteration(value) as the current error.
+void set_stop_iteration(PyObject *value) {
+    PyObject *exc = PyObject_CallOneArg(PyExc_StopIteration, value);
+    if (!exc) return;
+    PyErr_SetObject(PyExc_StopIteration, exc);
+    Py_DECREF(exc);
+}
+
+// Takes the value out of a pending StopIteration; returns a new reference or NULL.
+PyObject *fetch_stop_value() {
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    PyObject *result = value ? PyObject_GetAttrString(value, "value") : nullptr;
+    if (!result && !PyErr_Occurred()) result = Py_NewRef(Py_None);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(tb);
+    return result;
+}
+
+// Calls the step function, turning C++ exceptions into the current Python error.
+bool call_step(CoroObject *c, PyObject *sent, PyObject *error, Step &out) {
+    try {
+        py::handle s = sent ? py::handle(sent) : py::handle(Py_None);
+        py::handle e = error ? py::handle(error) : py::handle();
+        out = c->fn(py::handle(c->state), c->stage, s, e);
+        return true;
+    } catch (py::error_already_set &e) {
+        e.restore();
+    } catch (py::builtin_exception &e) {
+        e.set_error();
+    } catch (std::exception &e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    }
+    return false;
+}
+
+PyObject *await_iter(PyObject *aw) {
+    PyTypeObject *t = Py_TYPE(aw);
+    if (!t->tp_as_async || !t->tp_as_async->am_await) {
+        PyErr_Format(PyExc_TypeError, "object %.100s can't be used in 'await' expression",
+                     t->tp_name);
+        return nullptr;
+    }
+    PyObject *it = t->tp_as_async->am_await(aw);
+    if (it && !PyIter_Check(it)) {
+        PyErr_Format(PyExc_TypeError, "__await__() returned non-iterator of type '%.100s'",
+                     Py_TYPE(it)->tp_name);
+        Py_CLEAR(it);
+    }
+    return it;
+}
+
+PyObject *drive(CoroObject *c, Step step);
+
+// An awaited object (or the throw into it) failed with the current error.
+PyObject *on_error(CoroObject *c) {
+    Py_CLEAR(c->inner);
+    if (!c->handles_errors) {
+        finish(c);
+        return nullptr;
+    }
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    if (value && tb) PyException_SetTraceback(value, tb);
+    c->stage += 1;
+    Step step;
+    bool ok = call_step(c, nullptr, value ? value : Py_None, step);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(tb);
+    if (!ok) {
+        finish(c);
+        return nullptr;
+    }
+    return drive(c, std::move(step));
+}
+
+// An awaited object finished with `result` (borrowed): run the next step.
+PyObject *on_result(CoroObject *c, PyObject *result) {
+    Py_CLEAR(c->inner);
+    c->stage += 1;
+    Step step;
+    if (!call_step(c, result, nullptr, step)) {
+        finish(c);
+        return nullptr;
+    }
+    return drive(c, std::move(step));
+}
+
+PyObject *drive(CoroObject *c, Step step) {
+    if (step.kind == Step::Return) {
+        finish(c);
+        set_stop_iteration(step.value ? step.value.ptr() : Py_None);
+        return nullptr;
+    }
+    PyObject *it = await_iter(step.value.ptr());
+    if (!it) return on_error(c);
+    Py_XSETREF(c->inner, it);
+    PyObject *res = nullptr;
+    PySendResult r = PyIter_Send(it, Py_None, &res);
+    if (r == PYGEN_NEXT) return res;
+    if (r == PYGEN_RETURN) {
+        PyObject *out = on_result(c, res);
+        Py_DECREF(res);
+        return out;
+    }
+    return on_error(c);
+}
+
+PyObject *coro_send(PyObject *self, PyObject *value) {
+    auto *c = reinterpret_cast<CoroObject *>(self);
+    if (c->finished) {
+        PyErr_SetString(PyExc_RuntimeError, "cannot reuse already awaited coroutine");
+        return nullptr;
+    }
+    if (!c->started) {
+        if (value != Py_None) {
+            PyErr_SetString(PyExc_TypeError,
+                            "can't send non-None value to a just-started coroutine");
+            return nullptr;
+        }
+        c->started = true;
+        c->stage = 0;
+        Step step;
+        if (!call_step(c, nullptr, nullptr, step)) {
+            finish(c);
+            return nullptr;
+        }
+        return drive(c, std::move(step));
+    }
+    if (!c->inner) {
+        PyErr_SetString(PyExc_RuntimeError, "coroutine is not awaiting anything");
+        return nullptr;
+    }
+    PyObject *res = nullptr;
+    PySendResult r = PyIter_Send(c->inner, value, &res);
+    if (r == PYGEN_NEXT) return res;
+    if (r == PYGEN_RETURN) {
+        PyObject *out = on_result(c, res);
+        Py_DECREF(res);
+        return out;
+    }
+    return on_error(c);
+}
+
+PyObject *coro_iternext(PyObject *self) { return coro_send(self, Py_None); }
+
+PyObject *coro_throw(PyObject *self, PyObject *args) {
+    auto *c = reinterpret_cast<CoroObject *>(self);
+    PyObject *typ = nullptr, *val = nullptr, *tb = nullptr;
+    if (!PyArg_UnpackTuple(args, "throw", 1, 3, &typ, &val, &tb)) return nullptr;
+    if (c->inner && !c->finished) {
+        PyObject *meth = PyObject_GetAttrString(c->inner, "throw");
+        if (meth) {
+            PyObject *res = PyObject_Call(meth, args, nullptr);
+            Py_DECREF(meth);
+            if (res) return res;
+            if (PyErr_ExceptionMatches(PyExc_StopIteration)) {
+                PyObject *value = fetch_stop_value();
+                if (!value) return on_error(c);
+                PyObject *out = on_result(c, value);
+                Py_DECREF(value);
+                return out;
+            }
+            return on_error(c);
+        }
+        PyErr_Clear();
+    }
+    // Raise the exception here, where the coroutine stands.
+    if (PyExceptionInstance_Check(typ)) {
+        PyErr_SetObject(reinterpret_cast<PyObject *>(Py_TYPE(typ)), typ);
+    } else if (PyExceptionClass_Check(typ)) {
+        PyErr_SetObject(typ, val && val != Py_None ? val : nullptr);
+    } else {
+        PyErr_SetString(PyExc_TypeError, "exceptions must derive from BaseException");
+        return nullptr;
+    }
+    if (!c->started || c->finished) {
+        c->started = true;
+        finish(c);
+        return nullptr;
+    }
+    return on_error(c);
+}
+
+PyObject *coro_close(PyObject *self, PyObject *) {
+    auto *c = reinterpret_cast<CoroObject *>(self);
+    PyObject *inner = c->inner;
+    c->inner = nullptr;
+    c->started = true;
+    c->finished = true;
+    if (inner) {
+        PyObject *meth = PyObject_GetAttrString(inner, "close");
+        if (meth) {
+            PyObject *r = PyObject_CallNoArgs(meth);
+            Py_DECREF(meth);
+            Py_DECREF(inner);
+            if (!r) return nullptr;
+            Py_DECREF(r);
+        } else {
+            PyErr_Clear();
+            Py_DECREF(inner);
+        }
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject *coro_await(PyObject *self) { return Py_NewRef(self); }
+
+PyObject *coro_get_qualname(PyObject *self, void *) {
+    auto *c = reinterpret_cast<CoroObject *>(self);
+    return Py_NewRef(c->qualname);
+}
+
+PyObject *coro_get_name(PyObject *self, void *) {
+    auto *c = reinterpret_cast<CoroObject *>(self);
+    PyObject *dot = PyUnicode_FromString(".");
+    if (!dot) return nullptr;
+    PyObject *parts = PyUnicode_RSplit(c->qualname, dot, 1);
+    Py_DECREF(dot);
+    if (!parts) return nullptr;
+    PyObject *last = Py_NewRef(PyList_GET_ITEM(parts, PyList_GET_SIZE(parts) - 1));
+    Py_DECREF(parts);
+    return last;
+}
+
+PyObject *coro_get_running(PyObject *, void *) { Py_RETURN_FALSE; }
+
+PyMethodDef coro_methods[] = {
+    {"send", coro_send, METH_O, "send(value)\n--\n\n"},
+    {"throw", coro_throw, METH_VARARGS, "throw(typ, val=None, tb=None)\n--\n\n"},
+    {"close", coro_close, METH_NOARGS, "close()\n--\n\n"},
+    {nullptr, nullptr, 0, nullptr}};
+
+PyGetSetDef coro_getset[] = {
+    {"__qualname__", coro_get_qualname, nullptr, nullptr, nullptr},
+    {"__name__", coro_get_name, nullptr, nullptr, nullptr},
+    {"cr_running", coro_get_running, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+
+PyAsyncMethods coro_async = {coro_await, nullptr, nullptr, nullptr};
+
+PyTypeObject CoroType = [] {
+    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
+    t.tp_name = "lumvane.coroutine";
+    t.tp_basicsize = sizeof(CoroObject);
+    t.tp_dealloc = coro_dealloc;
+    t.tp_as_async = &coro_async;
+    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
+    t.tp_traverse = coro_traverse;
+    t.tp_clear = coro_clear;
+    t.tp_iter = nullptr;
+    t.tp_iternext = coro_iternext;
+    t.tp_methods = coro_methods;
+    t.tp_getset = coro_getset;
+    return t;
+}();
+
+}  // namespace
+
+void init_coroutine_type() {
+    if (!(CoroType.tp_flags & Py_TPFLAGS_READY)) {
+        if (PyType_Ready(&CoroType) < 0) throw py::error_already_set();
+    }
+    py::module_::import("collections.abc")
+        .attr("Coroutine")
+        .attr("register")(py::handle(reinterpret_cast<PyObject *>(&CoroType)));
+}
+
+py::object make_coroutine(const char *qualname, StepFn fn, py::object state, bool handles_errors) {
+    auto *c = PyObject_GC_New(CoroObject, &CoroType);
+    if (!c) throw py::error_already_set();
+    c->state = state.release().ptr();
+    c->inner = nullptr;
+    c->qualname = PyUnicode_FromString(qualname);
+    c->fn = fn;
+    c->stage = 0;
+    c->started = false;
+    c->finished = false;
+    c->handles_errors = handles_errors;
+    PyObject_GC_Track(reinterpret_cast<PyObject *>(c));
+    if (!c->qualname) {
+        Py_DECREF(reinterpret_cast<PyObject *>(c));
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject *>(c));
+}
+
+}  // namespace lv

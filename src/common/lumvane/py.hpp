@@ -1,0 +1,246 @@
+// Shared toolkit of the lumvane extension modules.
+//
+// - Python semantics: truth, str(), ==, hasattr/getattr that only swallow AttributeError, print().
+// - A per-module registry (a dict kept in the module's state) for objects the C++ code needs again
+//   later: imported modules, the classes it created, helper functions.
+// - Functions with real text signatures (inspect.signature works on every one of them) and a
+//   builder that makes real Python classes with type(name, bases, namespace).
+// - A coroutine object driven by a C++ step function (see make_coroutine).
+// - Escaping of text put into JavaScript string literals.
+//
+// Every module compiles its own copy of this code; nothing is shared between the .so files.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace lv {
+namespace py = pybind11;
+
+// ---------------------------------------------------------------------------------------------
+// Python semantics
+// ---------------------------------------------------------------------------------------------
+
+// The interpreter's truth test (None, 0, "", empty containers are false). Raises on error.
+bool truthy(py::handle o);
+// str(o)
+py::str to_str(py::handle o);
+// str(o) as UTF-8 C++ text.
+std::string text(py::handle o);
+// a == b through the interpreter.
+bool eq(py::handle a, py::handle b);
+// hasattr(o, name): only AttributeError counts as "no".
+bool has_attr(py::handle o, const char *name);
+// getattr(o, name, default): only AttributeError gives the default.
+py::object get_attr(py::handle o, const char *name, py::handle dflt);
+// isinstance(o, cls)
+bool is_instance(py::handle o, py::handle cls);
+// The interpreter's print(*args).
+void print(py::args args);
+template <typename... A>
+void print_values(A &&...a) {
+    print(py::make_tuple(std::forward<A>(a)...));
+}
+// True when the current Python error (caught as error_already_set) is of the given type.
+inline bool is_error(const py::error_already_set &e, PyObject *type) { return e.matches(type); }
+// float(a) / float(b) and friends through the interpreter.
+py::object py_div(py::handle a, py::handle b);
+// Attribute truth helpers often used by the components.
+inline bool attr_true(py::handle o, const char *name) {
+    return truthy(get_attr(o, name, py::none()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module registry
+// ---------------------------------------------------------------------------------------------
+
+// The module definition of the module this copy of the toolkit belongs to. Each module's
+// PyInit_ sets it before anything else; the registry lives in that module's state.
+void set_module_def(PyModuleDef *def);
+PyModuleDef *module_def();
+// Module state layout used by every lumvane module (m_size = sizeof(ModuleState)).
+struct ModuleState {
+    PyObject *registry;  // dict
+};
+int module_traverse(PyObject *m, visitproc visit, void *arg);
+int module_clear(PyObject *m);
+void module_free(void *m);
+// Creates the module object for a hand-written PyInit_ (single-phase init) with an empty registry.
+py::module_ create_module(PyModuleDef *def);
+// The module object itself (found through its definition).
+py::module_ this_module();
+// Registry access: reg("TComponent"), reg("ui"), ...
+py::object reg(const char *key);
+void reg_set(const char *key, py::handle value);
+// Convenience: the framework's element module `ui` (registered at start-up under "ui").
+inline py::object ui() { return reg("ui"); }
+
+// ---------------------------------------------------------------------------------------------
+// Functions with text signatures
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+inline void sig_part(std::string &, const py::doc &) {}
+inline void sig_part(std::string &s, const py::arg_v &a) {
+    s += ", ";
+    s += a.name;
+    s += "=";
+    s += a.value ? std::string(py::repr(a.value)) : std::string("None");
+}
+inline void sig_part(std::string &s, const py::arg &a) {
+    s += ", ";
+    s += a.name;
+}
+template <typename T>
+void sig_part(std::string &, const T &) {}
+
+template <typename... Extra>
+std::string signature_doc(const char *name, bool method, const Extra &...extra) {
+    std::string s = name;
+    s += "(";
+    std::string args;
+    if (method) args += ", self";
+    (sig_part(args, extra), ...);
+    if (!args.empty()) s += args.substr(2);
+    s += ")\n--\n\n";
+    return s;
+}
+}  // namespace detail
+
+// A plain function (not a method) with a text signature built from its py::arg list.
+template <typename F, typename... Extra>
+py::object function(const char *name, F &&f, const Extra &...extra) {
+    py::options opts;
+    opts.disable_function_signatures();
+    std::string doc = detail::signature_doc(name, false, extra...);
+    return py::cpp_function(std::forward<F>(f), py::name(name), py::scope(this_module()),
+                            extra..., doc.c_str());
+}
+
+// A method (binds self when stored in a class); its first C++ parameter is self and gets no
+// py::arg. The text signature starts with self.
+template <typename F, typename... Extra>
+py::object method(const char *name, F &&f, const Extra &...extra) {
+    py::options opts;
+    opts.disable_function_signatures();
+    std::string doc = detail::signature_doc(name, true, extra...);
+    return py::cpp_function(std::forward<F>(f), py::name(name), py::is_method(this_module()),
+                            extra..., doc.c_str());
+}
+
+// An __init__ method. pybind11 treats a function named __init__ as one of its own constructors,
+// so the work is done by a function with another name and a small C function named __init__
+// forwards to it.
+py::object wrap_init(py::object impl, const std::string &doc);
+template <typename F, typename... Extra>
+py::object init_method(F &&f, const Extra &...extra) {
+    py::options opts;
+    opts.disable_function_signatures();
+    std::string doc = detail::signature_doc("__init__", true, extra...);
+    py::object impl = py::cpp_function(std::forward<F>(f), py::name("__lumvane_init"),
+                                       py::scope(this_module()), py::arg("self"), extra...);
+    return wrap_init(impl, doc);
+}
+
+// functools.partial(fn, *args): the way to hand a callback that needs Python objects to the
+// framework (the garbage collector sees what a partial holds; a lambda's captures it does not).
+template <typename... A>
+py::object partial(py::handle fn, A &&...a) {
+    return reg("partial")(fn, std::forward<A>(a)...);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Classes
+// ---------------------------------------------------------------------------------------------
+
+class ClassBuilder {
+  public:
+    // `bases`: a tuple of base classes (empty: object). `qualname` defaults to `name`.
+    ClassBuilder(const char *name, py::tuple bases, const char *qualname = nullptr);
+
+    template <typename F, typename... Extra>
+    ClassBuilder &init(F &&f, const Extra &...extra) {
+        ns_["__init__"] = init_method(std::forward<F>(f), extra...);
+        return *this;
+    }
+    template <typename F, typename... Extra>
+    ClassBuilder &def(const char *name, F &&f, const Extra &...extra) {
+        ns_[name] = method(name, std::forward<F>(f), extra...);
+        return *this;
+    }
+    // Read/write property; the setter's parameter is named `param` ("value" by default).
+    template <typename G, typename S>
+    ClassBuilder &prop(const char *name, G &&getter, S &&setter, const char *param = "value") {
+        py::object fget = method(name, std::forward<G>(getter));
+        py::object fset = method(name, std::forward<S>(setter), py::arg(param));
+        ns_[name] = reg("property")(fget, fset);
+        return *this;
+    }
+    template <typename G>
+    ClassBuilder &prop_ro(const char *name, G &&getter) {
+        py::object fget = method(name, std::forward<G>(getter));
+        ns_[name] = reg("property")(fget);
+        return *this;
+    }
+    // Any other class attribute (a nested class, ...).
+    ClassBuilder &attr(const char *name, py::handle value) {
+        ns_[name] = value;
+        return *this;
+    }
+    // Creates the class with type(name, bases, ns), binds it in the module and the registry.
+    py::object build();
+    // Creates the class without binding it in the module (nested classes). It is registered
+    // under its qualified name.
+    py::object build_nested();
+
+  private:
+    std::string name_, qualname_;
+    py::tuple bases_;
+    py::dict ns_;
+};
+
+// enum.Enum(name, [(member, value), ...], module=..., qualname=...) bound in the module.
+py::object make_enum(const char *name, py::list members);
+
+// Convenience to write a tuple of bases: bases("TComponent") looks the class up in the registry.
+py::tuple bases_of(std::initializer_list<const char *> names);
+
+// ---------------------------------------------------------------------------------------------
+// Coroutines
+// ---------------------------------------------------------------------------------------------
+
+// What a step function asks for next: await `value`, or finish with `value` as the result.
+struct Step {
+    enum Kind { Await, Return } kind;
+    py::object value;
+    static Step await_(py::object aw) { return Step{Await, std::move(aw)}; }
+    static Step done(py::object v = py::none()) { return Step{Return, std::move(v)}; }
+};
+// The step function of a coroutine. `state` is the Python object given to make_coroutine (hold
+// every Python object the coroutine needs in it: the garbage collector sees it). `stage` counts
+// 0, 1, 2, ...: stage 0 is the start, stage n+1 runs when the n-th awaited object finished with
+// `sent`. When an awaited object raised and the coroutine handles errors, the step runs with
+// `error` set to the exception (and `sent` None); otherwise the exception ends the coroutine.
+using StepFn = Step (*)(py::handle state, int stage, py::handle sent, py::handle error);
+// A coroutine object: send/throw/close/__await__, registered as collections.abc.Coroutine, so
+// `await` and asyncio.create_task accept it.
+py::object make_coroutine(const char *qualname, StepFn fn, py::object state,
+                          bool handles_errors = false);
+// Registers the coroutine type with collections.abc.Coroutine (each module's start-up).
+void init_coroutine_type();
+
+// ---------------------------------------------------------------------------------------------
+// JavaScript
+// ---------------------------------------------------------------------------------------------
+
+// `value` (any text) as a JavaScript string literal enclosed in `quote` (' or "): backslashes,
+// the quote, line breaks and other control characters (U+2028/U+2029 included) are escaped.
+std::string js_string(const std::string &value, char quote = '"');
+// Same, for any Python value (its str()).
+std::string js_string_of(py::handle value, char quote = '"');
+
+}  // namespace lv

@@ -1,0 +1,252 @@
+#include "lumvane/py.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace lv {
+
+// ---------------------------------------------------------------------------------------------
+// Python semantics
+
+bool truthy(py::handle o) {
+    int r = PyObject_IsTrue(o.ptr());
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+py::str to_str(py::handle o) {
+    PyObject *s = PyObject_Str(o.ptr());
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
+std::string text(py::handle o) {
+    py::str s = to_str(o);
+    Py_ssize_t n = 0;
+    const char *c = PyUnicode_AsUTF8AndSize(s.ptr(), &n);
+    if (!c) throw py::error_already_set();
+    return std::string(c, static_cast<size_t>(n));
+}
+
+bool eq(py::handle a, py::handle b) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+bool has_attr(py::handle o, const char *name) {
+    PyObject *v = PyObject_GetAttrString(o.ptr(), name);
+    if (v) {
+        Py_DECREF(v);
+        return true;
+    }
+    if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
+        PyErr_Clear();
+        return false;
+    }
+    throw py::error_already_set();
+}
+
+py::object get_attr(py::handle o, const char *name, py::handle dflt) {
+    PyObject *v = PyObject_GetAttrString(o.ptr(), name);
+    if (v) return py::reinterpret_steal<py::object>(v);
+    if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
+        PyErr_Clear();
+        return py::reinterpret_borrow<py::object>(dflt);
+    }
+    throw py::error_already_set();
+}
+
+bool is_instance(py::handle o, py::handle cls) {
+    int r = PyObject_IsInstance(o.ptr(), cls.ptr());
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+void print(py::args args) {
+    py::module_::import("builtins").attr("print")(*args);
+}
+
+py::object py_div(py::handle a, py::handle b) {
+    PyObject *r = PyNumber_TrueDivide(a.ptr(), b.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module registry
+
+namespace {
+PyModuleDef *g_def = nullptr;  // a C struct of this module: no Python object
+}
+
+void set_module_def(PyModuleDef *def) { g_def = def; }
+PyModuleDef *module_def() { return g_def; }
+
+int module_traverse(PyObject *m, visitproc visit, void *arg) {
+    auto *st = static_cast<ModuleState *>(PyModule_GetState(m));
+    if (st) Py_VISIT(st->registry);
+    return 0;
+}
+
+int module_clear(PyObject *m) {
+    auto *st = static_cast<ModuleState *>(PyModule_GetState(m));
+    if (st) Py_CLEAR(st->registry);
+    return 0;
+}
+
+void module_free(void *m) { module_clear(static_cast<PyObject *>(m)); }
+
+py::module_ create_module(PyModuleDef *def) {
+    set_module_def(def);
+    PyObject *m = PyModule_Create(def);
+    if (!m) throw py::error_already_set();
+    auto *st = static_cast<ModuleState *>(PyModule_GetState(m));
+    st->registry = PyDict_New();
+    if (!st->registry) {
+        Py_DECREF(m);
+        throw py::error_already_set();
+    }
+    // Single-phase init: make the module findable through its definition while it starts.
+    if (PyState_AddModule(m, def) < 0) {
+        Py_DECREF(m);
+        throw py::error_already_set();
+    }
+    py::module_ mod = py::reinterpret_steal<py::module_>(m);
+    py::module_ builtins = py::module_::import("builtins");
+    reg_set("property", builtins.attr("property"));
+    reg_set("type", builtins.attr("type"));
+    reg_set("partial", py::module_::import("functools").attr("partial"));
+    return mod;
+}
+
+py::module_ this_module() {
+    PyObject *m = PyState_FindModule(g_def);
+    if (!m) throw std::runtime_error("lumvane: module state not found");
+    return py::reinterpret_borrow<py::module_>(m);
+}
+
+static PyObject *registry_dict() {
+    PyObject *m = PyState_FindModule(g_def);
+    if (!m) throw std::runtime_error("lumvane: module state not found");
+    return static_cast<ModuleState *>(PyModule_GetState(m))->registry;
+}
+
+py::object reg(const char *key) {
+    PyObject *v = PyDict_GetItemString(registry_dict(), key);
+    if (!v) throw std::runtime_error(std::string("lumvane: nothing registered as ") + key);
+    return py::reinterpret_borrow<py::object>(v);
+}
+
+void reg_set(const char *key, py::handle value) {
+    if (PyDict_SetItemString(registry_dict(), key, value.ptr()) < 0) throw py::error_already_set();
+}
+
+// ---------------------------------------------------------------------------------------------
+// __init__ forwarding
+
+namespace {
+PyObject *init_forward(PyObject *impl, PyObject *args, PyObject *kwargs) {
+    return PyObject_Call(impl, args, kwargs);
+}
+}  // namespace
+
+py::object wrap_init(py::object impl, const std::string &doc) {
+    // The method definition lives as long as the class that holds the function: forever, since
+    // classes of an extension module are never unloaded.
+    auto *def = new PyMethodDef{};
+    def->ml_name = "__init__";
+    def->ml_meth = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(init_forward));
+    def->ml_flags = METH_VARARGS | METH_KEYWORDS;
+    char *d = static_cast<char *>(std::malloc(doc.size() + 1));
+    std::memcpy(d, doc.c_str(), doc.size() + 1);
+    def->ml_doc = d;
+    py::object modname = this_module().attr("__name__");
+    PyObject *fn = PyCFunction_NewEx(def, impl.ptr(), modname.ptr());
+    if (!fn) throw py::error_already_set();
+    PyObject *meth = PyInstanceMethod_New(fn);
+    Py_DECREF(fn);
+    if (!meth) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(meth);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Classes
+
+ClassBuilder::ClassBuilder(const char *name, py::tuple bases, const char *qualname)
+    : name_(name), qualname_(qualname ? qualname : name), bases_(std::move(bases)) {
+    ns_["__module__"] = this_module().attr("__name__");
+    ns_["__qualname__"] = py::str(qualname_);
+}
+
+py::object ClassBuilder::build_nested() {
+    py::object cls = reg("type")(py::str(name_), bases_, ns_);
+    reg_set(qualname_.c_str(), cls);
+    return cls;
+}
+
+py::object ClassBuilder::build() {
+    py::object cls = build_nested();
+    this_module().attr(name_.c_str()) = cls;
+    return cls;
+}
+
+py::object make_enum(const char *name, py::list members) {
+    py::module_ m = this_module();
+    py::object cls = reg("Enum")(py::str(name), members, py::arg("module") = m.attr("__name__"),
+                                 py::arg("qualname") = py::str(name));
+    m.attr(name) = cls;
+    reg_set(name, cls);
+    return cls;
+}
+
+py::tuple bases_of(std::initializer_list<const char *> names) {
+    py::tuple t(names.size());
+    size_t i = 0;
+    for (const char *n : names) t[i++] = reg(n);
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// JavaScript string literals
+
+std::string js_string(const std::string &value, char quote) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(value.size() + 2);
+    out += quote;
+    for (size_t i = 0; i < value.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == static_cast<unsigned char>(quote)) {
+            out += '\\';
+            out += quote;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else if (c == 0xE2 && i + 2 < value.size() &&
+                   static_cast<unsigned char>(value[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(value[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(value[i + 2]) == 0xA9)) {
+            // U+2028 and U+2029 end a line in older JavaScript engines.
+            out += static_cast<unsigned char>(value[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += quote;
+    return out;
+}
+
+std::string js_string_of(py::handle value, char quote) { return js_string(text(value), quote); }
+
+}  // namespace lv

@@ -1,0 +1,379 @@
+// TMouseEventArgs, TKeyEventArgs and TComponent: the base of every visual component.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Event records
+
+// Reads one value of the framework's event object: its attribute when it has one, else the
+// browser's value in its `args` mapping (the framework carries DOM event data there), else the
+// default.
+py::object event_value(py::handle e, const char *attr, const char *browser_key, py::handle dflt) {
+    py::object v = get_attr(e, attr, py::handle());
+    if (v.ptr()) return v;
+    py::object args = get_attr(e, "args", py::none());
+    if (PyDict_Check(args.ptr())) {
+        PyObject *item = PyDict_GetItemString(args.ptr(), browser_key);  // borrowed
+        if (item) return py::reinterpret_borrow<py::object>(item);
+    }
+    return py::reinterpret_borrow<py::object>(dflt);
+}
+
+bool event_flag(py::handle e, const char *attr, const char *browser_key) {
+    return truthy(event_value(e, attr, browser_key, Py_False));
+}
+
+py::set shift_state(py::handle e, bool with_meta) {
+    py::object st = reg("TShiftState");
+    py::set shift;
+    if (event_flag(e, "shift_key", "shiftKey")) shift.add(st.attr("ssShift"));
+    if (event_flag(e, "alt_key", "altKey")) shift.add(st.attr("ssAlt"));
+    if (event_flag(e, "ctrl_key", "ctrlKey")) shift.add(st.attr("ssCtrl"));
+    if (with_meta && event_flag(e, "meta_key", "metaKey")) shift.add(st.attr("ssMeta"));
+    return shift;
+}
+
+void mouse_args_init(py::object self, py::object e) {
+    self.attr("raw") = e;
+    py::int_ zero(0);
+    self.attr("X") = event_value(e, "x", "x", zero);
+    self.attr("Y") = event_value(e, "y", "y", zero);
+    py::object button = event_value(e, "button", "button", zero);
+    py::object mb = reg("TMouseButton");
+    py::object member;
+    try {
+        member = mb(button);
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_ValueError)) throw;
+        member = mb.attr("mbLeft");
+    }
+    self.attr("Button") = member;
+    self.attr("Shift") = shift_state(e, true);
+}
+
+void key_args_init(py::object self, py::object e) {
+    self.attr("raw") = e;
+    py::str empty("");
+    self.attr("Key") = event_value(e, "key", "key", empty);
+    self.attr("Code") = event_value(e, "code", "code", empty);
+    self.attr("Shift") = shift_state(e, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TComponent
+
+void tc_init(py::object self, py::object parent) { component_init(self, parent); }
+
+py::object tc_enter(py::object self) {
+    py::object ui = get_attr(self, "ui", py::none());
+    py::object target = truthy(ui) ? ui : get_container(self);
+    self.attr("_ctx") = target.attr("__enter__")();
+    return self;
+}
+
+py::object tc_exit(py::object self, py::object et, py::object ev, py::object tb) {
+    py::object ctx = get_attr(self, "_ctx", py::none());
+    if (truthy(ctx)) ctx.attr("__exit__")(et, ev, tb);
+    return py::none();
+}
+
+// The listener registered for one element event: reads the handler when the event fires.
+py::object event_listener(py::object component, py::object handler_name, py::object record,
+                          py::object e) {
+    py::object handler = component.attr(handler_name);
+    py::object args = reg(text(record).c_str())(e);
+    return component.attr("_trigger_event")(handler, args);
+}
+
+void tc_bind_events(py::object self) {
+    if (!truthy(get_attr(self, "ui", py::none()))) return;
+    static const char *const rows[][3] = {
+        {"mousemove", "onMouseMove", "TMouseEventArgs"},
+        {"mousedown", "onMouseKeyDown", "TMouseEventArgs"},
+        {"mouseup", "onMouseKeyUp", "TMouseEventArgs"},
+        {"keydown", "onKeyDown", "TKeyEventArgs"},
+        {"keyup", "onKeyUp", "TKeyEventArgs"},
+    };
+    py::object fn = reg("_event_listener");
+    for (const auto &row : rows) {
+        py::object listener = partial(fn, self, py::str(row[1]), py::str(row[2]));
+        self.attr("ui").attr("on")(py::str(row[0]), listener);
+    }
+}
+
+py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
+    if (!truthy(self.attr("_is_effectively_enabled")())) return py::none();
+    if (!truthy(handler)) return py::none();
+    try {
+        handler(self, args);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        try {
+            handler(self);
+        } catch (py::error_already_set &) {
+            handler();
+        }
+    }
+    return py::none();
+}
+
+bool tc_is_effectively_enabled(py::object self) {
+    if (!truthy(self.attr("_enabled"))) return false;
+    return !ancestor_disabled(self);
+}
+
+py::object tc_get_container(py::object self) { return base_get_container(self); }
+py::object tc_parse_size(py::object, py::object value) { return base_parse_size(value); }
+void tc_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+
+void tc_trigger_layout(py::object self) {
+    py::object parent = self.attr("parent");
+    if (truthy(parent) && has_attr(parent, "add_child_style")) {
+        parent.attr("add_child_style")(self);
+    }
+}
+
+// Properties -------------------------------------------------------------------------------
+
+py::object tc_get_classname(py::object self) {
+    return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(Py_TYPE(self.ptr())))
+        .attr("__name__");
+}
+
+py::object tc_get_enabled(py::object self) { return self.attr("_enabled"); }
+void tc_set_enabled(py::object self, py::object v) {
+    if (eq(v, self.attr("_enabled"))) return;
+    self.attr("_enabled") = v;
+    apply_style(self);
+    py::object comp = reg("TComponent");
+    py::list children = self.attr("children");
+    for (py::handle child : children) {
+        if (is_instance(child, comp)) apply_style(child);
+    }
+}
+
+// Store-and-restyle properties.
+#define LV_STYLED_PROP(NAME, ATTR)                                                            \
+    py::object tc_get_##NAME(py::object self) { return self.attr(ATTR); }                     \
+    void tc_set_##NAME(py::object self, py::object v) {                                       \
+        self.attr(ATTR) = v;                                                                   \
+        apply_style(self);                                                                     \
+    }
+LV_STYLED_PROP(Visible, "_visible")
+LV_STYLED_PROP(Left, "_left")
+LV_STYLED_PROP(Top, "_top")
+LV_STYLED_PROP(FontName, "_font_name")
+LV_STYLED_PROP(FontSize, "_font_size")
+LV_STYLED_PROP(FontColor, "_font_color")
+LV_STYLED_PROP(Color, "_color")
+#undef LV_STYLED_PROP
+
+py::object tc_get_Align(py::object self) { return self.attr("_align"); }
+void tc_set_Align(py::object self, py::object v) {
+    self.attr("_align") = v;
+    apply_style(self);
+    self.attr("_trigger_layout")();
+}
+
+bool ends_with_percent(py::handle v) {
+    std::string s = text(v);
+    return !s.empty() && s.back() == '%';
+}
+
+py::object tc_get_Width(py::object self) { return self.attr("_width"); }
+void tc_set_Width(py::object self, py::object v) {
+    self.attr("_width") = v;
+    if (!ends_with_percent(v)) self.attr("_width_r") = py::none();
+    apply_style(self);
+}
+py::object tc_get_Height(py::object self) { return self.attr("_height"); }
+void tc_set_Height(py::object self, py::object v) {
+    self.attr("_height") = v;
+    if (!ends_with_percent(v)) self.attr("_height_r") = py::none();
+    apply_style(self);
+}
+
+// max(1, min(100, value)) with the interpreter's comparisons.
+py::object clamp_percent(py::handle v) {
+    py::module_ b = py::module_::import("builtins");
+    return b.attr("max")(1, b.attr("min")(100, v));
+}
+
+void set_relative(py::object self, py::object v, const char *rel_attr, const char *size_attr) {
+    if (v.is_none()) return;
+    py::object c = clamp_percent(v);
+    self.attr(rel_attr) = c;
+    self.attr(size_attr) = py::str(text(c) + "%");
+    apply_style(self);
+}
+py::object tc_get_WidthR(py::object self) { return self.attr("_width_r"); }
+void tc_set_WidthR(py::object self, py::object v) { set_relative(self, v, "_width_r", "_width"); }
+py::object tc_get_HeightR(py::object self) { return self.attr("_height_r"); }
+void tc_set_HeightR(py::object self, py::object v) {
+    set_relative(self, v, "_height_r", "_height");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared component helpers
+
+bool is_cell_parent(py::handle parent) {
+    if (!PyDict_Check(parent.ptr())) return false;
+    int r = PyDict_Contains(parent.ptr(), py::str("owner").ptr());
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+void component_init(py::handle self, py::handle parent) {
+    py::none none;
+    self.attr("parent") = parent;
+    self.attr("children") = py::list();
+    self.attr("Tag") = 0;
+    for (const char *h : {"onClick", "onMouseMove", "onMouseKeyDown", "onMouseKeyUp", "onKeyDown",
+                          "onKeyUp", "_left", "_top", "_width", "_height", "_width_r",
+                          "_height_r"}) {
+        self.attr(h) = none;
+    }
+    self.attr("_font_name") = "Arial";
+    self.attr("_font_size") = 14;
+    self.attr("_font_color") = "black";
+    self.attr("_color") = none;
+    self.attr("_visible") = true;
+    self.attr("_enabled") = true;
+    self.attr("_align") = none;
+    if (!truthy(parent)) return;
+    if (is_cell_parent(parent)) {
+        parent[py::str("owner")].attr("children").attr("append")(self);
+    } else if (has_attr(parent, "children")) {
+        parent.attr("children").attr("append")(self);
+    }
+}
+
+py::object base_get_container(py::handle self) {
+    py::object parent = self.attr("parent");
+    if (is_cell_parent(parent)) return parent[py::str("ui")];
+    if (truthy(parent)) {
+        py::object pui = get_attr(parent, "ui", py::none());
+        if (truthy(pui)) return pui;
+    }
+    // No parent element: the element the framework is currently building into, so that the
+    // component's elements go where framework elements created at this point would go.
+    return ui().attr("context").attr("slot").attr("parent");
+}
+
+bool ancestor_disabled(py::handle self) {
+    py::object cur = self.attr("parent");
+    while (truthy(cur)) {
+        if (is_cell_parent(cur)) cur = cur[py::str("owner")];
+        py::object en = get_attr(cur, "_enabled", py::handle());
+        if (en.ptr() && !truthy(en)) return true;
+        cur = get_attr(cur, "parent", py::none());
+    }
+    return false;
+}
+
+bool effectively_enabled(py::handle self) {
+    return truthy(self.attr("_is_effectively_enabled")());
+}
+
+py::object base_parse_size(py::handle value) {
+    if (value.is_none()) return py::none();
+    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+        return py::str(text(value) + "px");
+    }
+    py::str s = to_str(value);
+    if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
+    return std::move(s);
+}
+
+std::string join_css(const std::vector<std::string> &decls) {
+    std::string out;
+    for (size_t i = 0; i < decls.size(); ++i) {
+        if (i) out += "; ";
+        out += decls[i];
+    }
+    return out;
+}
+
+void base_apply_visual_style(py::handle self) {
+    py::object el = get_attr(self, "ui", py::none());
+    if (!truthy(el)) return;
+    std::vector<std::string> s;
+    s.reserve(12);
+    if (!truthy(self.attr("_enabled")) || ancestor_disabled(self)) {
+        s.emplace_back("pointer-events: none !important");
+        s.emplace_back("opacity: 0.6 !important");
+        s.emplace_back("filter: grayscale(100%) !important");
+    } else {
+        py::object op = get_attr(self, "_opacity", py::int_(100));
+        s.emplace_back("pointer-events: auto");
+        s.emplace_back("opacity: " + text(py_div(op, py::float_(100.0))) + " !important");
+        s.emplace_back("filter: none !important");
+    }
+    s.emplace_back(truthy(self.attr("_visible")) ? "display: block" : "display: none !important");
+    py::object left = self.attr("_left");
+    if (!left.is_none()) s.emplace_back("left: " + text(parse_size(self, left)));
+    py::object top = self.attr("_top");
+    if (!top.is_none()) {
+        s.emplace_back(PyUnicode_Check(top.ptr()) ? "top: " + text(top)
+                                                   : "top: " + text(top) + "px");
+    }
+    py::object width = self.attr("_width");
+    if (truthy(width)) s.emplace_back("width: " + text(parse_size(self, width)));
+    py::object height = self.attr("_height");
+    if (truthy(height)) s.emplace_back("height: " + text(parse_size(self, height)));
+    s.emplace_back("font-family: " + text(self.attr("_font_name")));
+    s.emplace_back("font-size: " + text(parse_size(self, self.attr("_font_size"))));
+    s.emplace_back("color: " + text(self.attr("_font_color")));
+    py::object color = self.attr("_color");
+    if (truthy(color)) s.emplace_back("background-color: " + text(color) + " !important");
+    el.attr("style")(join_css(s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Class statements
+
+void define_TMouseEventArgs() {
+    ClassBuilder("TMouseEventArgs", py::tuple()).init(&mouse_args_init, py::arg("e")).build();
+}
+
+void define_TKeyEventArgs() {
+    ClassBuilder("TKeyEventArgs", py::tuple()).init(&key_args_init, py::arg("e")).build();
+}
+
+void define_TComponent() {
+    reg_set("_event_listener",
+            function("_event_listener", &event_listener, py::arg("component"),
+                     py::arg("handler_name"), py::arg("record"), py::arg("e")));
+    ClassBuilder("TComponent", py::tuple())
+        .init(&tc_init, py::arg_v("parent", py::none()))
+        .def("__enter__", &tc_enter)
+        .def("__exit__", &tc_exit, py::arg("exc_type"), py::arg("exc_val"), py::arg("exc_tb"))
+        .def("_bind_events", &tc_bind_events)
+        .def("_trigger_event", &tc_trigger_event, py::arg("handler"), py::arg("args"))
+        .def("_is_effectively_enabled", &tc_is_effectively_enabled)
+        .def("_get_container", &tc_get_container)
+        .def("_parse_size", &tc_parse_size, py::arg("value"))
+        .def("_apply_visual_style", &tc_apply_visual_style)
+        .def("_trigger_layout", &tc_trigger_layout)
+        .prop_ro("ClassName", &tc_get_classname)
+        .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")
+        .prop("Visible", &tc_get_Visible, &tc_set_Visible, "v")
+        .prop("Align", &tc_get_Align, &tc_set_Align)
+        .prop("Left", &tc_get_Left, &tc_set_Left)
+        .prop("Top", &tc_get_Top, &tc_set_Top)
+        .prop("FontName", &tc_get_FontName, &tc_set_FontName)
+        .prop("FontSize", &tc_get_FontSize, &tc_set_FontSize)
+        .prop("FontColor", &tc_get_FontColor, &tc_set_FontColor)
+        .prop("Color", &tc_get_Color, &tc_set_Color)
+        .prop("Width", &tc_get_Width, &tc_set_Width)
+        .prop("Height", &tc_get_Height, &tc_set_Height)
+        .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)
+        .prop("HeightR", &tc_get_HeightR, &tc_set_HeightR)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,148 @@
+// TForm: the page-level object (root column, title, icon, full screen, navigation).
+#include "form_text.hpp"
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+void form_init(py::object self, py::object url, py::object title, py::object kiosk,
+               py::object /*favicon*/) {
+    py::object hex = py::module_::import("uuid").attr("uuid4")().attr("hex");
+    self.attr("_form_guid") = hex[py::slice(0, 16, 1)].attr("upper")();
+    self.attr("url") = url;
+    self.attr("_caption") = title;
+    self.attr("is_kiosk") = kiosk;
+    self.attr("children") = py::list();
+    self.attr("ui") = py::none();
+    self.attr("_render_sync")();
+}
+
+void form_render_sync(py::object self) {
+    py::object col = ui().attr("column")().attr("classes")("mirk-form");
+    self.attr("ui") = col;
+    col.attr("style")(form_root_style());
+    self.attr("onCreate")();
+    if (truthy(self.attr("is_kiosk"))) {
+        py::object coro = self.attr("_handle_kiosk")();
+        py::module_::import("asyncio").attr("create_task")(coro);
+    }
+}
+
+// The client of the page being built. A task started from the page has no page context of its
+// own, so the coroutines keep the client they were created for.
+py::object current_client() { return ui().attr("context").attr("client"); }
+
+// Kiosk task: await client.connected(), then request full screen on that client's page.
+Step kiosk_step(py::handle state, int stage, py::handle, py::handle) {
+    py::object form = state[py::int_(0)];
+    py::object client = state[py::int_(1)];
+    if (stage == 0) return Step::await_(client.attr("connected")());
+    with_context(client, [&] { form.attr("Kiosk_Mode")(); });
+    return Step::done();
+}
+
+py::object form_handle_kiosk(py::object self) {
+    return make_coroutine("TForm._handle_kiosk", &kiosk_step,
+                          py::make_tuple(self, current_client()));
+}
+
+// Asynchronous renderer: a new root column, onCreate, full screen in kiosk mode (after the
+// connection and 0.1 s), then the disconnect handler.
+Step render_step(py::handle state, int stage, py::handle, py::handle) {
+    py::object form = state[py::int_(0)];
+    py::object client = state[py::int_(1)];
+    switch (stage) {
+        case 0: {
+            py::object col = ui().attr("column")().attr("classes")("mirk-form");
+            form.attr("ui") = col;
+            col.attr("style")(form_render_style());
+            form.attr("onCreate")();
+            if (truthy(form.attr("is_kiosk"))) return Step::await_(client.attr("connected")());
+            break;
+        }
+        case 1:
+            return Step::await_(py::module_::import("asyncio").attr("sleep")(0.1));
+        case 2:
+            with_context(client, [&] { form.attr("Kiosk_Mode")(); });
+            break;
+        default:
+            break;
+    }
+    py::object handler = partial(reg("_form_disconnect"), form);
+    client.attr("on_disconnect")(handler);
+    return Step::done();
+}
+
+py::object form_render(py::object self) {
+    return make_coroutine("TForm._render", &render_step, py::make_tuple(self, current_client()));
+}
+
+void form_on_page_connect(py::object self) {
+    if (truthy(self.attr("is_kiosk"))) self.attr("Kiosk_Mode")();
+}
+
+void form_kiosk_mode(py::object) { ui().attr("run_javascript")(form_fullscreen_js()); }
+
+void form_on_disconnect(py::object self) {
+    py::object timer_cls = reg("TTimer");
+    py::list children = self.attr("children");
+    for (py::handle child : children) {
+        if (is_instance(child, timer_cls)) child.attr("stop")();
+    }
+}
+
+// The disconnect callable: takes no arguments (the framework inspects it).
+void form_disconnect(py::object form) { form.attr("_on_disconnect")(); }
+
+void form_show(py::object self, py::object new_tab) {
+    py::object url = self.attr("url");
+    if (truthy(new_tab)) {
+        ui().attr("run_javascript")(form_open_js(text(url)));
+    } else {
+        ui().attr("navigate").attr("to")(url);
+    }
+}
+
+void form_close(py::object) { ui().attr("run_javascript")(form_close_js()); }
+
+void form_on_create(py::object) {}
+
+py::object form_get_guid(py::object self) { return self.attr("_form_guid"); }
+py::object form_get_caption(py::object self) { return self.attr("_caption"); }
+void form_set_caption(py::object self, py::object value) {
+    self.attr("_caption") = value;
+    py::object loop = py::module_::import("nicegui.core").attr("loop");
+    if (truthy(loop) && truthy(loop.attr("is_running")())) {
+        ui().attr("run_javascript")(form_title_js(text(value)));
+    }
+}
+
+py::object form_get_icon(py::object self) { return get_attr(self, "_icon", py::none()); }
+void form_set_icon(py::object self, py::object url) {
+    self.attr("_icon") = url;
+    ui().attr("run_javascript")(form_icon_js(text(url)));
+}
+
+}  // namespace
+
+void define_TForm() {
+    reg_set("_form_disconnect", function("_on_disconnect", &form_disconnect, py::arg("form")));
+    ClassBuilder("TForm", py::tuple())
+        .init(&form_init, py::arg_v("url", "/"), py::arg_v("title", "MIRK Form"),
+              py::arg_v("kiosk", false), py::arg_v("favicon", py::none()))
+        .def("_render_sync", &form_render_sync)
+        .def("_handle_kiosk", &form_handle_kiosk)
+        .def("_on_page_connect", &form_on_page_connect)
+        .def("Kiosk_Mode", &form_kiosk_mode)
+        .def("_render", &form_render)
+        .def("_on_disconnect", &form_on_disconnect)
+        .def("Show", &form_show, py::arg_v("new_tab", false))
+        .def("Close", &form_close)
+        .def("onCreate", &form_on_create)
+        .prop_ro("FormGUID", &form_get_guid)
+        .prop("Caption", &form_get_caption, &form_set_caption)
+        .prop("icon", &form_get_icon, &form_set_icon, "url")
+        .build();
+}
+
+}  // namespace lv::core

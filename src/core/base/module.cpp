@@ -1,0 +1,129 @@
+// Start-up of the core module: imports, the page style sheet, the enumerations and classes.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+const char *const kPageStyleSheet = R"(<style>
+@keyframes fadeIn {
+    from { opacity: 0; }
+    to { opacity: 1; }
+}
+@keyframes zoomIn {
+    from { transform: scale(0.5); opacity: 0; }
+    to { transform: scale(1); opacity: 1; }
+}
+@keyframes slideUp {
+    from { transform: translateY(20px); opacity: 0; }
+    to { transform: translateY(0); opacity: 1; }
+}
+@keyframes bounceIn {
+    0% { transform: scale(0.3); opacity: 0; }
+    50% { transform: scale(1.05); opacity: 1; }
+    70% { transform: scale(0.9); }
+    100% { transform: scale(1); }
+}
+.fade-in { animation: fadeIn 0.6s ease-out forwards; }
+.zoom-in { animation: zoomIn 0.5s cubic-bezier(0.175, 0.885, 0.32, 1.275) forwards; }
+.slide-up { animation: slideUp 0.5s ease-out forwards; }
+.bounce-in { animation: bounceIn 0.6s forwards; }
+.mirk-panel {
+    background-color: #f8f9fa;
+    border: 1px solid #dee2e6;
+    box-sizing: border-box;
+    transition: opacity 0.3s;
+}
+.mirk-panel-resizable {
+    resize: both;
+    overflow: auto !important;
+    position: absolute !important;
+}
+.mirk-panel-dragging {
+    cursor: grabbing !important;
+    box-shadow: 0 10px 25px rgba(0,0,0,0.2) !important;
+    user-select: none;
+}
+.mirk-scrollbar::-webkit-scrollbar { width: 8px; height: 8px; }
+.mirk-scrollbar::-webkit-scrollbar-thumb { background: rgba(0,0,0,0.2); border-radius: 4px; }
+</style>)";
+
+py::list members(std::initializer_list<std::pair<const char *, py::object>> items) {
+    py::list l;
+    for (const auto &it : items) l.append(py::make_tuple(py::str(it.first), it.second));
+    return l;
+}
+
+void start_up(py::module_ m) {
+    // 1-4: the four imported names
+    py::object asyncio = py::module_::import("asyncio");
+    m.attr("asyncio") = asyncio;
+    py::object Enum = py::module_::import("enum").attr("Enum");
+    m.attr("Enum") = Enum;
+    reg_set("Enum", Enum);
+    m.attr("uuid") = py::module_::import("uuid");
+    py::object ui = py::module_::import("nicegui").attr("ui");
+    m.attr("ui") = ui;
+    reg_set("ui", ui);
+    // 5: the page style sheet, shared by every page
+    ui.attr("add_head_html")(kPageStyleSheet, py::arg("shared") = true);
+    init_coroutine_type();
+    // 6: the class statements, in order
+    make_enum("TMouseButton", members({{"mbLeft", py::int_(0)},
+                                       {"mbMiddle", py::int_(1)},
+                                       {"mbRight", py::int_(2)}}));
+    make_enum("TShiftState", members({{"ssShift", py::str("Shift")},
+                                      {"ssAlt", py::str("Alt")},
+                                      {"ssCtrl", py::str("Control")},
+                                      {"ssMeta", py::str("Meta")}}));
+    define_TMouseEventArgs();
+    define_TKeyEventArgs();
+    make_enum("TImageDisplayStyle", members({{"Normal", py::str("")},
+                                             {"FadeIn", py::str("fade-in")},
+                                             {"ZoomIn", py::str("zoom-in")},
+                                             {"SlideUp", py::str("slide-up")},
+                                             {"Bounce", py::str("bounce-in")}}));
+    define_TComponent();
+    define_TForm();
+    define_TTimer();
+    define_TStrings();
+}
+
+PyModuleDef module_def = {
+    PyModuleDef_HEAD_INIT,
+    "Lumvanemirk",
+    nullptr,
+    static_cast<Py_ssize_t>(sizeof(ModuleState)),
+    nullptr,
+    nullptr,
+    module_traverse,
+    module_clear,
+    module_free,
+};
+
+}  // namespace
+}  // namespace lv::core
+
+namespace py = pybind11;
+
+extern "C" PYBIND11_EXPORT PyObject *PyInit_Lumvanemirk() {
+    PyObject *result = nullptr;
+    try {
+        py::module_ m = lv::create_module(&lv::core::module_def);
+        lv::core::start_up(m);
+        result = m.release().ptr();
+    } catch (py::error_already_set &e) {
+        e.restore();
+    } catch (py::builtin_exception &e) {
+        e.set_error();
+    } catch (std::exception &e) {
+        PyErr_SetString(PyExc_ImportError, e.what());
+    }
+    if (!result && PyState_FindModule(&lv::core::module_def)) {
+        // forget the half-started module, keeping the import error as it is
+        PyObject *t, *v, *tb;
+        PyErr_Fetch(&t, &v, &tb);
+        PyState_RemoveModule(&lv::core::module_def);
+        PyErr_Restore(t, v, tb);
+    }
+    return result;
+}

@@ -1,0 +1,83 @@
+// TStrings: a string list owned by a component, announcing each change to its owner.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+void strings_init(py::object self, py::object owner, py::object on_change) {
+    self.attr("_owner") = owner;
+    self.attr("_items") = py::list();
+    self.attr("_on_change") = on_change;
+}
+
+// 0 <= index < len(items), compared by the interpreter (the second test only when the first holds).
+bool in_range(py::object self, py::handle index) {
+    py::int_ zero(0);
+    int ge = PyObject_RichCompareBool(index.ptr(), zero.ptr(), Py_GE);
+    if (ge < 0) throw py::error_already_set();
+    if (!ge) return false;
+    py::int_ n(PyObject_Length(self.attr("_items").ptr()));
+    int lt = PyObject_RichCompareBool(index.ptr(), n.ptr(), Py_LT);
+    if (lt < 0) throw py::error_already_set();
+    return lt != 0;
+}
+
+py::object strings_getitem(py::object self, py::object index) {
+    if (!in_range(self, index)) throw py::index_error("TStrings index out of range");
+    return self.attr("_items")[index];
+}
+
+Py_ssize_t strings_len(py::object self) {
+    Py_ssize_t n = PyObject_Length(self.attr("_items").ptr());
+    if (n < 0) throw py::error_already_set();
+    return n;
+}
+
+void strings_update(py::object self) {
+    py::object owner = self.attr("_owner");
+    if (has_attr(owner, "ui")) {
+        py::object el = owner.attr("ui");
+        if (has_attr(el, "options")) {
+            el.attr("options") = self.attr("_items");
+            el.attr("update")();
+        }
+    }
+    py::object cb = self.attr("_on_change");
+    if (truthy(cb)) cb();
+}
+
+py::object strings_add(py::object self, py::object value) {
+    self.attr("_items").attr("append")(to_str(value));
+    self.attr("_update_behavior")();
+    return py::int_(strings_len(self) - 1);
+}
+
+void strings_delete(py::object self, py::object index) {
+    if (!in_range(self, index)) return;
+    self.attr("_items").attr("pop")(index);
+    self.attr("_update_behavior")();
+}
+
+void strings_clear(py::object self) {
+    self.attr("_items") = py::list();
+    self.attr("_update_behavior")();
+}
+
+py::object strings_get_strings(py::object self) { return self.attr("_items"); }
+
+}  // namespace
+
+void define_TStrings() {
+    ClassBuilder("TStrings", py::tuple())
+        .init(&strings_init, py::arg("owner"), py::arg("on_change_callback"))
+        .def("__getitem__", &strings_getitem, py::arg("index"))
+        .def("__len__", &strings_len)
+        .def("Add", &strings_add, py::arg("text"))
+        .def("Delete", &strings_delete, py::arg("index"))
+        .def("Clear", &strings_clear)
+        .def("_update_behavior", &strings_update)
+        .prop_ro("Strings", &strings_get_strings)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,82 @@
+// TTimer: calls onTimer once per period while enabled, on a repeating framework timer.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+void timer_init(py::object self, py::object interval) {
+    self.attr("_interval") = interval;
+    self.attr("_enabled") = false;
+    self.attr("_timer") = py::none();
+    self.attr("onTimer") = py::none();
+}
+
+void timer_stop_impl(py::object self) {
+    py::object t = self.attr("_timer");
+    if (!truthy(t)) return;
+    try {
+        t.attr("cancel")();
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+    }
+    self.attr("_timer") = py::none();
+}
+
+void timer_start_impl(py::object self) {
+    self.attr("_stop")();
+    self.attr("_timer") =
+        ui().attr("timer")(self.attr("_interval"), self.attr("_tick"), py::arg("once") = false);
+}
+
+void timer_tick(py::object self) {
+    if (!truthy(self.attr("_enabled"))) return;
+    py::object handler = self.attr("onTimer");
+    if (!truthy(handler)) return;
+    try {
+        handler(self);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+py::object timer_get_enabled(py::object self) { return self.attr("_enabled"); }
+void timer_set_enabled(py::object self, py::object value) {
+    if (eq(value, self.attr("_enabled"))) return;
+    self.attr("_enabled") = value;
+    if (truthy(value)) {
+        self.attr("_start")();
+    } else {
+        self.attr("_stop")();
+    }
+}
+
+py::object timer_get_interval(py::object self) { return self.attr("_interval"); }
+void timer_set_interval(py::object self, py::object value) {
+    if (eq(value, self.attr("_interval"))) return;
+    self.attr("_interval") = value;
+    if (truthy(self.attr("_enabled"))) {
+        self.attr("_stop")();
+        self.attr("_start")();
+    }
+}
+
+void timer_start(py::object self) { self.attr("Enabled") = true; }
+void timer_stop(py::object self) { self.attr("Enabled") = false; }
+
+}  // namespace
+
+void define_TTimer() {
+    ClassBuilder("TTimer", py::tuple())
+        .init(&timer_init, py::arg_v("interval", 1.0))
+        .def("_start", &timer_start_impl)
+        .def("_stop", &timer_stop_impl)
+        .def("_tick", &timer_tick)
+        .def("start", &timer_start)
+        .def("stop", &timer_stop)
+        .prop("Enabled", &timer_get_enabled, &timer_set_enabled)
+        .prop("Interval", &timer_get_interval, &timer_set_interval)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,63 @@
+// Internal interface of the core module Lumvanemirk: the class statements (called in module
+// order by PyInit_Lumvanemirk) and the component helpers shared by every component family.
+#pragma once
+
+#include "lumvane/py.hpp"
+
+namespace lv::core {
+
+// ---- class statements, one per class, in the order the module start-up runs them ----------
+void define_TMouseEventArgs();
+void define_TKeyEventArgs();
+void define_TComponent();
+void define_TForm();
+void define_TTimer();
+void define_TStrings();
+
+// ---- component helpers ------------------------------------------------------------------------
+
+// A cell parent: a dict holding the key "owner".
+bool is_cell_parent(py::handle parent);
+// The base constructor of TComponent (sets the common attributes, registers with the parent).
+void component_init(py::handle self, py::handle parent);
+// The base container rule.
+py::object base_get_container(py::handle self);
+// The base style routine (a replacement runs it first, then merges its own declarations).
+void base_apply_visual_style(py::handle self);
+// The base size rule.
+py::object base_parse_size(py::handle value);
+// The ancestor part of the enabled walk: true when some ancestor is disabled.
+bool ancestor_disabled(py::handle self);
+
+// Calls through the instance, so that a subclass's replacement runs.
+inline py::object get_container(py::handle self) { return self.attr("_get_container")(); }
+inline void apply_style(py::handle self) { self.attr("_apply_visual_style")(); }
+inline py::object parse_size(py::handle self, py::handle v) { return self.attr("_parse_size")(v); }
+bool effectively_enabled(py::handle self);
+
+// `with cm: body()` with the context-manager protocol of the interpreter (an exception inside
+// the block is handed to __exit__ and propagates unless __exit__ returns true).
+template <typename F>
+void with_context(py::handle cm, F &&body) {
+    py::object exit = cm.attr("__exit__");
+    cm.attr("__enter__")();
+    try {
+        body();
+    } catch (py::error_already_set &e) {
+        py::object r = exit(e.type(), e.value(), e.trace());
+        if (!truthy(r)) throw;
+        return;
+    }
+    exit(py::none(), py::none(), py::none());
+}
+
+// Creates a component's main element inside its container: `with self._get_container(): ...`.
+template <typename F>
+void in_container(py::handle self, F &&body) {
+    with_context(get_container(self), std::forward<F>(body));
+}
+
+// Joins CSS declarations with "; ".
+std::string join_css(const std::vector<std::string> &decls);
+
+}  // namespace lv::core
