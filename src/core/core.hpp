@@ -13,6 +13,8 @@ void define_TComponent();
 void define_TForm();
 void define_TTimer();
 void define_TStrings();
+// standard controls (controls/)
+// containers, layouts, pages and media (containers/)
 
 // ---- component helpers ------------------------------------------------------------------------
 

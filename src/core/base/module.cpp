@@ -84,8 +84,34 @@ void start_up(py::module_ m) {
                                              {"Bounce", py::str("bounce-in")}}));
     define_TComponent();
     define_TForm();
+    // define_TLabel();
+    // define_TEdit();
+    // define_TMemo();
+    make_enum("TButtonShape", members({{"Rectangle", py::str("Rectangle")},
+                                       {"RoundRect", py::str("RoundRect")},
+                                       {"Circle", py::str("Circle")}}));
+    // define_TButton();
+    // define_TRadioButton();
+    // define_TComboBox();
+    // define_TStringGrid();
+    // define_TPanel();
+    // define_TImage();
     define_TTimer();
+    // define_TMIRKLayoutBase();
+    // define_THLayout();
+    // define_TVLayout();
+    // define_TGridLayout();
+    // define_TFrame();
     define_TStrings();
+    // define_TListBox();
+    // define_TCheckBox();
+    // define_TMediaPlayer();
+    // define_TSlideBar();
+    // define_TProgressBar();
+    // define_TDateComboBox();
+    // define_TTimeComboBox();
+    // define_TTabSheet();
+    // define_TPageControl();
 }
 
 PyModuleDef module_def = {
