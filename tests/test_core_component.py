@@ -26,6 +26,16 @@ async def client(user: User):
     return user.client
 
 
+class Fancy(float):
+    """A value whose formatted text differs from its str(): CSS gets the formatted text."""
+
+    def __str__(self):
+        return 'plain'
+
+    def __format__(self, spec):
+        return 'formatted'
+
+
 class Host:
     """Any object with `children` and `ui`: registration and the container rule need nothing else."""
 
@@ -254,6 +264,9 @@ async def test_default_style_of_a_new_component(client):
     ({'FontSize': None}, {'font-size': 'None'}),
     ({'FontName': 'Courier', 'FontColor': '#123'}, {'font-family': 'Courier', 'color': '#123'}),
     ({'Color': 'red'}, {'background-color': 'red !important'}),
+    ({'Color': Fancy(1), 'FontName': Fancy(2), 'FontColor': Fancy(3), 'Top': Fancy(4)},
+     {'background-color': 'formatted !important', 'font-family': 'formatted', 'color': 'formatted',
+      'top': 'formattedpx'}),
     ({'Visible': False}, {'display': 'none !important'}),
     ({'Visible': 0}, {'display': 'none !important'}),
     ({'Enabled': False}, {'pointer-events': 'none !important', 'opacity': '0.6 !important',
@@ -351,6 +364,7 @@ class Digits(str):
     (None, None), (14, '14px'), (12.5, '12.5px'), (0, '0px'), (-5, '-5px'), (True, 'Truepx'),
     ('250', '250px'), ('50%', '50%'), ('auto', 'auto'), ('1.5em', '1.5em'), ('300px', '300px'), ('-5', '-5'),
     (' 250', ' 250'), ('', ''), ('²', '²px'), (Digits('42'), '42px'), ([1], '[1]'),
+    (Fancy(3), 'formattedpx'),
 ])
 def test_size_rule(value, expected):
     assert Plain()._parse_size(value) == expected
