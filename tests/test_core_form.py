@@ -257,3 +257,85 @@ def test_on_disconnect_without_timers_does_nothing():
     form = TForm.__new__(TForm)
     form.children = ['a', None]
     assert form._on_disconnect() is None
+
+
+class FakeClient:
+    def __init__(self, fail: bool = False):
+        self.fail = fail
+
+    async def connected(self):
+        await asyncio.sleep(0)
+        if self.fail:
+            raise TimeoutError('no connection')
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        pass
+
+    def on_disconnect(self, handler):
+        self.handler = handler
+
+
+class FakeColumn:
+    def __init__(self):
+        self.style_calls = []
+
+    def classes(self, name):
+        self.classes_given = name
+        return self
+
+    def style(self, text):
+        self.style_calls.append(text)
+
+
+async def test_kiosk_task_is_a_coroutine_that_ends_quietly_when_the_connection_fails(monkeypatch):
+    import collections.abc
+    form = TForm.__new__(TForm)
+    calls = []
+    form.Kiosk_Mode = lambda: calls.append('full screen')
+    monkeypatch.setattr(ui, 'context', type('Context', (), {'client': FakeClient(fail=True)})())
+    coroutine = form._handle_kiosk()
+    assert isinstance(coroutine, collections.abc.Coroutine)
+    with pytest.raises(TimeoutError):
+        await asyncio.create_task(coroutine)
+    assert calls == []
+    monkeypatch.setattr(ui, 'context', type('Context', (), {'client': FakeClient()})())
+    assert await form._handle_kiosk() is None
+    assert calls == ['full screen']
+
+
+def test_kiosk_form_without_running_loop_fails_after_on_create(monkeypatch):
+    created = []
+
+    class App(TForm):
+        def onCreate(self):
+            created.append(self.ui)
+
+    monkeypatch.setattr(ui, 'column', FakeColumn)
+    monkeypatch.setattr(ui, 'context', type('Context', (), {'client': FakeClient()})())
+    with pytest.raises(RuntimeError):
+        App(kiosk=True)
+    column, = created
+    assert column.classes_given == 'mirk-form' and len(column.style_calls) == 1
+    assert column.style_calls[0] == ('\n            width: 100vw; height: 100vh; margin: 0; padding: 0;\n'
+                                     '            overflow: hidden; display: flex; flex-direction: column;\n'
+                                     '            background-color: white;\n        ')
+
+
+async def test_render_style_text(monkeypatch):
+    import inspect
+    client = FakeClient()
+    monkeypatch.setattr(ui, 'column', FakeColumn)
+    monkeypatch.setattr(ui, 'context', type('Context', (), {'client': client})())
+    form = TForm.__new__(TForm)
+    form.is_kiosk = False
+    form.children = []
+    await form._render()
+    lines = ['width: 100vw;', 'height: 100vh;', 'margin: 0;', 'padding: 0;', 'overflow: hidden;', 'display: flex;',
+             'flex-direction: column;', 'user-select: none; ', '-webkit-user-select: none;', 'cursor: default;',
+             'background-color: white;']
+    assert form.ui.style_calls == ['\n' + ''.join(' ' * 12 + line + '\n' for line in lines) + ' ' * 12]
+    assert str(inspect.signature(client.handler)) == '()'
+    assert client.handler() is None
