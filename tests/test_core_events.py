@@ -265,3 +265,16 @@ async def test_listener_builds_the_record_from_the_framework_event(client):
     event = event_args(box.ui, {'x': 1, 'y': 2})
     assert listener.handler(event) is None
     assert seen[0].raw is event and (seen[0].X, seen[0].Y) == (1, 2)
+
+
+async def test_component_with_bound_events_is_collected_with_its_element(client):
+    import gc
+    import weakref
+    with client:
+        box = Box(bind=True)
+    box.onMouseMove = lambda sender, args: None
+    component_ref, element_ref = weakref.ref(box), weakref.ref(box.ui)
+    box.ui.delete()
+    del box
+    gc.collect()
+    assert component_ref() is None and element_ref() is None
