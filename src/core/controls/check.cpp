@@ -115,7 +115,9 @@ void radio_apply_visual_style(py::object self) {
 
 py::object radio_get_checked(py::object self) { return py::bool_(radio_is_checked(self)); }
 void radio_set_checked(py::object self, py::object v) {
-    self.attr("ui").attr("value") = truthy(v) ? self.attr("_caption") : py::none();
+    py::object value = py::none();
+    if (truthy(v)) value = self.attr("_caption");
+    self.attr("ui").attr("value") = value;
 }
 
 py::object radio_get_caption(py::object self) { return self.attr("_caption"); }
