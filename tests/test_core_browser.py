@@ -78,3 +78,13 @@ def test_mouse_position_and_key_reach_the_handlers(events_app, browser_page):
     browser_page.locator('#pad').focus()
     browser_page.keyboard.press('Control+k')
     browser_page.wait_for_function('''document.getElementById('report').textContent === "key k KeyK ['ssCtrl']"''')
+
+
+def test_navigation_links_every_section(demo, browser_page):
+    open_page(browser_page, demo.url + '/')
+    links = browser_page.eval_on_selector_all('#demo-nav a', 'els => els.map(e => e.getAttribute("href"))')
+    assert links[0] == '/' and len(links) == len(set(links)) >= 2
+    for link in links[1:]:
+        open_page(browser_page, demo.url + link)
+        assert browser_page.locator('.mirk-form').count() == 1
+        assert browser_page.locator('.mirk-form > *').count() > 0

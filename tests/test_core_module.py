@@ -55,7 +55,11 @@ def test_plain_classes_are_real_python_classes(name):
     assert type(cls) is type
     assert cls.__bases__ == (object,)
     assert cls.__module__ == core.__name__ == 'lumvane.Lumvanemirk'
-    assert cls.__qualname__ == name and cls.__doc__ is None
+    assert cls.__qualname__ == name
+    # the class carries no documentation, only its text signature (read by inspect.signature)
+    init = str(inspect.signature(cls.__init__)).replace('(self, ', '(').replace('(self)', '()')
+    assert str(inspect.signature(cls)) == init
+    assert cls.__doc__ == f'{name}{init}\n--\n\n'
     if name != 'TComponent':
         assert not issubclass(cls, core.TComponent)
 

@@ -1,85 +1,52 @@
-"""Basics: a form with a label, a button that changes the label, a timer and the page title."""
-from __future__ import annotations
+"""Demo section: a label, a button that changes it, a timer and the page title.
 
-from nicegui import ui
-
-from lumvane.Lumvanemirk import TComponent, TForm, TTimer
-
-TITLE = 'Basics'
-ROUTE = '/'
+``build(form)`` creates the components with the form as parent: clicking the button counts
+in the label, the timer counts seconds, another button sets the form's Caption (the page
+title) and moving the mouse over the first button shows the pointer position.
+"""
+from lumvane.Lumvanemirk import TButton, TLabel, TTimer
 
 
-class Text(TComponent):
-    """A small text component built on the component base."""
+def build(form):
+    greeting = TLabel(form, 'Hello from lumvane')
+    greeting.ui.props['id'] = 'basics-label'
+    greeting.FontSize = 20
+    clicks = {'count': 0}
 
-    def __init__(self, parent=None, caption='', element_id=None):
-        super().__init__(parent)
-        with self._get_container():
-            self.ui = ui.label(str(caption))
-        if element_id:
-            self.ui.props['id'] = element_id
-        self._apply_visual_style()
+    def button_clicked(sender):
+        clicks['count'] += 1
+        greeting.Caption = f'Clicked {clicks["count"]} time(s)'
+        greeting.FontColor = 'darkgreen'
 
-    @property
-    def Caption(self):
-        return self.ui.text
+    button = TButton(form, 'Click me', button_clicked)
+    button.ui.props['id'] = 'basics-button'
+    button.Width = 160
 
-    @Caption.setter
-    def Caption(self, value):
-        self.ui.set_text(str(value))
+    clock = TLabel(form, 'Ticks: 0')
+    clock.ui.props['id'] = 'basics-ticks'
+    clock.FontColor = '#1565c0'
+    ticks = {'count': 0}
 
+    def timer_ticked(sender):
+        ticks['count'] += 1
+        clock.Caption = f'Ticks: {ticks["count"]}'
 
-class PushButton(TComponent):
-    """A small push button built on the component base: onClick(Sender) while enabled."""
+    timer = TTimer(1.0)
+    timer.onTimer = timer_ticked
+    timer.Enabled = True
 
-    def __init__(self, parent=None, caption='Button', element_id=None):
-        super().__init__(parent)
-        with self._get_container():
-            self.ui = ui.button(str(caption), on_click=self._click)
-        if element_id:
-            self.ui.props['id'] = element_id
-        self._bind_events()
-        self._apply_visual_style()
+    def title_clicked(sender):
+        form.Caption = f'Lumvane basics ({clicks["count"]} clicks)'
 
-    def _click(self):
-        if self._is_effectively_enabled() and self.onClick:
-            self.onClick(self)
+    title_button = TButton(form, 'Set page title', title_clicked)
+    title_button.ui.props['id'] = 'basics-title-button'
 
+    position = TLabel(form, 'Move the mouse over the first button')
+    position.ui.props['id'] = 'basics-position'
 
-class BasicsForm(TForm):
-    def onCreate(self):
-        self.clicks = 0
-        self.greeting = Text(self, 'Hello from lumvane', element_id='basics-label')
-        self.greeting.FontSize = 20
-        self.button = PushButton(self, 'Click me', element_id='basics-button')
-        self.button.Width = 160
-        self.button.onClick = self.ButtonClick
-        self.clock = Text(self, 'Ticks: 0', element_id='basics-ticks')
-        self.clock.FontColor = '#1565c0'
-        self.ticks = 0
-        self.timer = TTimer(1.0)
-        self.timer.onTimer = self.TimerTick
-        self.timer.Enabled = True
-        self.title_button = PushButton(self, 'Set page title', element_id='basics-title-button')
-        self.title_button.onClick = self.TitleClick
-        self.position = Text(self, 'Move the mouse over the button', element_id='basics-position')
-        self.button.onMouseMove = self.ButtonMouseMove
+    def mouse_moved(sender, args):
+        position.Caption = f'Mouse at {args.X}, {args.Y}'
 
-    def ButtonClick(self, Sender):
-        self.clicks += 1
-        self.greeting.Caption = f'Clicked {self.clicks} time(s)'
-        self.greeting.FontColor = 'darkgreen'
-
-    def TimerTick(self, Sender):
-        self.ticks += 1
-        self.clock.Caption = f'Ticks: {self.ticks}'
-
-    def TitleClick(self, Sender):
-        self.Caption = f'Lumvane basics ({self.clicks} clicks)'
-
-    def ButtonMouseMove(self, Sender, Args):
-        self.position.Caption = f'Mouse at {Args.X}, {Args.Y}'
-
-
-def build() -> None:
-    BasicsForm(url=ROUTE, title='Lumvane basics')
+    button.onMouseMove = mouse_moved
+    return {'label': greeting, 'button': button, 'clock': clock, 'timer': timer, 'title_button': title_button,
+            'position': position}
