@@ -136,10 +136,10 @@ def test_caption_without_running_loop_is_only_stored():
 async def test_icon_snippet_escapes_single_quotes(user: User):
     form = await open_form(user)
     with user.client:
-        form.icon = "/static/it's\\.png"
+        form.icon = "/static/it's\\.png\t\r\x01\u2029\"é"
     await run_pending_tasks()
-    assert sent_javascript(user) == [icon_snippet("'/static/it\\'s\\\\.png'")]
-    assert form.icon == "/static/it's\\.png"
+    assert sent_javascript(user) == [icon_snippet("'/static/it\\'s\\\\.png\\t\\r\\u0001\\u2029\"é'")]
+    assert form.icon == "/static/it's\\.png\t\r\x01\u2029\"é"
 
 
 async def test_show_and_close(user: User):
