@@ -405,3 +405,28 @@ def test_members_and_signatures() -> None:
         assert not getattr(TBanner, name).__doc__, name
     assert isinstance(TBanner.Interval, property) and isinstance(TBanner.Visible, property)
     assert TBanner.Visible is not TComponent.Visible
+
+
+async def test_demo_section_builds(user: User) -> None:
+    import importlib.util
+    from pathlib import Path
+    path = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'carousel.py'
+    spec = importlib.util.spec_from_file_location('demo_carousel_section', path)
+    section = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(section)
+    for name in section.MEDIA:
+        assert (section.MEDIA_DIR / name).is_file()
+    made = {}
+
+    @ui.page('/')
+    def index() -> None:
+        made['banner'] = section.build(TForm())
+
+    await user.open('/')
+    banner = made['banner']
+    assert slide_names(banner) == [0, 1, 2, 3]
+    assert [item['is_video'] for item in banner.Medias._items] == [False, False, True, False]
+    assert banner.ui.props['autoplay'] == 2500
+    await user.should_see('Slide 1 of 4')
+    show_slide(user, banner, 2)
+    await user.should_see('Slide 3 of 4')

@@ -1,6 +1,6 @@
-"""Recreates the small media files of the demo and the tests in this directory.
+"""Recreates the carousel's media files (demo and tests) in this directory.
 
-    python examples/media/make_media.py
+    python examples/media/make_carousel_media.py
 
 The pictures are written with the standard library alone (PNG through zlib and struct); the
 one-second test-pattern video with a 440 Hz tone needs Debian's ffmpeg (apt-get install ffmpeg).
