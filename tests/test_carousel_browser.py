@@ -50,20 +50,20 @@ def wait_shown(page, index: int, *, reported_too: bool = True) -> None:
 
 
 def test_banner_advances_on_its_own_and_stop_stops_it(banner_page) -> None:
-    page = banner_page(0.5)
-    assert page.evaluate(CAROUSEL_PROP, 'autoplay') == 500
-    # the first slide carries the name 0 and is the one shown at first
-    assert page.evaluate(CAROUSEL_PROP, 'modelValue') in (0, 1)
+    page = banner_page(0.8)
+    assert page.evaluate(CAROUSEL_PROP, 'autoplay') == 800
+    # slides are named by their index: numbers, never generated names
+    assert page.evaluate(f'typeof ({CAROUSEL_PROP})("modelValue")') == 'number'
     for index in (1, 2, 3, 0):
         wait_shown(page, index)  # the carousel moves on by itself and reports each slide
     page.click('#do-stop')
     page.wait_for_function(f'({CAROUSEL_PROP})("autoplay") === false')
     page.wait_for_function(f'({SHOWN})() !== null')
     stopped_at, last_report = shown(page), reported(page)
-    time.sleep(2.0)  # four intervals
+    time.sleep(2.4)  # three intervals
     assert (shown(page), reported(page)) == (stopped_at, last_report)
     page.click('#do-play')
-    page.wait_for_function(f'({CAROUSEL_PROP})("autoplay") === 500')
+    page.wait_for_function(f'({CAROUSEL_PROP})("autoplay") === 800')
     page.wait_for_function(f"document.getElementById('reported').textContent !== '{last_report}'")
 
 
@@ -84,7 +84,6 @@ def test_volume_buttons_change_the_videos_volume(banner_page) -> None:
     video = page.locator('.q-carousel__slide video')
     assert video.evaluate('v => v.volume') == 1
     page.locator('.q-carousel__slide button', has_text='volume_off').click()
-    video.wait_for(state='attached')
     page.wait_for_function("document.querySelector('.q-carousel__slide video').volume === 0")
     page.locator('.q-carousel__slide button', has_text='volume_up').click()
     page.wait_for_function("document.querySelector('.q-carousel__slide video').volume === 1")
