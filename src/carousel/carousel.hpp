@@ -22,22 +22,6 @@ std::string volume_script(long long element_id, double volume);
 // Longest delay the browser's timers honour (a larger one fires at once).
 constexpr long long kMaxAutoplayMs = 2147483647LL;
 
-// `with cm: body()` with the interpreter's context-manager protocol: an exception inside the
-// block goes to __exit__ and propagates unless __exit__ returns true.
-template <typename F>
-void with_context(py::handle cm, F &&body) {
-    py::object exit = cm.attr("__exit__");
-    cm.attr("__enter__")();
-    try {
-        body();
-    } catch (py::error_already_set &e) {
-        py::object r = exit(e.type(), e.value(), e.trace());
-        if (!truthy(r)) throw;
-        return;
-    }
-    exit(py::none(), py::none(), py::none());
-}
-
 // A method whose docstring follows its text signature (`__doc__` is `docstring`).
 template <typename F, typename... Extra>
 py::object documented_method(const char *name, const char *docstring, F &&f,
