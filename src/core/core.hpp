@@ -15,6 +15,12 @@ void define_TTimer();
 void define_TStrings();
 // standard controls (controls/)
 // containers, layouts, pages and media (containers/)
+void define_TPanel();
+void define_TMIRKLayoutBase();
+void define_THLayout();
+void define_TVLayout();
+void define_TGridLayout();
+void define_TFrame();
 
 // ---- component helpers ------------------------------------------------------------------------
 
