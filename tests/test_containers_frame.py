@@ -118,4 +118,5 @@ async def test_common_properties_style_the_column(user: User) -> None:
 def test_class_and_signatures() -> None:
     assert TFrame.__bases__ == (TComponent,)
     assert str(inspect.signature(TFrame.__init__)) == '(self, parent=None)'
+    assert str(inspect.signature(TFrame)) == '(parent=None)'
     assert str(inspect.signature(TFrame.onCreate)) == '(self)'

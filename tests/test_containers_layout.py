@@ -419,6 +419,7 @@ def test_classes_and_signatures() -> None:
     for cls in (THLayout, TVLayout, TGridLayout):
         assert cls.__bases__ == (TMIRKLayoutBase,)
         assert str(inspect.signature(cls.__init__)) == '(self, parent=None)'
+        assert str(inspect.signature(cls)) == '(parent=None)'
     assert str(inspect.signature(TGridLayout.Grid)) == '(self, row, col)'
     assert list(inspect.signature(TGridLayout.Cols.fset).parameters) == ['self', 'v']
     assert list(inspect.signature(THLayout.add_child_style).parameters) == ['self', 'child']

@@ -350,6 +350,7 @@ async def test_children_are_created_inside_the_panel(user: User) -> None:
 def test_signatures_and_class() -> None:
     assert TPanel.__bases__ == (TComponent,)
     assert str(inspect.signature(TPanel.__init__)) == '(self, parent=None, width=300, height=200)'
+    assert str(inspect.signature(TPanel)) == '(parent=None, width=300, height=200)'
     assert str(inspect.signature(TPanel.handle_sync_all)) == '(self, l, t, w, h)'
     assert str(inspect.signature(TPanel._handle_mouseup_sync)) == '(self, e)'  # pylint: disable=protected-access
     for name, param in [('Visible', 'v'), ('Sizeable', 'v'), ('DragDrop', 'value'), ('Opacity', 'value'),

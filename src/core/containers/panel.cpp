@@ -182,15 +182,14 @@ Step size_query_step(py::handle state, int stage, py::handle sent, py::handle) {
         return Step::await_(answer);
     }
     if (!truthy(sent) || !PyDict_Check(sent.ptr())) return Step::done();
-    PyObject *w = PyDict_GetItemString(sent.ptr(), "w");  // borrowed
-    PyObject *h = PyDict_GetItemString(sent.ptr(), "h");
+    py::dict answer = py::reinterpret_borrow<py::dict>(sent);
     bool stored = false;
-    if (w && finite_number(w)) {
-        panel.attr("_width") = py::handle(w);
-        stored = true;
-    }
-    if (h && finite_number(h)) {
-        panel.attr("_height") = py::handle(h);
+    for (const char *key : {"w", "h"}) {
+        py::str k(key);
+        if (!answer.contains(k)) continue;
+        py::object v = answer[k];
+        if (!finite_number(v)) continue;
+        panel.attr(key[0] == 'w' ? "_width" : "_height") = v;
         stored = true;
     }
     if (stored) apply_style(panel);
