@@ -43,6 +43,7 @@ class GreetingCard(TFrame):
 
 def build(form):
     parts = {}
+    form.ui.style('overflow-y: auto')  # the section is taller than a small window
     heading = TLabel(form, 'Containers: panel, layouts, grid and frame')
     heading.FontSize = 18
 
