@@ -18,12 +18,14 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from nicegui import ui  # noqa: E402
 
 from lumvane.Lumvanemirk import TForm  # noqa: E402
-from sections import basics, carousel, controls_a  # noqa: E402
+from sections import basics, carousel, controls_a, controls_b, panels  # noqa: E402
 
 # (title, route, section module); the first one is the start page
 SECTIONS = [
     ('Basics', '/', basics),
     ('Text, buttons, toggles', '/controls-a', controls_a),
+    ('Lists, sliders, dates', '/controls-b', controls_b),
+    ('Panels and layouts', '/panels', panels),
     ('Carousel', '/carousel', carousel),
 ]
 

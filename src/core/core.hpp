@@ -21,6 +21,12 @@ void define_TButton();
 void define_TRadioButton();
 void define_TCheckBox();
 // containers, layouts, pages and media (containers/)
+void define_TPanel();
+void define_TMIRKLayoutBase();
+void define_THLayout();
+void define_TVLayout();
+void define_TGridLayout();
+void define_TFrame();
 
 // ---- component helpers ------------------------------------------------------------------------
 

@@ -1,0 +1,308 @@
+// Layout containers: the layout base, the row (THLayout), the column (TVLayout) and the grid
+// (TGridLayout) with its cell parents.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Pure rules
+
+// The strict size rule of the layouts: strings are stripped first; "%"/"px" endings stay,
+// digit-only strings get "px"; numbers (bools included) get "px"; anything else is its text.
+py::object strict_parse_size(py::handle value) {
+    if (PyUnicode_Check(value.ptr())) {
+        py::str s = value.attr("strip")();
+        if (truthy(s.attr("endswith")(py::make_tuple("%", "px")))) return std::move(s);
+        if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
+        return std::move(s);
+    }
+    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+        return py::str(text(value) + "px");
+    }
+    return to_str(value);
+}
+
+std::string padding_style(py::handle self) {
+    return "padding: " + text(self.attr("_gap_top")) + "px " + text(self.attr("_gap_right")) +
+           "px " + text(self.attr("_gap_bottom")) + "px " + text(self.attr("_gap_left")) + "px";
+}
+
+// The display a shown layout keeps ("flex" for rows and columns, "grid" for the grid).
+const char *own_display(py::handle self) {
+    if (is_instance(self, reg("TGridLayout"))) return "grid";
+    if (is_instance(self, reg("THLayout")) || is_instance(self, reg("TVLayout"))) return "flex";
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMIRKLayoutBase
+
+void layout_base_fields(py::handle self) {
+    py::none none;
+    self.attr("_width") = none;
+    self.attr("_height") = none;
+    self.attr("_color") = none;
+    self.attr("_gap_top") = 0;
+    self.attr("_gap_bottom") = 0;
+    self.attr("_gap_left") = 0;
+    self.attr("_gap_right") = 0;
+}
+
+void layout_base_init(py::object self, py::object parent) {
+    component_init(self, parent);
+    layout_base_fields(self);
+}
+
+#define LV_LAYOUT_PROP(NAME, ATTR)                                                            \
+    py::object lb_get_##NAME(py::object self) { return self.attr(ATTR); }                     \
+    void lb_set_##NAME(py::object self, py::object v) {                                       \
+        self.attr(ATTR) = v;                                                                   \
+        self.attr("_apply_style")();                                                           \
+    }
+LV_LAYOUT_PROP(Width, "_width")
+LV_LAYOUT_PROP(Height, "_height")
+LV_LAYOUT_PROP(Color, "_color")
+LV_LAYOUT_PROP(Gap_Top, "_gap_top")
+LV_LAYOUT_PROP(Gap_Bottom, "_gap_bottom")
+LV_LAYOUT_PROP(Gap_Left, "_gap_left")
+LV_LAYOUT_PROP(Gap_Right, "_gap_right")
+#undef LV_LAYOUT_PROP
+
+py::object lb_get_padding_style(py::object self) { return py::str(padding_style(self)); }
+py::object lb_parse_size(py::object, py::object value) { return strict_parse_size(value); }
+void lb_apply_style(py::object) {}
+
+// The common style routine, then the layout's own display again while it is shown: the common
+// routine writes "display: block", which would turn a row, column or grid into a plain block.
+void lb_apply_visual_style(py::object self) {
+    base_apply_visual_style(self);
+    py::object el = get_attr(self, "ui", py::none());
+    if (!truthy(el) || !truthy(self.attr("_visible"))) return;
+    const char *display = own_display(self);
+    if (display) el.attr("style")(std::string("display: ") + display);
+}
+
+// ---------------------------------------------------------------------------------------------
+// THLayout / TVLayout
+
+void flex_init(py::object self, py::object parent, const char *element, const char *classes) {
+    layout_base_init(self, parent);
+    in_container(self, [&] {
+        py::object el = ui().attr(element)();
+        el.attr("classes")(classes);
+        self.attr("ui") = el;
+    });
+    self.attr("_apply_style")();
+}
+
+void hlayout_init(py::object self, py::object parent) {
+    flex_init(self, parent, "row", "gap-0 flex-nowrap items-stretch");
+}
+void vlayout_init(py::object self, py::object parent) { flex_init(self, parent, "column", "gap-0"); }
+
+void flex_apply_style(py::handle self, const char *direction) {
+    py::object el = get_attr(self, "ui", py::none());
+    if (!truthy(el)) return;
+    std::vector<std::string> s{"display: flex",
+                               std::string("flex-direction: ") + direction,
+                               "width: 100%",
+                               "height: 100%",
+                               "box-sizing: border-box",
+                               "overflow: hidden",
+                               padding_style(self)};
+    py::object color = self.attr("_color");
+    if (truthy(color)) s.emplace_back("background-color: " + text(color));
+    py::object width = self.attr("_width");
+    if (truthy(width)) s.emplace_back("width: " + text(parse_size(self, width)));
+    py::object height = self.attr("_height");
+    if (truthy(height)) s.emplace_back("height: " + text(parse_size(self, height)));
+    // a hidden layout stays hidden when its own style is rebuilt
+    if (!truthy(self.attr("_visible"))) s.emplace_back("display: none !important");
+    el.attr("style")(join_css(s));
+}
+
+void hlayout_apply_style(py::object self) { flex_apply_style(self, "row"); }
+void vlayout_apply_style(py::object self) { flex_apply_style(self, "column"); }
+
+// The child's element, or None when it has none yet.
+py::object child_element(py::handle child) { return get_attr(child, "ui", py::none()); }
+
+void hlayout_add_child_style(py::object, py::object child) {
+    py::object el = child_element(child);
+    if (el.is_none()) return;
+    std::vector<std::string> s;
+    py::object width = child.attr("_width");
+    if (truthy(width)) {
+        s.emplace_back("width: " + text(parse_size(child, width)) + " !important");
+        s.emplace_back("flex-grow: 0");
+        s.emplace_back("flex-shrink: 0");
+    } else {
+        s.emplace_back("flex-grow: 1");
+        s.emplace_back("flex-shrink: 1");
+        s.emplace_back("width: 0");
+    }
+    py::object height = child.attr("_height");
+    if (truthy(height)) {
+        s.emplace_back("height: " + text(parse_size(child, height)) + " !important");
+    } else {
+        s.emplace_back("height: auto");
+    }
+    el.attr("style")(join_css(s));
+}
+
+void vlayout_add_child_style(py::object, py::object child) {
+    py::object el = child_element(child);
+    if (el.is_none()) return;
+    std::vector<std::string> s;
+    py::object height = child.attr("_height");
+    if (truthy(height)) {
+        s.emplace_back("height: " + text(parse_size(child, height)));
+        s.emplace_back("flex-grow: 0");
+    } else {
+        s.emplace_back("flex-grow: 1");
+        s.emplace_back("height: 0");
+    }
+    py::object width = child.attr("_width");
+    if (truthy(width)) {
+        s.emplace_back("width: " + text(parse_size(child, width)));
+    } else {
+        s.emplace_back("width: 100%");
+    }
+    el.attr("style")(join_css(s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGridLayout
+
+const char *const kGridElementStyle = "display: grid; width: 100%; height: 100%;";
+const char *const kCellStyle =
+    "width: 100%; height: 100%; padding: 2px; display: flex; overflow: hidden; position: "
+    "relative;";
+
+void grid_init(py::object self, py::object parent) {
+    layout_base_init(self, parent);
+    self.attr("_cols") = 1;
+    self.attr("_rows") = 1;
+    self.attr("_cells") = py::dict();
+    in_container(self, [&] {
+        py::object el = ui().attr("element")("div");
+        el.attr("style")(kGridElementStyle);
+        self.attr("ui") = el;
+    });
+    self.attr("_apply_grid_style")();
+}
+
+py::object int_of(py::handle v) { return py::module_::import("builtins").attr("int")(v); }
+
+py::object grid_get_cols(py::object self) { return self.attr("_cols"); }
+void grid_set_cols(py::object self, py::object v) {
+    self.attr("_cols") = int_of(v);
+    self.attr("_apply_grid_style")();
+}
+py::object grid_get_rows(py::object self) { return self.attr("_rows"); }
+void grid_set_rows(py::object self, py::object v) {
+    self.attr("_rows") = int_of(v);
+    self.attr("_apply_grid_style")();
+}
+
+void grid_apply_grid_style(py::object self) {
+    if (!has_attr(self, "ui")) return;
+    std::string s = "display: grid; grid-template-columns: repeat(" + text(self.attr("_cols")) +
+                    ", 1fr); grid-template-rows: repeat(" + text(self.attr("_rows")) +
+                    ", 1fr); gap: 2px; ";
+    py::object color = self.attr("_color");
+    if (truthy(color)) s += "background-color: " + text(color) + "; ";
+    py::object width = self.attr("_width");
+    if (truthy(width)) s += "width: " + text(parse_size(self, width)) + "; ";
+    py::object height = self.attr("_height");
+    if (truthy(height)) s += "height: " + text(parse_size(self, height)) + "; ";
+    // a hidden grid stays hidden when it is reshaped
+    if (!truthy(self.attr("_visible"))) s += "display: none !important; ";
+    self.attr("ui").attr("style")(s);
+    self.attr("_rebuild_cells")();
+}
+
+void grid_rebuild_cells(py::object self) {
+    py::object grid_el = self.attr("ui");
+    grid_el.attr("clear")();
+    py::dict cells;
+    self.attr("_cells") = cells;
+    long long rows = self.attr("_rows").cast<long long>();
+    long long cols = self.attr("_cols").cast<long long>();
+    with_context(grid_el, [&] {
+        for (long long r = 1; r <= rows; ++r) {
+            for (long long c = 1; c <= cols; ++c) {
+                py::object cell = ui().attr("element")("div");
+                cell.attr("style")(kCellStyle);
+                cells[py::make_tuple(r, c)] = cell;
+            }
+        }
+    });
+}
+
+py::object grid_grid(py::object self, py::object row, py::object col) {
+    py::object cell = self.attr("_cells").attr("get")(py::make_tuple(row, col));
+    py::dict parent;
+    parent["ui"] = truthy(cell) ? cell : self.attr("ui");
+    parent["owner"] = self;
+    return std::move(parent);
+}
+
+void grid_add_child_style(py::object, py::object child) {
+    py::object el = child_element(child);
+    if (el.is_none()) return;
+    el.attr("style")("width: 100% !important; height: 100% !important;");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Class statements
+
+void define_TMIRKLayoutBase() {
+    ClassBuilder("TMIRKLayoutBase", bases_of({"TComponent"}))
+        .init(&layout_base_init, py::arg_v("parent", py::none()))
+        .prop("Width", &lb_get_Width, &lb_set_Width)
+        .prop("Height", &lb_get_Height, &lb_set_Height)
+        .prop("Color", &lb_get_Color, &lb_set_Color)
+        .prop("Gap_Top", &lb_get_Gap_Top, &lb_set_Gap_Top)
+        .prop("Gap_Bottom", &lb_get_Gap_Bottom, &lb_set_Gap_Bottom)
+        .prop("Gap_Left", &lb_get_Gap_Left, &lb_set_Gap_Left)
+        .prop("Gap_Right", &lb_get_Gap_Right, &lb_set_Gap_Right)
+        .def("_get_padding_style", &lb_get_padding_style)
+        .def("_parse_size", &lb_parse_size, py::arg("value"))
+        .def("_apply_style", &lb_apply_style)
+        .def("_apply_visual_style", &lb_apply_visual_style)
+        .build();
+}
+
+void define_THLayout() {
+    ClassBuilder("THLayout", bases_of({"TMIRKLayoutBase"}))
+        .init(&hlayout_init, py::arg_v("parent", py::none()))
+        .def("_apply_style", &hlayout_apply_style)
+        .def("add_child_style", &hlayout_add_child_style, py::arg("child"))
+        .build();
+}
+
+void define_TVLayout() {
+    ClassBuilder("TVLayout", bases_of({"TMIRKLayoutBase"}))
+        .init(&vlayout_init, py::arg_v("parent", py::none()))
+        .def("_apply_style", &vlayout_apply_style)
+        .def("add_child_style", &vlayout_add_child_style, py::arg("child"))
+        .build();
+}
+
+void define_TGridLayout() {
+    ClassBuilder("TGridLayout", bases_of({"TMIRKLayoutBase"}))
+        .init(&grid_init, py::arg_v("parent", py::none()))
+        .prop("Cols", &grid_get_cols, &grid_set_cols, "v")
+        .prop("Rows", &grid_get_rows, &grid_set_rows, "v")
+        .def("_apply_grid_style", &grid_apply_grid_style)
+        .def("_rebuild_cells", &grid_rebuild_cells)
+        .def("Grid", &grid_grid, py::arg("row"), py::arg("col"))
+        .def("add_child_style", &grid_add_child_style, py::arg("child"))
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,225 @@
+// TPanel: the free-standing container (absolutely positioned box the user can drag and resize).
+#include <cmath>
+
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+// The drag-end handler kept in the element's props under "v-on:dragend", beside the key
+// "v-on:dragover.prevent". The browser binds no listener from props, so the move reaches the server
+// through the element's "dragend" listener (drag_end_js) instead.
+const char *const kDragEndProp =
+    "e => {   if (e.clientX === 0) return;   const rect = $el.parentElement.getBoundingClientRect();"
+    "   const newL = e.clientX - rect.left - ($el.offsetWidth / 2);   const newT = e.clientY - "
+    "rect.top - 20;   $server.handle_sync_all(newL, newT, $el.offsetWidth, $el.offsetHeight); }";
+
+// A value sent by the browser that may go into an inline style: an int or a float (not a bool)
+// with a finite value.
+bool finite_number(py::handle v) {
+    if (PyBool_Check(v.ptr())) return false;
+    if (PyLong_Check(v.ptr())) return true;
+    if (PyFloat_Check(v.ptr())) return std::isfinite(PyFloat_AsDouble(v.ptr()));
+    return false;
+}
+
+// The browser side of the drag end: the same computation as the handler in the props, emitted
+// to the server through the framework's event listener. `id` is the framework's element id.
+std::string drag_end_js(long long id) {
+    std::string el = "getHtmlElement(" + std::to_string(id) + ")";
+    return "(e) => { if (e.clientX === 0) return; const el = " + el +
+           "; if (!el || !el.parentElement) return; "
+           "const rect = el.parentElement.getBoundingClientRect(); "
+           "const newL = e.clientX - rect.left - (el.offsetWidth / 2); "
+           "const newT = e.clientY - rect.top - 20; "
+           "emit(newL, newT, el.offsetWidth, el.offsetHeight); }";
+}
+
+// The size query run on a mouse release: the rendered size of the element with the framework's
+// element id (the element's HTML id is "c" followed by it).
+std::string size_query_js(long long id) {
+    return "var el = document.getElementById(\"c" + std::to_string(id) +
+           "\"); return el ? {w:el.offsetWidth, h:el.offsetHeight} : null";
+}
+
+void panel_init(py::object self, py::object parent, py::object width, py::object height) {
+    component_init(self, parent);
+    self.attr("_width") = width;
+    self.attr("_height") = height;
+    self.attr("_drag_drop") = false;
+    self.attr("_opacity") = 100;
+    self.attr("_z_order") = 1;
+    self.attr("_border_radius") = 0;
+    self.attr("_sizeable") = false;
+    in_container(self, [&] {
+        py::object el = ui().attr("element")("div");
+        el.attr("classes")("mirk-panel mirk-scrollbar");
+        self.attr("panel_ui") = el;
+        self.attr("ui") = el;
+    });
+    self.attr("_bind_events")();
+    apply_style(self);
+}
+
+py::object panel_get_container(py::object self) {
+    py::object el = get_attr(self, "panel_ui", py::handle());
+    if (el.ptr()) return el;
+    return base_get_container(self);
+}
+
+void panel_apply_visual_style(py::object self) {
+    base_apply_visual_style(self);
+    py::object el = get_attr(self, "ui", py::none());
+    if (el.is_none()) return;
+    if (truthy(self.attr("_sizeable"))) {
+        el.attr("classes")("mirk-panel-resizable");
+    } else {
+        el.attr("classes")(py::arg("remove") = "mirk-panel-resizable");
+    }
+    std::vector<std::string> s;
+    s.reserve(10);
+    s.emplace_back("position: absolute");
+    s.emplace_back("opacity: " + text(py_div(self.attr("_opacity"), py::int_(100))));
+    s.emplace_back("z-index: " + text(self.attr("_z_order")));
+    s.emplace_back("border-radius: " + text(self.attr("_border_radius")) + "px");
+    py::object color = self.attr("_color");
+    s.emplace_back("background-color: " + (truthy(color) ? text(color) : std::string("#f8f9fa")));
+    for (const char *side : {"left", "top", "width", "height"}) {
+        py::object v = self.attr((std::string("_") + side).c_str());
+        if (!v.is_none()) s.emplace_back(std::string(side) + ": " + text(parse_size(self, v)));
+    }
+    if (eq(self.attr("_align"), py::str("alClient"))) {
+        s.emplace_back("width: 100% !important; height: 100% !important; top: 0; left: 0");
+    }
+    el.attr("style")(join_css(s));
+}
+
+py::object panel_get_visible(py::object self) { return self.attr("_visible"); }
+void panel_set_visible(py::object self, py::object v) {
+    self.attr("_visible") = v;
+    apply_style(self);
+}
+
+py::object panel_get_sizeable(py::object self) { return self.attr("_sizeable"); }
+void panel_set_sizeable(py::object self, py::object v) {
+    self.attr("_sizeable") = v;
+    apply_style(self);
+}
+
+#define LV_PANEL_PROP(NAME, ATTR)                                                             \
+    py::object panel_get_##NAME(py::object self) { return self.attr(ATTR); }                  \
+    void panel_set_##NAME(py::object self, py::object v) {                                    \
+        self.attr(ATTR) = v;                                                                   \
+        apply_style(self);                                                                     \
+    }
+LV_PANEL_PROP(Opacity, "_opacity")
+LV_PANEL_PROP(ZOrder, "_z_order")
+LV_PANEL_PROP(BorderRadius, "_border_radius")
+#undef LV_PANEL_PROP
+
+py::object panel_get_drag_drop(py::object self) { return self.attr("_drag_drop"); }
+void panel_set_drag_drop(py::object self, py::object value) {
+    self.attr("_drag_drop") = value;
+    py::object el = get_attr(self, "panel_ui", py::none());
+    if (el.is_none()) return;
+    if (truthy(value)) {
+        py::object props = el.attr("props");
+        props[py::str("draggable")] = py::str("true");
+        el.attr("classes")("mirk-panel-resizable cursor-move");
+        // Each key on its own: the framework's props-text parser splits "v-on:dragover.prevent".
+        props[py::str("v-on:dragover.prevent")] = py::bool_(true);
+        props[py::str("v-on:dragend")] = py::str(kDragEndProp);
+        el.attr("on")("mouseup", self.attr("_handle_mouseup_sync"));
+        // The move itself reaches the server through one real listener of the element.
+        if (!truthy(get_attr(self, "_drag_end_bound", py::none()))) {
+            long long id = el.attr("id").cast<long long>();
+            el.attr("on")("dragend", partial(reg("_panel_drag_end"), self), py::none(),
+                          py::arg("js_handler") = drag_end_js(id));
+            self.attr("_drag_end_bound") = true;
+        }
+    } else {
+        py::object props = el.attr("props");
+        for (const char *key : {"draggable", "v-on:dragover.prevent", "v-on:dragend"}) {
+            py::str k(key);
+            if (props.contains(k)) props.attr("__delitem__")(k);
+        }
+        el.attr("classes")(py::arg("remove") = "mirk-panel-resizable cursor-move");
+    }
+    apply_style(self);
+}
+
+void panel_handle_sync_all(py::object self, py::object l, py::object t, py::object w,
+                           py::object h) {
+    self.attr("_left") = l;
+    self.attr("_top") = t;
+    self.attr("_width") = w;
+    self.attr("_height") = h;
+    apply_style(self);
+}
+
+// Listener of the element's "dragend" event: the browser emits left, top, width and height.
+// Only four finite numbers are taken; anything else is ignored.
+void panel_drag_end(py::object panel, py::object e) {
+    if (!truthy(panel.attr("_drag_drop"))) return;
+    py::object args = get_attr(e, "args", py::none());
+    if (!PyList_Check(args.ptr()) || PyList_GET_SIZE(args.ptr()) != 4) return;
+    py::list values = py::reinterpret_borrow<py::list>(args);
+    for (py::handle v : values) {
+        if (!finite_number(v)) return;
+    }
+    panel.attr("handle_sync_all")(values[0], values[1], values[2], values[3]);
+}
+
+// The size query: asks the browser for the rendered size, then stores it.
+Step size_query_step(py::handle state, int stage, py::handle sent, py::handle) {
+    py::object panel = py::reinterpret_borrow<py::object>(state);
+    if (stage == 0) {
+        py::object el = panel.attr("panel_ui");
+        std::string script = size_query_js(el.attr("id").cast<long long>());
+        py::object answer;
+        // Run in the panel's own page, whichever task runs the coroutine.
+        with_context(el, [&] { answer = ui().attr("run_javascript")(script); });
+        return Step::await_(answer);
+    }
+    if (!truthy(sent) || !PyDict_Check(sent.ptr())) return Step::done();
+    py::dict answer = py::reinterpret_borrow<py::dict>(sent);
+    bool stored = false;
+    for (const char *key : {"w", "h"}) {
+        py::str k(key);
+        if (!answer.contains(k)) continue;
+        py::object v = answer[k];
+        if (!finite_number(v)) continue;
+        panel.attr(key[0] == 'w' ? "_width" : "_height") = v;
+        stored = true;
+    }
+    if (stored) apply_style(panel);
+    return Step::done();
+}
+
+py::object panel_handle_mouseup_sync(py::object self, py::object /*e*/) {
+    return make_coroutine("TPanel._handle_mouseup_sync", &size_query_step, self);
+}
+
+}  // namespace
+
+void define_TPanel() {
+    reg_set("_panel_drag_end",
+            function("_panel_drag_end", &panel_drag_end, py::arg("panel"), py::arg("e")));
+    ClassBuilder("TPanel", bases_of({"TComponent"}))
+        .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
+              py::arg_v("height", 200))
+        .prop("Visible", &panel_get_visible, &panel_set_visible, "v")
+        .prop("Sizeable", &panel_get_sizeable, &panel_set_sizeable, "v")
+        .prop("DragDrop", &panel_get_drag_drop, &panel_set_drag_drop)
+        .prop("Opacity", &panel_get_Opacity, &panel_set_Opacity)
+        .prop("ZOrder", &panel_get_ZOrder, &panel_set_ZOrder)
+        .prop("BorderRadius", &panel_get_BorderRadius, &panel_set_BorderRadius)
+        .def("handle_sync_all", &panel_handle_sync_all, py::arg("l"), py::arg("t"), py::arg("w"),
+             py::arg("h"))
+        .def("_handle_mouseup_sync", &panel_handle_mouseup_sync, py::arg("e"))
+        .def("_apply_visual_style", &panel_apply_visual_style)
+        .def("_get_container", &panel_get_container)
+        .build();
+}
+
+}  // namespace lv::core

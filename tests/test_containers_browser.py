@@ -1,0 +1,99 @@
+"""Panels, layouts and the grid in headless Chromium: dragging, resizing, flex sizes and grid cells."""
+from __future__ import annotations
+
+import json
+from pathlib import Path
+
+import pytest
+
+from helpers import open_page
+
+APP = Path(__file__).parent / 'apps' / 'panels_app.py'
+
+
+@pytest.fixture(scope='module')
+def server(module_serve_app):
+    return module_serve_app(APP)
+
+
+@pytest.fixture
+def page(server, browser_page):
+    return open_page(browser_page, server.url + '/')
+
+
+def box(page, test_id: str) -> dict:
+    return page.locator(f'[data-testid={test_id}]').bounding_box()
+
+
+def server_state(page) -> dict:
+    """What the server holds: Left, Top, Width, Height of the two movable panels."""
+    state = page.locator('[data-testid=state]')
+    old = state.text_content()
+    page.get_by_role('button', name='Report').click()
+    page.wait_for_function(
+        'old => document.querySelector("[data-testid=state]").textContent !== old', arg=old)
+    return json.loads(state.text_content())
+
+
+def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(page) -> None:
+    board, start = box(page, 'board'), box(page, 'mover')
+    assert server_state(page)['mover'] == [40, 40, 200, 120]
+    page.mouse.move(start['x'] + 100, start['y'] + 30)
+    page.mouse.down()
+    drop_x, drop_y = start['x'] + 310, start['y'] + 125
+    page.mouse.move(start['x'] + 200, start['y'] + 80, steps=8)
+    page.mouse.move(drop_x, drop_y, steps=8)
+    page.mouse.up()
+    # the pointer becomes the horizontal centre, 20 px below the top edge, in the board's coordinates
+    left, top = drop_x - board['x'] - 100, drop_y - board['y'] - 20
+    page.wait_for_function(f'document.querySelector("[data-testid=mover]").style.left === "{left:g}px"')
+    assert server_state(page)['mover'] == [pytest.approx(left), pytest.approx(top), 200, 120]
+    moved = box(page, 'mover')
+    assert (moved['x'], moved['y']) == (pytest.approx(board['x'] + 1 + left), pytest.approx(board['y'] + 1 + top))
+
+
+def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(page) -> None:
+    start = box(page, 'sizer')
+    assert page.evaluate('getComputedStyle(document.querySelector("[data-testid=sizer]")).resize') == 'both'
+    corner_x, corner_y = start['x'] + start['width'] - 3, start['y'] + start['height'] - 3
+    page.mouse.move(corner_x, corner_y)
+    page.mouse.down()
+    page.mouse.move(corner_x + 70, corner_y + 45, steps=10)
+    page.mouse.up()
+    page.wait_for_function('document.querySelector("[data-testid=sizer]").offsetWidth > 200')
+    width, height = page.evaluate(
+        '(() => { const el = document.querySelector("[data-testid=sizer]"); return [el.offsetWidth, el.offsetHeight]; })()')
+    assert (width, height) != (160, 100)
+    page.wait_for_function(
+        f'document.querySelector("[data-testid=sizer]").style.width === "{width}px" && '
+        f'document.querySelector("[data-testid=sizer]").style.height === "{height}px"')
+    assert server_state(page)['sizer'] == [500, 200, width, height]
+
+
+def test_layout_children_get_their_flex_sizes(page) -> None:
+    fixed, a, b = (box(page, t) for t in ('h-fixed', 'h-a', 'h-b'))
+    assert (fixed['width'], a['width'], b['width']) == (120, 240, 240)  # a row of 600 px
+    assert fixed['y'] == a['y'] == b['y'] and fixed['x'] < a['x'] < b['x']
+    assert fixed['height'] == a['height'] == 60
+    fixed, a, b = (box(page, t) for t in ('v-fixed', 'v-a', 'v-b'))
+    assert (fixed['height'], a['height'], b['height']) == (40, 130, 130)  # a column of 300 px
+    assert fixed['x'] == a['x'] == b['x'] and fixed['y'] < a['y'] < b['y']
+    assert fixed['width'] == a['width'] == 200
+
+
+def test_grid_cells_lay_out_in_rows_and_columns(page) -> None:
+    cells = page.evaluate(
+        '[...document.querySelector("[data-testid=grid]").children].map(c => {'
+        ' const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })')
+    assert len(cells) == 6
+    xs = sorted({round(c[0]) for c in cells})
+    ys = sorted({round(c[1]) for c in cells})
+    assert len(xs) == 3 and len(ys) == 2
+    # reading order: row by row, column by column, equal sizes with the 2 px gap
+    assert [(round(c[0]), round(c[1])) for c in cells] == [(x, y) for y in ys for x in xs]
+    assert [c[2:] for c in cells] == [[pytest.approx((600 - 2 * 2) / 3, abs=0.1), pytest.approx((200 - 2) / 2)]] * 6
+    last = cells[-1]
+    in_cell = box(page, 'in-cell')
+    assert last[0] <= in_cell['x'] and in_cell['x'] + in_cell['width'] <= last[0] + last[2] + 0.01
+    assert last[1] <= in_cell['y'] and in_cell['y'] + in_cell['height'] <= last[1] + last[3] + 0.01
+    assert in_cell['width'] > 100

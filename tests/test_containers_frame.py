@@ -1,0 +1,122 @@
+"""TFrame in the simulated client: its column, the onCreate hook and where content lands."""
+from __future__ import annotations
+
+import inspect
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from lumvane.Lumvanemirk import TComponent, TForm, TFrame, TGridLayout
+
+
+class Box(TComponent):
+    def __init__(self, parent=None, name=''):
+        super().__init__(parent)
+        self.name = name
+        with self._get_container():
+            self.ui = ui.element('div')
+
+
+class TwoBoxes(TFrame):
+    def onCreate(self):
+        self.first = Box(self, 'first')
+        self.second = Box(self, 'second')
+        self.loose = ui.label('loose')  # no parent, frame not entered
+        with self:
+            self.entered = ui.label('entered')
+
+
+async def open_page(user: User, build) -> dict:
+    made: dict = {}
+
+    @ui.page('/')
+    def page() -> None:
+        form = TForm()
+        made['form'] = form
+        with ui.element('section') as outer:
+            made['outer'] = outer
+            build(form, made)
+
+    await user.open('/')
+    return made
+
+
+async def test_subclass_fills_its_column_in_on_create(user: User) -> None:
+    made = await open_page(user, lambda form, made: made.update(frame=TwoBoxes(form)))
+    frame, form = made['frame'], made['form']
+    assert frame in form.children and frame.parent is form
+    assert frame.ui.parent_slot.parent is form.ui
+    assert 'nicegui-column' in frame.ui.classes
+    assert frame.children == [frame.first, frame.second]
+    assert frame.ui.default_slot.children == [frame.first.ui, frame.second.ui, frame.entered]
+    # created without a parent and without entering the frame: the context current at construction
+    assert frame.loose.parent_slot.parent is made['outer']
+
+
+async def test_plain_frame(user: User) -> None:
+    calls = []
+
+    class Counting(TFrame):
+        def onCreate(self):
+            calls.append(self.ui)
+
+    made = await open_page(user, lambda form, made: made.update(plain=TFrame(form), counting=Counting(form)))
+    plain = made['plain']
+    assert plain.onCreate() is None
+    assert plain.ui.default_slot.children == [] and dict(plain.ui.style) == {}
+    assert calls == [made['counting'].ui]  # called once, after the column exists
+
+
+async def test_frame_in_a_grid_cell(user: User) -> None:
+    def build(form, made):
+        grid = TGridLayout(form)
+        grid.Cols = 2
+        made['grid'] = grid
+        made['frame'] = TwoBoxes(grid.Grid(1, 2))
+
+    made = await open_page(user, build)
+    grid, frame = made['grid'], made['frame']
+    assert frame.ui.parent_slot.parent is grid._cells[(1, 2)]  # pylint: disable=protected-access
+    assert frame in grid.children
+    assert frame.first.ui.parent_slot.parent is frame.ui
+
+
+async def test_error_in_on_create_propagates(user: User) -> None:
+    class Failing(TFrame):
+        def onCreate(self):
+            self.made = Box(self)
+            raise RuntimeError('broken content')
+
+    def build(form, made):
+        with pytest.raises(RuntimeError, match='broken content'):
+            Failing(form)
+        [made['frame']] = form.children
+
+    made = await open_page(user, build)
+    frame = made['frame']
+    assert frame.ui is not None and frame.children == [frame.made]
+    assert frame.made.ui.parent_slot.parent is frame.ui
+
+
+async def test_common_properties_style_the_column(user: User) -> None:
+    made = await open_page(user, lambda form, made: made.update(frame=TwoBoxes(form)))
+    frame = made['frame']
+    frame.Left = 10
+    style = frame.ui.style
+    assert (style['left'], style['font-family']) == ('10px', 'Arial')
+    assert style['display'] == 'flex'  # a shown frame keeps its column arrangement
+    frame.Visible = False
+    assert style['display'] == 'none !important'
+    frame.Visible = True
+    assert style['display'] == 'flex'
+    frame.Enabled = False
+    assert frame.ui.style['pointer-events'] == 'none !important'
+    assert not frame.ui._event_listeners  # pylint: disable=protected-access
+
+
+def test_class_and_signatures() -> None:
+    assert TFrame.__bases__ == (TComponent,)
+    assert str(inspect.signature(TFrame.__init__)) == '(self, parent=None)'
+    assert str(inspect.signature(TFrame)) == '(parent=None)'
+    assert str(inspect.signature(TFrame.onCreate)) == '(self)'

@@ -1,0 +1,358 @@
+"""TPanel in the simulated client: style, classes, props, dragging, the drag-end route and the size query."""
+from __future__ import annotations
+
+import asyncio
+import inspect
+import re
+
+import pytest
+from nicegui import background_tasks, ui
+from nicegui.style import Style
+from nicegui.testing import User
+
+from helpers import run_pending_tasks, sent_javascript
+from lumvane.Lumvanemirk import TComponent, TForm, TPanel
+
+DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
+                       'background-color: #f8f9fa; width: 300px; height: 200px')
+
+
+@pytest.fixture
+def style_calls(monkeypatch):
+    """Every text handed to an element's style call, as (element, text), in order."""
+    calls: list[tuple[ui.element, str]] = []
+    original = Style.__call__
+
+    def recording(self, add=None, *, remove=None, replace=None):
+        if add is not None:
+            calls.append((self.element, add))
+        return original(self, add, remove=remove, replace=replace)
+
+    monkeypatch.setattr(Style, '__call__', recording)
+    return calls
+
+
+async def open_panel(user: User, build=None, **kwargs) -> dict:
+    """Opens a page with a form and one panel (marked "panel"); `build(form, panel)` adds more."""
+    made: dict = {}
+
+    @ui.page('/')
+    def page() -> None:
+        form = TForm()
+        panel = TPanel(form, **kwargs)
+        panel.ui.mark('panel')
+        made.update(form=form, panel=panel)
+        if build:
+            build(form, panel)
+
+    await user.open('/')
+    return made
+
+
+def own_calls(calls, element) -> list[str]:
+    return [text for el, text in calls if el is element]
+
+
+async def test_new_panel_element_classes_and_style(user: User, style_calls) -> None:
+    made = await open_panel(user)
+    panel, form = made['panel'], made['form']
+    assert panel.ui is panel.panel_ui
+    assert panel.ui.tag == 'div'
+    assert panel.ui.parent_slot.parent is form.ui
+    assert panel.ui.classes == ['mirk-panel', 'mirk-scrollbar']
+    assert panel in form.children
+    # the base routine's call, then the panel's own one
+    calls = own_calls(style_calls, panel.ui)
+    assert len(calls) == 2 and calls[1] == DEFAULT_PANEL_STYLE
+    assert panel.ui.style['opacity'] == '1.0'
+    assert (panel.Width, panel.Height, panel.Opacity, panel.ZOrder, panel.BorderRadius) == (300, 200, 100, 1, 0)
+    assert (panel.DragDrop, panel.Sizeable, panel.Visible) == (False, False, True)
+    assert 'draggable' not in panel.ui.props
+
+
+@pytest.mark.parametrize('width, expected', [(None, None), ('50%', '50%'), (0, '0px'), ('120', '120px')])
+async def test_constructor_width(user: User, width, expected) -> None:
+    panel = (await open_panel(user, width=width))['panel']
+    assert panel.ui.style.get('width') == expected
+
+
+@pytest.mark.parametrize('prop, value, key, expected', [
+    ('Opacity', 50, 'opacity', '0.5'),
+    ('Opacity', 150, 'opacity', '1.5'),
+    ('Opacity', 35, 'opacity', '0.35'),
+    ('ZOrder', 10, 'z-index', '10'),
+    ('BorderRadius', 8, 'border-radius', '8px'),
+    ('Color', 'red', 'background-color', 'red'),
+    ('Color', '', 'background-color', '#f8f9fa'),
+    ('Color', None, 'background-color', '#f8f9fa'),
+    ('Left', 12, 'left', '12px'),
+    ('Top', '3em', 'top', '3em'),
+])
+async def test_property_reaches_inline_style(user: User, prop, value, key, expected) -> None:
+    panel = (await open_panel(user))['panel']
+    setattr(panel, prop, value)
+    assert getattr(panel, prop) == value
+    assert panel.ui.style[key] == expected
+
+
+async def test_opacity_that_is_no_number_raises_on_every_restyle(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    with pytest.raises(TypeError):
+        panel.Opacity = 'half'
+    assert panel.Opacity == 'half'
+    with pytest.raises(TypeError):
+        panel.Left = 5
+    panel.Opacity = 80
+    assert panel.ui.style['opacity'] == '0.8'
+
+
+async def test_disabled_panel_keeps_its_own_opacity(user: User) -> None:
+    def build(form, panel):
+        made['inner'] = TPanel(panel, 50, 40)
+
+    made: dict = {}
+    made.update(await open_panel(user, build))
+    outer, inner = made['panel'], made['inner']
+    outer.Enabled = False
+    for panel in (outer, inner):
+        assert panel.ui.style['pointer-events'] == 'none !important'
+        assert panel.ui.style['filter'] == 'grayscale(100%) !important'
+        assert panel.ui.style['opacity'] == '1.0'
+
+
+async def test_align_client_fills_the_parent_whatever_left_and_top(user: User, style_calls) -> None:
+    panel = (await open_panel(user))['panel']
+    panel.Left, panel.Top = 40, 50
+    panel.Align = 'alClient'
+    assert own_calls(style_calls, panel.ui)[-1].endswith(
+        'left: 40px; top: 50px; width: 300px; height: 200px; '
+        'width: 100% !important; height: 100% !important; top: 0; left: 0')
+    assert (panel.ui.style['left'], panel.ui.style['top'], panel.ui.style['width']) == ('0', '0', '100% !important')
+    panel.handle_sync_all(7, 8, 90, 80)
+    assert (panel.ui.style['left'], panel.ui.style['top']) == ('0', '0')
+    panel.Align = 'alLeft'
+    assert (panel.ui.style['left'], panel.ui.style['top'], panel.ui.style['width']) == ('7px', '8px', '90px')
+
+
+async def test_visible_and_sizeable(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    panel.Visible = False
+    assert panel.ui.style['display'] == 'none !important'
+    panel.Visible = True
+    assert panel.ui.style['display'] == 'block'
+    panel.Sizeable = True
+    assert 'mirk-panel-resizable' in panel.ui.classes
+    panel.Sizeable = False
+    assert 'mirk-panel-resizable' not in panel.ui.classes
+
+
+DRAG_END_PROP = ('e => {   if (e.clientX === 0) return;   const rect = $el.parentElement.getBoundingClientRect();   '
+                 'const newL = e.clientX - rect.left - ($el.offsetWidth / 2);   const newT = e.clientY - rect.top - 20;   '
+                 '$server.handle_sync_all(newL, newT, $el.offsetWidth, $el.offsetHeight); }')
+
+
+def listeners(element, kind: str) -> list:
+    return [lst for lst in element._event_listeners.values() if lst.type == kind]  # pylint: disable=protected-access
+
+
+@pytest.mark.parametrize('sizeable', [False, True])
+async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeable) -> None:
+    panel = (await open_panel(user))['panel']
+    panel.Sizeable = sizeable
+    panel.DragDrop = True
+    el = panel.ui
+    assert el.props['draggable'] == 'true'
+    assert el.props['v-on:dragover.prevent'] is True
+    assert el.props['v-on:dragend'] == DRAG_END_PROP
+    assert 'cursor-move' in el.classes
+    assert ('mirk-panel-resizable' in el.classes) == sizeable
+    assert len(listeners(el, 'mouseup')) == 2  # the base binding and the size query
+    [drag_end] = listeners(el, 'dragend')
+    assert f'getHtmlElement({el.id})' in drag_end.js_handler
+
+    panel.DragDrop = False
+    assert not {'draggable', 'v-on:dragover.prevent', 'v-on:dragend'} & set(el.props)
+    assert 'cursor-move' not in el.classes
+    assert ('mirk-panel-resizable' in el.classes) == sizeable
+    panel.DragDrop = True
+    panel.DragDrop = True
+    assert len(listeners(el, 'mouseup')) == 4  # one more size query listener per switch-on
+    assert len(listeners(el, 'dragend')) == 1  # the move is reported once per drag
+
+
+async def test_drag_drop_false_on_a_static_panel_changes_nothing(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    props, classes = dict(panel.ui.props), list(panel.ui.classes)
+    panel.DragDrop = False
+    assert panel.DragDrop is False
+    assert (dict(panel.ui.props), panel.ui.classes) == (props, classes)
+
+
+async def test_handle_sync_all_stores_values_as_received(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    assert panel.handle_sync_all(12.5, 40, 300, 200) is None
+    assert (panel.Left, panel.Top, panel.Width, panel.Height) == (12.5, 40, 300, 200)
+    assert [panel.ui.style[k] for k in ('left', 'top', 'width', 'height')] == ['12.5px', '40px', '300px', '200px']
+
+
+async def test_drag_end_event_reaches_handle_sync_all(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    panel.DragDrop = True
+    user.find(marker='panel').trigger('dragend', [110.5, 64, 300, 200])
+    assert (panel.Left, panel.Top, panel.Width, panel.Height) == (110.5, 64, 300, 200)
+    assert panel.ui.style['left'] == '110.5px'
+
+
+@pytest.mark.parametrize('args', [
+    ['10px; color: red', 5, 300, 200],
+    [float('nan'), 5, 300, 200],
+    [10, float('inf'), 300, 200],
+    [10, 5, None, 200],
+    [10, 5, 300, True],
+    [10, 5, 300],
+    [10, 5, 300, 200, 1],
+    {'clientX': 10},
+    None,
+])
+async def test_drag_end_ignores_values_that_are_no_finite_numbers(user: User, args) -> None:
+    panel = (await open_panel(user))['panel']
+    panel.DragDrop = True
+    before = dict(panel.ui.style)
+    user.find(marker='panel').trigger('dragend', args)
+    assert (panel.Left, panel.Top, panel.Width, panel.Height) == (None, None, 300, 200)
+    assert dict(panel.ui.style) == before
+
+
+async def test_drag_end_after_switching_off_is_ignored(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    panel.DragDrop = True
+    panel.DragDrop = False
+    user.find(marker='panel').trigger('dragend', [1, 2, 3, 4])
+    assert (panel.Left, panel.Top) == (None, None)
+
+
+def answer_size(user: User, answer) -> None:
+    user.javascript_rules[re.compile(r'var el = document\.getElementById\("c\d+"\)')] = lambda _: answer
+
+
+def size_query_tasks() -> list:
+    return [task for task in background_tasks.running_tasks if '_handle_mouseup_sync' in task.get_name()]
+
+
+async def release_mouse(user: User) -> None:
+    """Releases the mouse on the panel and waits until every size query it started has ended."""
+    user.find(marker='panel').trigger('mouseup', {'x': 1, 'y': 1, 'button': 0})
+    await run_pending_tasks()
+    for _ in range(500):
+        if not size_query_tasks():
+            break
+        await asyncio.sleep(0.01)
+    assert not size_query_tasks()
+
+
+async def test_size_query_on_mouse_release(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    answer_size(user, {'w': 340, 'h': 215.5})
+    panel.DragDrop = True
+    await release_mouse(user)
+    assert (panel.Width, panel.Height) == (340, 215.5)
+    assert (panel.ui.style['width'], panel.ui.style['height']) == ('340px', '215.5px')
+    queries = [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    assert queries == [f'var el = document.getElementById("c{panel.ui.id}"); '
+                       'return el ? {w:el.offsetWidth, h:el.offsetHeight} : null']
+
+
+async def test_size_query_per_registration(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    answer_size(user, {'w': 10, 'h': 20})
+    panel.DragDrop = True
+    panel.DragDrop = True
+    await release_mouse(user)
+    assert len([code for code in sent_javascript(user) if 'offsetWidth' in code]) == 2
+
+
+async def test_static_panel_sends_no_size_query(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    await release_mouse(user)
+    assert not [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    assert panel.Width == 300
+
+
+async def test_size_query_still_runs_after_switching_off(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    panel.WidthR = 50
+    answer_size(user, {'w': 640, 'h': 200})
+    panel.DragDrop = True
+    panel.DragDrop = False
+    await release_mouse(user)
+    assert panel.Width == 640
+    assert panel.WidthR == 50
+
+
+@pytest.mark.parametrize('answer, expected', [
+    (None, (300, 200)),
+    ({'w': '100px; color: red', 'h': 50}, (300, 50)),
+    ({'w': float('inf'), 'h': float('nan')}, (300, 200)),
+    ({'w': True, 'h': [1]}, (300, 200)),
+    ('w', (300, 200)),
+])
+async def test_size_query_takes_only_finite_numbers(user: User, answer, expected) -> None:
+    panel = (await open_panel(user))['panel']
+    answer_size(user, answer)
+    panel.DragDrop = True
+    await release_mouse(user)
+    assert (panel.Width, panel.Height) == expected
+    assert panel.ui.style['width'] == '300px'
+
+
+async def test_size_query_is_a_real_coroutine(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    answer_size(user, {'w': 21, 'h': 22})
+    coro = panel._handle_mouseup_sync(None)  # pylint: disable=protected-access
+    assert asyncio.iscoroutine(coro)
+    assert await coro is None
+    assert (panel.Width, panel.Height) == (21, 22)
+    # the framework can run it as a task of its own
+    answer_size(user, {'w': 31, 'h': 32})
+    await asyncio.create_task(panel._handle_mouseup_sync(None))  # pylint: disable=protected-access
+    assert (panel.Width, panel.Height) == (31, 32)
+
+
+async def test_mouse_handlers_fire_but_click_does_not(user: User) -> None:
+    seen = []
+    panel = (await open_panel(user))['panel']
+    panel.onMouseKeyUp = lambda sender, args: seen.append(('up', sender, args.X, args.Y))
+    panel.onClick = lambda *a: seen.append('click')
+    user.find(marker='panel').trigger('mouseup', {'x': 5, 'y': 6, 'button': 0})
+    user.find(marker='panel').trigger('click')
+    assert seen == [('up', panel, 5, 6)]
+    panel.Enabled = False
+    user.find(marker='panel').trigger('mouseup', {'x': 5, 'y': 6, 'button': 0})
+    assert len(seen) == 1
+
+
+async def test_children_are_created_inside_the_panel(user: User) -> None:
+    made: dict = {}
+
+    def build(form, panel):
+        made['child'] = TPanel(panel, 20, 20)
+        with panel:
+            made['label'] = ui.label('inside')
+
+    made.update(await open_panel(user, build))
+    panel = made['panel']
+    assert made['child'] in panel.children
+    assert made['child'].ui.parent_slot.parent is panel.ui
+    assert made['label'].parent_slot.parent is panel.ui
+    assert panel._get_container() is panel.ui  # pylint: disable=protected-access
+
+
+def test_signatures_and_class() -> None:
+    assert TPanel.__bases__ == (TComponent,)
+    assert str(inspect.signature(TPanel.__init__)) == '(self, parent=None, width=300, height=200)'
+    assert str(inspect.signature(TPanel)) == '(parent=None, width=300, height=200)'
+    assert str(inspect.signature(TPanel.handle_sync_all)) == '(self, l, t, w, h)'
+    assert str(inspect.signature(TPanel._handle_mouseup_sync)) == '(self, e)'  # pylint: disable=protected-access
+    for name, param in [('Visible', 'v'), ('Sizeable', 'v'), ('DragDrop', 'value'), ('Opacity', 'value'),
+                        ('ZOrder', 'value'), ('BorderRadius', 'value')]:
+        assert list(inspect.signature(getattr(TPanel, name).fset).parameters) == ['self', param]
