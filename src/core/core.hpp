@@ -14,6 +14,13 @@ void define_TForm();
 void define_TTimer();
 void define_TStrings();
 // standard controls (controls/)
+void define_TComboBox();
+void define_TStringGrid();
+void define_TListBox();
+void define_TSlideBar();
+void define_TProgressBar();
+void define_TDateComboBox();
+void define_TTimeComboBox();
 // containers, layouts, pages and media (containers/)
 
 // ---- component helpers ------------------------------------------------------------------------
