@@ -53,7 +53,9 @@ void with_context(py::handle cm, F &&body) {
     try {
         body();
     } catch (py::error_already_set &e) {
-        py::object r = exit(e.type(), e.value(), e.trace());
+        // an error raised from C++ code has no traceback yet: hand None for it
+        py::object tb = e.trace() ? py::reinterpret_borrow<py::object>(e.trace()) : py::none();
+        py::object r = exit(e.type(), e.value(), tb);
         if (!truthy(r)) throw;
         return;
     }
