@@ -165,3 +165,14 @@ async def test_string_grid_without_columns_and_unconverted_names(user: User) -> 
     grids = await build(user, lambda form: (TStringGrid(form), TStringGrid(form, [1])))
     assert grids[0].ui.columns == []
     assert grids[1].ui.columns[0]['name'] == 1  # the name is taken as given
+
+
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User) -> None:
+    from event_path import assert_inspectable, emit_value
+
+    combo = await build(user, lambda form: TComboBox(form, ['a', 'b', 'c']))
+    assert_inspectable(combo.ui)
+    seen = []
+    combo.onChange = lambda sender: seen.append(sender.ItemIndex)
+    emit_value(combo.ui, {'value': 2, 'label': 'c'})  # what the browser sends for a picked option
+    assert combo.ui.value == 'c' and seen == [2]

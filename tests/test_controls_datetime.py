@@ -164,3 +164,20 @@ async def test_caption_and_font(user: User) -> None:
     field.FontName = 'Courier'
     assert field.ui.style['font-size'] == '20px' and field.ui.style['color'] == 'red'
     assert field.ui.style['font-family'] == 'Courier'
+
+
+@pytest.mark.parametrize('cls, picker_attr', [(TDateComboBox, 'date_picker'), (TTimeComboBox, 'time_picker')])
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User, cls, picker_attr) -> None:
+    from event_path import assert_inspectable, emit, emit_value
+
+    field = await build(user, cls)
+    picker = getattr(field, picker_attr)
+    for element in (field.ui, field.icon, picker):
+        assert_inspectable(element)
+    calls = []
+    field.onChange = lambda sender: calls.append(sender)
+    emit(field.icon, 'click', {})
+    assert field.picker_container.value is True
+    emit_value(picker, '2030-01-02' if cls is TDateComboBox else '23:59')
+    assert calls == [field] and field.picker_container.value is False
+    assert field.ui.value == picker.value

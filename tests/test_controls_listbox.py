@@ -229,3 +229,16 @@ async def test_mouse_listeners(user: User) -> None:
     assert all(sender is box and isinstance(args, TMouseEventArgs) for sender, args in downs + ups)
     assert downs[0][1] is not downs[1][1]  # each listener builds its own record
     assert (downs[0][1].X, downs[0][1].Y, downs[0][1].Button.name) == (5, 7, 'mbRight')
+
+
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User) -> None:
+    from event_path import assert_inspectable, emit
+
+    box = await filled(user, 'a', 'b')
+    assert_inspectable(box.ui, at_least=7)
+    for row in rows(box):
+        assert_inspectable(row)
+    calls = []
+    box.onClick = lambda: calls.append(box.ItemIndex)
+    emit(rows(box)[1], 'click', {})
+    assert calls == [1]

@@ -198,3 +198,14 @@ async def test_bar_color_prop(user: User, color) -> None:
     bar.BarColor = color
     assert bar.BarColor == color and bar.ui.props['color'] == color
     assert bar.ui.props['size'] == size  # a blank in the value adds no other prop
+
+
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User) -> None:
+    from event_path import assert_inspectable, emit
+
+    bar = await build(user, TSlideBar)
+    assert_inspectable(bar.ui)
+    calls = []
+    bar.onChange = lambda: calls.append(bar.Position)
+    emit(bar.ui, 'update:model-value', 64)
+    assert calls == [64]
