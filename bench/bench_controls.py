@@ -107,6 +107,7 @@ def allocated(build, *args) -> int:
     before = tracemalloc.get_traced_memory()[0]
     with client:
         page = build(*args)
+    gc.collect()  # count what the page holds, not the garbage made on the way
     after = tracemalloc.get_traced_memory()[0]
     tracemalloc.stop()
     del page
@@ -136,8 +137,11 @@ async def main(n: int, rounds: int) -> None:
         plain_times.append(timed_build(build_plain, n, styles))
     lib_t, plain_t = statistics.median(lib_times), statistics.median(plain_times)
 
-    lib_mem = allocated(build_library, n)
-    plain_mem = allocated(build_plain, n, styles)
+    lib_mems, plain_mems = [], []
+    for _ in range(3):
+        lib_mems.append(allocated(build_library, n))
+        plain_mems.append(allocated(build_plain, n, styles))
+    lib_mem, plain_mem = statistics.median(lib_mems), statistics.median(plain_mems)
 
     with new_client():
         form = TForm()
