@@ -20,6 +20,13 @@ void define_TMemo();
 void define_TButton();
 void define_TRadioButton();
 void define_TCheckBox();
+void define_TComboBox();
+void define_TStringGrid();
+void define_TListBox();
+void define_TSlideBar();
+void define_TProgressBar();
+void define_TDateComboBox();
+void define_TTimeComboBox();
 // containers, layouts, pages and media (containers/)
 void define_TPanel();
 void define_TMIRKLayoutBase();

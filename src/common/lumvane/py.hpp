@@ -43,7 +43,7 @@ bool is_instance(py::handle o, py::handle cls);
 void print(py::args args);
 template <typename... A>
 void print_values(A &&...a) {
-    print(py::make_tuple(std::forward<A>(a)...));
+    ::lv::print(py::args(py::make_tuple(std::forward<A>(a)...)));  // qualified: ADL would pick pybind11::print
 }
 // True when the current Python error (caught as error_already_set) is of the given type.
 inline bool is_error(const py::error_already_set &e, PyObject *type) { return e.matches(type); }
@@ -155,7 +155,9 @@ void with_context(py::handle cm, F &&body) {
     try {
         body();
     } catch (py::error_already_set &e) {
-        py::object r = exit(e.type(), e.value(), e.trace());
+        // an error raised from C++ code has no traceback yet: hand None for it
+        py::object tb = e.trace() ? py::reinterpret_borrow<py::object>(e.trace()) : py::none();
+        py::object r = exit(e.type(), e.value(), tb);
         if (!truthy(r)) throw;
         return;
     }

@@ -92,8 +92,8 @@ void start_up(py::module_ m) {
                                        {"Circle", py::str("Circle")}}));
     define_TButton();
     define_TRadioButton();
-    // define_TComboBox();
-    // define_TStringGrid();
+    define_TComboBox();
+    define_TStringGrid();
     define_TPanel();
     // define_TImage();
     define_TTimer();
@@ -103,13 +103,13 @@ void start_up(py::module_ m) {
     define_TGridLayout();
     define_TFrame();
     define_TStrings();
-    // define_TListBox();
+    define_TListBox();
     define_TCheckBox();
     // define_TMediaPlayer();
-    // define_TSlideBar();
-    // define_TProgressBar();
-    // define_TDateComboBox();
-    // define_TTimeComboBox();
+    define_TSlideBar();
+    define_TProgressBar();
+    define_TDateComboBox();
+    define_TTimeComboBox();
     // define_TTabSheet();
     // define_TPageControl();
 }

@@ -1,0 +1,119 @@
+// TComboBox (drop-down over a list of option values) and TStringGrid (read-only table).
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+// a <op> b through the interpreter.
+bool compare(py::handle a, py::handle b, int op) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TComboBox
+
+void combo_init(py::object self, py::object parent, py::object items) {
+    component_init(self, parent);
+    // A fresh list for every box without items: two boxes never share their options.
+    if (!truthy(items)) items = py::list();
+    self.attr("onChange") = py::none();
+    in_container(self, [&] {
+        py::object el = ui().attr("select")(items, py::arg("on_change") = self.attr("_on_change"));
+        el.attr("classes")("w-full");
+        self.attr("ui") = el;
+        el.attr("props")("outlined dense");
+    });
+    apply_style(self);
+}
+
+void combo_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+
+void combo_on_change(py::object self, py::object /*e*/) {
+    if (!effectively_enabled(self)) return;
+    py::object handler = self.attr("onChange");
+    if (!truthy(handler)) return;
+    try {
+        handler(self);
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+py::object combo_get_item_index(py::object self) {
+    py::object el = self.attr("ui");
+    try {
+        return el.attr("options").attr("index")(el.attr("value"));
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_ValueError)) throw;
+        return py::int_(-1);
+    }
+}
+
+void combo_set_item_index(py::object self, py::object index) {
+    py::object el = self.attr("ui");
+    py::object options = el.attr("options");
+    Py_ssize_t n = PyObject_Length(options.ptr());
+    if (n < 0) throw py::error_already_set();
+    if (!compare(index, py::int_(0), Py_GE) || !compare(index, py::int_(n), Py_LT)) return;
+    el.attr("value") = options[index];
+}
+
+// ---------------------------------------------------------------------------------------------
+// TStringGrid
+
+void grid_init(py::object self, py::object parent, py::object columns) {
+    component_init(self, parent);
+    if (!truthy(columns)) columns = py::list();
+    in_container(self, [&] {
+        py::list records;
+        for (py::handle name : columns) {
+            py::dict col;
+            col["name"] = name;
+            col["label"] = name;
+            col["field"] = name;
+            col["align"] = "left";
+            records.append(col);
+        }
+        py::object el = ui().attr("table")(py::arg("columns") = records, py::arg("rows") = py::list());
+        el.attr("classes")("w-full");
+        self.attr("ui") = el;
+    });
+    apply_style(self);
+}
+
+void grid_set_data(py::object self, py::object rows) {
+    py::object el = self.attr("ui");
+    el.attr("rows") = rows;
+    el.attr("update")();
+}
+
+void grid_apply_visual_style(py::object self) {
+    base_apply_visual_style(self);
+    if (!has_attr(self, "ui")) return;
+    // The stored font size goes in as it is (not through the size rule) and wins by !important.
+    self.attr("ui").attr("style")("font-size: " + text(self.attr("_font_size")) + "px !important;");
+}
+
+}  // namespace
+
+void define_TComboBox() {
+    ClassBuilder("TComboBox", bases_of({"TComponent"}))
+        .init(&combo_init, py::arg_v("parent", py::none()), py::arg_v("items", py::none()))
+        .def("_apply_visual_style", &combo_apply_visual_style)
+        .def("_on_change", &combo_on_change, py::arg("e"))
+        .prop("ItemIndex", &combo_get_item_index, &combo_set_item_index, "index")
+        .build();
+}
+
+void define_TStringGrid() {
+    ClassBuilder("TStringGrid", bases_of({"TComponent"}))
+        .init(&grid_init, py::arg_v("parent", py::none()), py::arg_v("columns", py::none()))
+        .def("set_data", &grid_set_data, py::arg("rows"))
+        .def("_apply_visual_style", &grid_apply_visual_style)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,131 @@
+// TDateComboBox and TTimeComboBox: a read-only field whose icon opens a date or time picker.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+// What tells the two fields apart.
+struct PickerKind {
+    const char *strftime_format;  // start text when none is given
+    const char *icon;             // icon in the field's "append" slot
+    const char *menu_props;       // props of the drop-down menu (nullptr: none)
+    const char *picker;           // ui.date / ui.time
+    const char *picker_attr;      // attribute that keeps the picker element
+};
+
+const PickerKind kDate{"%Y-%m-%d", "event", "anchor=\"bottom left\" self=\"top left\"", "date",
+                       "date_picker"};
+const PickerKind kTime{"%H:%M", "access_time", nullptr, "time", "time_picker"};
+
+void picker_init(const PickerKind &kind, py::object self, py::object parent, py::object start,
+                 py::object caption) {
+    component_init(self, parent);
+    self.attr("onChange") = py::none();
+    self.attr("_caption") = caption;
+    self.attr("PopupWidth") = "300px";
+    self.attr("PopupHeight") = "auto";
+    self.attr("PopupCentered") = false;
+    if (!truthy(start)) {
+        // the current local date or time, read at construction
+        py::object now = py::module_::import("datetime").attr("datetime").attr("now")();
+        start = now.attr("strftime")(kind.strftime_format);
+    }
+    in_container(self, [&] {
+        py::object field = ui().attr("input")(py::arg("label") = self.attr("_caption"),
+                                              py::arg("value") = start,
+                                              py::arg("on_change") = self.attr("_handle_change"));
+        self.attr("ui") = field;
+        field.attr("props")("readonly outline dense");
+        with_context(field.attr("add_slot")("append"), [&] {
+            py::object icon = ui().attr("icon")(kind.icon);
+            icon.attr("classes")("cursor-pointer");
+            self.attr("icon") = icon.attr("on")("click", self.attr("_open_picker"));
+            py::object popup;
+            if (truthy(self.attr("PopupCentered"))) {
+                popup = ui().attr("dialog")();
+            } else {
+                popup = ui().attr("menu")();
+                if (kind.menu_props) popup = popup.attr("props")(kind.menu_props);
+            }
+            self.attr("picker_container") = popup;
+            with_context(popup, [&] {
+                py::object card = ui().attr("card")();
+                card.attr("style")("width: " + text(self.attr("PopupWidth")) + "; height: " +
+                                   text(self.attr("PopupHeight")) +
+                                   "; padding: 0; overflow: hidden;");
+                with_context(card, [&] {
+                    py::object picker = ui().attr(kind.picker)();
+                    picker.attr("bind_value")(field);
+                    picker.attr("style")("width: 100%");
+                    self.attr(kind.picker_attr) =
+                        picker.attr("on")("change", self.attr("_close_picker"));
+                });
+            });
+        });
+    });
+    apply_style(self);
+}
+
+void date_init(py::object self, py::object parent, py::object date_str, py::object caption) {
+    picker_init(kDate, self, parent, date_str, caption);
+}
+void time_init(py::object self, py::object parent, py::object time_str, py::object caption) {
+    picker_init(kTime, self, parent, time_str, caption);
+}
+
+void open_picker(py::object self) { self.attr("picker_container").attr("open")(); }
+void close_picker(py::object self) { self.attr("picker_container").attr("close")(); }
+
+// The field's value-change callback: closes the popup and fires onChange, whatever the enabled
+// state (the field is read-only; its value only changes through the picker or the program).
+void handle_change(py::object self, py::object /*e*/) {
+    self.attr("_close_picker")();
+    py::object handler = self.attr("onChange");
+    if (!truthy(handler)) return;
+    try {
+        handler(self);
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+void apply_visual_style(py::object self) {
+    base_apply_visual_style(self);
+    py::object field = get_attr(self, "ui", py::none());
+    if (!truthy(field)) return;
+    field.attr("style")("font-family: " + text(self.attr("_font_name")) + "; font-size: " +
+                        text(parse_size(self, self.attr("_font_size"))) + "; color: " +
+                        text(self.attr("_font_color")) + "; ");
+}
+
+py::object get_caption(py::object self) { return self.attr("_caption"); }
+void set_caption(py::object self, py::object v) {
+    self.attr("_caption") = v;
+    py::object field = get_attr(self, "ui", py::none());
+    if (truthy(field)) field.attr("set_label")(v);
+}
+
+py::object get_value(py::object self) { return self.attr("ui").attr("value"); }
+void set_value(py::object self, py::object v) { self.attr("ui").attr("value") = v; }
+
+template <typename Init>
+void define_field(const char *name, Init init, const char *text_param, const char *value_prop) {
+    ClassBuilder(name, bases_of({"TComponent"}))
+        .init(init, py::arg_v("parent", py::none()), py::arg_v(text_param, py::str("")),
+              py::arg_v("caption", py::str("")))
+        .def("_open_picker", &open_picker)
+        .def("_close_picker", &close_picker)
+        .def("_handle_change", &handle_change, py::arg("e"))
+        .def("_apply_visual_style", &apply_visual_style)
+        .prop("Caption", &get_caption, &set_caption)
+        .prop(value_prop, &get_value, &set_value)
+        .build();
+}
+
+}  // namespace
+
+void define_TDateComboBox() { define_field("TDateComboBox", &date_init, "date_str", "Date"); }
+void define_TTimeComboBox() { define_field("TTimeComboBox", &time_init, "time_str", "Time"); }
+
+}  // namespace lv::core

@@ -1,0 +1,158 @@
+// TSlideBar (horizontal slider with a throttled change event) and TProgressBar (linear bar).
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+bool compare(py::handle a, py::handle b, int op) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+py::object subtract(py::handle a, py::handle b) {
+    PyObject *r = PyNumber_Subtract(a.ptr(), b.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+// Sets one prop of an element on its own key, with the value as the application gave it.
+void set_prop(py::handle el, const char *key, py::handle value) {
+    el.attr("props")[py::str(key)] = value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSlideBar
+
+void slide_init(py::object self, py::object parent) {
+    component_init(self, parent);
+    self.attr("onChange") = py::none();
+    self.attr("_min") = 0;
+    self.attr("_max") = 100;
+    self.attr("_value") = 50;
+    in_container(self, [&] {
+        py::object el = ui().attr("slider")(py::arg("min") = self.attr("_min"),
+                                            py::arg("max") = self.attr("_max"),
+                                            py::arg("value") = self.attr("_value"));
+        el.attr("classes")("w-full");
+        el.attr("props")("selection-color=primary");
+        self.attr("ui") = el;
+        el.attr("on")("update:model-value", self.attr("_handle_change"), py::arg("throttle") = 0.1);
+    });
+    self.attr("_trigger_layout")();
+    apply_style(self);
+}
+
+void slide_handle_change(py::object self, py::object e) {
+    if (!effectively_enabled(self)) return;
+    py::object value = has_attr(e, "value") ? e.attr("value") : e.attr("args");
+    if (value.is_none()) return;
+    if (eq(value, self.attr("_value"))) return;
+    self.attr("_value") = value;
+    py::object handler = self.attr("onChange");
+    if (!truthy(handler)) return;
+    try {
+        handler();
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_Exception)) throw;
+        print_values(py::str("TSlideBar Error: " + text(err.value())));
+    }
+}
+
+py::object slide_get_position(py::object self) { return self.attr("_value"); }
+void slide_set_position(py::object self, py::object v) {
+    if (eq(v, self.attr("_value"))) return;
+    self.attr("_value") = v;
+    py::object el = get_attr(self, "ui", py::none());
+    if (truthy(el)) el.attr("set_value")(v);
+}
+
+py::object slide_get_min(py::object self) { return self.attr("_min"); }
+void slide_set_min(py::object self, py::object v) {
+    self.attr("_min") = v;
+    py::object el = get_attr(self, "ui", py::none());
+    if (truthy(el)) set_prop(el, "min", v);
+}
+
+py::object slide_get_max(py::object self) { return self.attr("_max"); }
+void slide_set_max(py::object self, py::object v) {
+    self.attr("_max") = v;
+    py::object el = get_attr(self, "ui", py::none());
+    if (truthy(el)) set_prop(el, "max", v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TProgressBar
+
+void progress_init(py::object self, py::object parent) {
+    component_init(self, parent);
+    self.attr("_min") = 0;
+    self.attr("_max") = 100;
+    self.attr("_position") = 0;
+    self.attr("_bar_color") = "primary";
+    in_container(self, [&] {
+        py::object el = ui().attr("linear_progress")(py::arg("value") = 0);
+        el.attr("classes")("w-full");
+        self.attr("ui") = el;
+    });
+    self.attr("_trigger_layout")();
+    apply_style(self);
+}
+
+// The shown fraction: (Position - Min) / (Max - Min), clamped to 0.0..1.0; 0 for an empty range.
+void progress_update_ui(py::object self) {
+    py::object el = get_attr(self, "ui", py::none());
+    if (!truthy(el)) return;
+    py::object min = self.attr("_min");
+    py::object range = subtract(self.attr("_max"), min);
+    if (compare(range, py::int_(0), Py_GT)) {
+        py::object fraction = py_div(subtract(self.attr("_position"), min), range);
+        py::module_ b = py::module_::import("builtins");
+        el.attr("value") = b.attr("max")(0.0, b.attr("min")(1.0, fraction));
+    } else {
+        el.attr("value") = 0;
+    }
+}
+
+#define LV_PROGRESS_PROP(NAME, ATTR)                                                          \
+    py::object progress_get_##NAME(py::object self) { return self.attr(ATTR); }               \
+    void progress_set_##NAME(py::object self, py::object v) {                                 \
+        self.attr(ATTR) = v;                                                                   \
+        self.attr("_update_ui")();                                                             \
+    }
+LV_PROGRESS_PROP(Position, "_position")
+LV_PROGRESS_PROP(Min, "_min")
+LV_PROGRESS_PROP(Max, "_max")
+#undef LV_PROGRESS_PROP
+
+py::object progress_get_bar_color(py::object self) { return self.attr("_bar_color"); }
+void progress_set_bar_color(py::object self, py::object v) {
+    self.attr("_bar_color") = v;
+    py::object el = get_attr(self, "ui", py::none());
+    if (truthy(el)) set_prop(el, "color", v);
+}
+
+}  // namespace
+
+void define_TSlideBar() {
+    ClassBuilder("TSlideBar", bases_of({"TComponent"}))
+        .init(&slide_init, py::arg_v("parent", py::none()))
+        .def("_handle_change", &slide_handle_change, py::arg("e"))
+        .prop("Position", &slide_get_position, &slide_set_position)
+        .prop("Min", &slide_get_min, &slide_set_min)
+        .prop("Max", &slide_get_max, &slide_set_max)
+        .build();
+}
+
+void define_TProgressBar() {
+    ClassBuilder("TProgressBar", bases_of({"TComponent"}))
+        .init(&progress_init, py::arg_v("parent", py::none()))
+        .def("_update_ui", &progress_update_ui)
+        .prop("Position", &progress_get_Position, &progress_set_Position)
+        .prop("Min", &progress_get_Min, &progress_set_Min)
+        .prop("Max", &progress_get_Max, &progress_set_Max)
+        .prop("BarColor", &progress_get_bar_color, &progress_set_bar_color)
+        .build();
+}
+
+}  // namespace lv::core

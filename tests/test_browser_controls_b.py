@@ -1,0 +1,74 @@
+"""Combo box, date field and slide bar in headless Chromium: what only a browser shows."""
+from __future__ import annotations
+
+import re
+from pathlib import Path
+
+import pytest
+
+from helpers import open_page
+
+APP = Path(__file__).parent / 'apps' / 'controls_b_app.py'
+
+
+@pytest.fixture(scope='module')
+def server(module_serve_app):
+    return module_serve_app(APP)
+
+
+def status(page, name: str) -> str:
+    return page.locator(f'.{name}-status').text_content()
+
+
+def test_choosing_in_the_combo_box(server, browser_page) -> None:
+    page = open_page(browser_page, server.url + '/')
+    page.click('.test-combo')
+    page.locator('.q-menu .q-item', has_text='green').click()
+    page.wait_for_function("document.querySelector('.combo-status').textContent === 'combo: 1 green'")
+    page.click('.test-combo')
+    page.locator('.q-menu .q-item', has_text='blue').click()
+    page.wait_for_function("document.querySelector('.combo-status').textContent === 'combo: 2 blue'")
+
+
+def test_picking_a_date(server, browser_page) -> None:
+    page = open_page(browser_page, server.url + '/')
+    field = page.locator('.test-date input')
+    assert field.input_value() == '2024-03-10'
+    assert field.get_attribute('readonly') is not None
+    page.locator('.test-date .q-icon', has_text='event').click()
+    calendar = page.locator('.q-menu .q-date')
+    calendar.wait_for(state='visible')
+    calendar.locator('.q-date__calendar-item--in button', has_text=re.compile(r'^15$')).click()
+    page.wait_for_function("document.querySelector('.date-status').textContent === 'date: 2024-03-15'")
+    assert field.input_value() == '2024-03-15'
+    calendar.wait_for(state='hidden')  # the popup closed after the pick
+
+
+def test_opening_the_time_picker(server, browser_page) -> None:
+    page = open_page(browser_page, server.url + '/')
+    page.locator('.test-time .q-icon', has_text='access_time').click()
+    page.locator('.q-menu .q-time').wait_for(state='visible')
+
+
+def test_moving_the_slide_bar(server, browser_page) -> None:
+    page = open_page(browser_page, server.url + '/')
+    slider = page.locator('.test-slider')
+    # a key press moves the slider by one step and reaches the server
+    slider.locator('.q-slider__track-container').focus()
+    page.keyboard.press('ArrowRight')
+    page.wait_for_function("document.querySelector('.slider-status').textContent === 'slider: 51 (1)'")
+    # dragging the thumb: the throttled events arrive, and after the last one the server's
+    # Position is the value the slider shows
+    box = slider.bounding_box()
+    y = box['y'] + box['height'] / 2
+    page.mouse.move(box['x'] + box['width'] / 2, y)
+    page.mouse.down()
+    moves = 60
+    page.mouse.move(box['x'] + box['width'] * 0.9, y, steps=moves)
+    page.mouse.up()
+    page.wait_for_function(
+        "() => { const v = document.querySelector('.test-slider').getAttribute('aria-valuenow');"
+        " return document.querySelector('.slider-status').textContent.startsWith('slider: ' + v + ' '); }")
+    assert int(slider.get_attribute('aria-valuenow')) > 80
+    events = int(re.search(r'\((\d+)\)', status(page, 'slider')).group(1)) - 1
+    assert 1 <= events < moves  # throttled: fewer events than moves

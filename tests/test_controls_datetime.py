@@ -1,0 +1,183 @@
+"""Date and time fields, in process with the simulated client."""
+from __future__ import annotations
+
+import datetime as dt
+import re
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from lumvane.Lumvanemirk import TComponent, TDateComboBox, TForm, TTimeComboBox
+
+
+async def build(user: User, make):
+    made = {}
+
+    @ui.page('/')
+    def index() -> None:
+        made['value'] = make(TForm())
+
+    await user.open('/')
+    return made['value']
+
+
+def slot_children(field):
+    return list(field.ui.slots['append'].children)
+
+
+async def test_date_field_elements(user: User) -> None:
+    before = dt.datetime.now().strftime('%Y-%m-%d')
+    field = await build(user, lambda form: TDateComboBox(form, caption='Birthday'))
+    after = dt.datetime.now().strftime('%Y-%m-%d')
+    assert field.Date in (before, after) and re.fullmatch(r'\d{4}-\d{2}-\d{2}', field.Date)
+    assert isinstance(field.ui, ui.input)
+    assert field.ui.props['label'] == 'Birthday' and field.Caption == 'Birthday'
+    assert all(field.ui.props[p] is True for p in ('readonly', 'outline', 'dense'))
+    assert (field.PopupWidth, field.PopupHeight, field.PopupCentered, field.onChange) == ('300px', 'auto', False, None)
+    icon, menu = slot_children(field)
+    assert icon is field.icon and isinstance(icon, ui.icon)
+    assert icon.props['name'] == 'event' and 'cursor-pointer' in icon.classes
+    assert menu is field.picker_container and isinstance(menu, ui.menu)
+    assert menu.props['anchor'] == 'bottom left' and menu.props['self'] == 'top left'
+    (card,) = menu.default_slot.children
+    assert isinstance(card, ui.card)
+    assert card.style == {'width': '300px', 'height': 'auto', 'padding': '0', 'overflow': 'hidden'}
+    (picker,) = card.default_slot.children
+    assert picker is field.date_picker and isinstance(picker, ui.date)
+    assert picker.style == {'width': '100%'}
+    assert picker.value == field.Date
+    assert any(l.type == 'change' for l in picker._event_listeners.values())
+    assert field.ui.style['font-family'] == 'Arial' and field.ui.style['font-size'] == '14px'
+    assert field.ui.style['color'] == 'black'
+
+
+async def test_time_field_elements(user: User) -> None:
+    before = dt.datetime.now().strftime('%H:%M')
+    field = await build(user, TTimeComboBox)
+    after = dt.datetime.now().strftime('%H:%M')
+    assert field.Time in (before, after) and re.fullmatch(r'([01]\d|2[0-3]):[0-5]\d', field.Time)
+    assert field.Caption == '' and not hasattr(field, 'Date') and not hasattr(field, 'date_picker')
+    icon, menu = slot_children(field)
+    assert icon.props['name'] == 'access_time'
+    assert isinstance(menu, ui.menu) and 'anchor' not in menu.props and 'self' not in menu.props
+    picker = field.time_picker
+    assert isinstance(picker, ui.time) and picker.value == field.Time
+
+
+@pytest.mark.parametrize('cls, arg, prop', [(TDateComboBox, 'date_str', 'Date'), (TTimeComboBox, 'time_str', 'Time')])
+async def test_start_text(user: User, cls, arg, prop) -> None:
+    fields = await build(user, lambda form: (cls(form, **{arg: None}), cls(form, **{arg: '31/12/2024'})))
+    assert getattr(fields[0], prop)  # None: now
+    assert getattr(fields[1], prop) == '31/12/2024'  # shown unchanged
+
+
+async def test_popup_attributes_only_count_at_construction(user: User) -> None:
+    field = await build(user, TDateComboBox)
+    field.PopupCentered = True
+    field.PopupWidth = '500px'
+    field.PopupHeight = '100px'
+    assert isinstance(field.picker_container, ui.menu)
+    assert field.picker_container.default_slot.children[0].style['width'] == '300px'
+
+
+async def test_centered_popup_from_a_subclass(user: User) -> None:
+    class Centered(TDateComboBox):
+        def _get_container(self):
+            self.PopupCentered = True  # read after the constructor set the attribute
+            self.PopupWidth = '20em'
+            return super()._get_container()
+
+    field = await build(user, Centered)
+    assert isinstance(field.picker_container, ui.dialog)
+    assert field.picker_container.default_slot.children[0].style['width'] == '20em'
+
+
+async def test_picking_a_date_through_the_framework(user: User) -> None:
+    field = await build(user, lambda form: TDateComboBox(form, '2024-01-01'))
+    calls = []
+    field.onChange = lambda sender: calls.append((sender, sender.Date))
+    user.find(ui.icon).click()
+    assert field.picker_container.value is True
+    with user.client:
+        field.date_picker.value = '2024-02-29'  # the picker's value reaches the field through the binding
+    assert field.Date == '2024-02-29'
+    assert calls == [(field, '2024-02-29')]
+    assert field.picker_container.value is False
+
+
+async def test_icon_click_opens_the_popup(user: User) -> None:
+    field = await build(user, TTimeComboBox)
+    assert field.picker_container.value is False
+    user.find(ui.icon).trigger('click')
+    assert field.picker_container.value is True
+    user.find(ui.time).trigger('change')
+    assert field.picker_container.value is False
+
+
+async def test_date_setter_reaches_picker_and_handler(user: User) -> None:
+    field = await build(user, TDateComboBox)
+    calls = []
+    field.onChange = lambda: calls.append('no args')
+    field.Date = '2020-05-06'
+    assert field.date_picker.value == '2020-05-06' and calls == ['no args']
+
+
+async def test_handler_fallbacks(user: User) -> None:
+    field = await build(user, TDateComboBox)
+    calls = []
+
+    def raises_inside(sender):
+        calls.append(sender)
+        raise TypeError('inside')
+
+    field.onChange = raises_inside
+    field.picker_container.open()
+    with pytest.raises(TypeError):
+        field._handle_change(None)
+    assert calls == [field]
+    assert field.picker_container.value is False  # closed first, in every case
+
+
+async def test_disabled_field_still_fires(user: User) -> None:
+    def make(form):
+        holder = TComponent(form)
+        holder.ui = ui.column()
+        return holder, TDateComboBox(holder)
+
+    holder, field = await build(user, make)
+    calls = []
+    field.onChange = lambda sender: calls.append(sender)
+    holder.Enabled = False
+    field.Enabled = False
+    field.Date = '2021-01-01'
+    assert calls == [field]
+    assert field.ui.style['pointer-events'] == 'none !important'
+
+
+async def test_caption_and_font(user: User) -> None:
+    field = await build(user, TTimeComboBox)
+    field.Caption = 'Start'
+    assert field.ui.props['label'] == 'Start' and field.Caption == 'Start'
+    field.FontSize = 20
+    field.FontColor = 'red'
+    field.FontName = 'Courier'
+    assert field.ui.style['font-size'] == '20px' and field.ui.style['color'] == 'red'
+    assert field.ui.style['font-family'] == 'Courier'
+
+
+@pytest.mark.parametrize('cls, picker_attr', [(TDateComboBox, 'date_picker'), (TTimeComboBox, 'time_picker')])
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User, cls, picker_attr) -> None:
+    from event_path import assert_inspectable, emit, emit_value
+
+    field = await build(user, cls)
+    picker = getattr(field, picker_attr)
+    for element in (field.ui, field.icon, picker):
+        assert_inspectable(element)
+    calls = []
+    field.onChange = lambda sender: calls.append(sender)
+    emit(field.icon, 'click', {})
+    assert field.picker_container.value is True
+    emit_value(picker, '2030-01-02' if cls is TDateComboBox else '23:59')
+    assert calls == [field] and field.picker_container.value is False
+    assert field.ui.value == picker.value

@@ -1,0 +1,244 @@
+"""List box, in process with the simulated client."""
+from __future__ import annotations
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+from nicegui.testing.user_interaction import UserInteraction
+
+from lumvane.Lumvanemirk import TComponent, TForm, TListBox, TMouseEventArgs, TStrings
+
+
+async def build(user: User, make):
+    made = {}
+
+    @ui.page('/')
+    def index() -> None:
+        made['value'] = make(TForm())
+
+    await user.open('/')
+    return made['value']
+
+
+def rows(box):
+    return list(box.list_container.default_slot.children)
+
+
+def row_texts(box):
+    return [row.default_slot.children[0].text for row in rows(box)]
+
+
+def click_row(user: User, box, index: int) -> None:
+    """A click on one row, delivered through the framework's event handling."""
+    UserInteraction(user, {rows(box)[index]}, None).click()
+
+
+def highlighted(box):
+    return [i for i, row in enumerate(rows(box)) if row.style['background-color'].endswith('!important')]
+
+
+async def filled(user: User, *strings):
+    def make(form):
+        box = TListBox(form)
+        for s in strings:
+            box.Items.Add(s)
+        return box
+    return await build(user, make)
+
+
+async def test_new_list_box(user: User) -> None:
+    box = await build(user, TListBox)
+    assert isinstance(box.ui, ui.scroll_area) and isinstance(box.list_container, ui.list)
+    assert box.list_container.parent_slot.parent is box.ui
+    assert box.ui.classes[-4:] == ['border', 'border-gray-300', 'bg-white', 'rounded']
+    assert box.list_container.classes[-3:] == ['w-full', 'p-0', 'gap-0']
+    assert box.Count == 0 and box.ItemIndex == -1 and rows(box) == []
+    assert box.ui.style['height'] == '150px' and box.ui.style['width'] == '200px'
+    assert isinstance(box.Items, TStrings)
+    assert (box.onClick, box.onMouseDown, box.onMouseUp) == (None, None, None)
+    assert (box.ItemHeight, box.SelectColor, box.SelectTextColor) == (0, '#3b82f6', 'white')
+
+
+@pytest.mark.parametrize('attr, value, prop, expected', [
+    ('Height', 0, 'height', '150px'),
+    ('Height', None, 'height', '150px'),
+    ('Height', 80, 'height', '80px'),
+    ('Width', 300, 'width', '300px'),
+    ('WidthR', 50, 'width', '50%'),
+])
+async def test_scroll_area_size(user: User, attr, value, prop, expected) -> None:
+    box = await build(user, TListBox)
+    setattr(box, attr, value)
+    assert box.ui.style[prop] == expected
+
+
+async def test_rows_and_their_styles(user: User) -> None:
+    box = await filled(user, 'one', 'two', 3)
+    assert box.Count == 3
+    assert row_texts(box) == ['one', 'two', '3']
+    row = rows(box)[0]
+    assert isinstance(row, ui.item)
+    assert row.classes[-6:] == 'cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center'.split()
+    assert row.style == {'background-color': 'transparent', 'color': 'inherit', 'min-height': '2em',
+                         'font-family': 'Arial', 'font-size': '14px'}
+    label = row.default_slot.children[0]
+    assert label.classes[-1:] == ['w-full'] and label.style == {'color': 'inherit'}
+    box.ItemIndex = 1
+    assert rows(box)[1].style == {'background-color': '#3b82f6 !important', 'color': 'white !important',
+                                  'min-height': '2em', 'font-family': 'Arial', 'font-size': '14px'}
+    box.SelectColor = 'red'
+    box.SelectTextColor = 'yellow'
+    assert rows(box)[1].style['background-color'] == 'red !important'
+    assert rows(box)[1].style['color'] == 'yellow !important'
+    box.ItemHeight = 30
+    assert all(r.style['height'] == '30px' and 'min-height' not in r.style for r in rows(box))
+    box.ItemHeight = -5
+    assert all(r.style['min-height'] == '2em' for r in rows(box))
+
+
+async def test_font_reaches_rows_at_the_next_rebuild(user: User) -> None:
+    box = await filled(user, 'a')
+    box.FontName = 'Courier'
+    assert rows(box)[0].style['font-family'] == 'Arial'
+    assert box.ui.style['font-family'] == 'Courier'
+    box.Items.Add('b')
+    assert [r.style['font-family'] for r in rows(box)] == ['Courier', 'Courier']
+
+
+@pytest.mark.parametrize('index, expected', [(3, -1), (-2, -1), (-1, -1), (1, 1), (2, 2)])
+async def test_item_index_range(user: User, index, expected) -> None:
+    box = await filled(user, 'a', 'b', 'c')
+    calls = []
+    box.onClick = lambda: calls.append(1)
+    box.ItemIndex = index
+    assert box.ItemIndex == expected
+    assert highlighted(box) == ([] if expected == -1 else [expected])
+    assert calls == []
+
+
+async def test_item_index_rejects_values_that_do_not_compare(user: User) -> None:
+    box = await filled(user, 'a')
+    with pytest.raises(TypeError):
+        box.ItemIndex = 'x'
+    assert box.ItemIndex == -1
+
+
+async def test_row_click_through_the_framework(user: User) -> None:
+    box = await filled(user, 'a', 'b', 'c')
+    calls = []
+    box.onClick = lambda: calls.append(box.ItemIndex)
+    click_row(user, box, 1)
+    assert box.ItemIndex == 1 and highlighted(box) == [1] and calls == [1]
+    click_row(user, box, 1)  # the selected row again: rebuilt again, onClick again
+    assert calls == [1, 1]
+    click_row(user, box, 2)
+    assert calls == [1, 1, 2] and highlighted(box) == [2]
+
+
+async def test_row_click_with_a_handler_requiring_an_argument(user: User) -> None:
+    box = await filled(user, 'a', 'b')
+    box.onClick = lambda sender: None
+    with pytest.raises(TypeError):
+        box._on_item_click(1)
+    assert box.ItemIndex == 1 and highlighted(box) == [1]  # selection and rows stay
+
+
+async def test_disabled_list_box_and_disabled_parent_ignore_clicks(user: User) -> None:
+    def make(form):
+        holder = TComponent(form)
+        holder.ui = ui.column()
+        box = TListBox(holder)
+        for s in 'abc':
+            box.Items.Add(s)
+        return holder, box
+
+    holder, box = await build(user, make)
+    calls = []
+    box.onClick = lambda: calls.append(1)
+    box.Enabled = False
+    click_row(user, box, 1)
+    assert box.ItemIndex == -1 and calls == []
+    box.Enabled = True
+    holder.Enabled = False
+    box._on_item_click(1)
+    assert box.ItemIndex == -1 and calls == []
+    holder.Enabled = True
+    click_row(user, box, 1)
+    assert box.ItemIndex == 1 and calls == [1]
+
+
+@pytest.mark.parametrize('delete, selection, texts', [
+    (0, 1, ['b', 'c', 'd']),   # a row above: the selection moves up with its string
+    (1, 1, ['a', 'c', 'd']),   # a row above
+    (2, -1, ['a', 'b', 'd']),  # the selected row itself
+    (3, 2, ['a', 'b', 'c']),   # a row below: nothing moves
+    (4, 2, ['a', 'b', 'c', 'd']),  # out of range: ignored
+    (-1, 2, ['a', 'b', 'c', 'd']),
+])
+async def test_delete_keeps_the_selection_on_its_string(user: User, delete, selection, texts) -> None:
+    box = await filled(user, 'a', 'b', 'c', 'd')
+    box.ItemIndex = 2
+    box.Items.Delete(delete)
+    assert box.ItemIndex == selection
+    assert row_texts(box) == texts
+    assert highlighted(box) == ([] if selection == -1 else [selection])
+    if selection != -1:
+        assert row_texts(box)[selection] == 'c'
+
+
+async def test_clear_leaves_nothing_selected(user: User) -> None:
+    box = await filled(user, 'a', 'b', 'c')
+    box.ItemIndex = 1
+    box.Items.Clear()
+    assert box.ItemIndex == -1 and box.Count == 0 and rows(box) == []
+    box.Items.Add('x')
+    box.Items.Add('y')
+    assert highlighted(box) == []
+
+
+async def test_direct_changes_of_strings_show_at_the_next_rebuild(user: User) -> None:
+    box = await filled(user, 'a')
+    box.Items.Strings.append('b')
+    assert box.Count == 2 and row_texts(box) == ['a']
+    box.ItemIndex = 1  # the range follows the list at once
+    assert row_texts(box) == ['a', 'b'] and highlighted(box) == [1]
+
+
+async def test_bad_item_height_fails_the_rebuild(user: User) -> None:
+    box = await filled(user, 'a')
+    with pytest.raises(TypeError):
+        box.ItemHeight = '30'
+    assert box.ItemHeight == '30' and rows(box) == []
+    box.ItemHeight = 30
+    assert row_texts(box) == ['a']
+
+
+async def test_mouse_listeners(user: User) -> None:
+    box = await build(user, TListBox)
+    listeners = list(box.ui._event_listeners.values())
+    types = [listener.type for listener in listeners]
+    assert types.count('mousedown') == 2 and types.count('mouseup') == 2
+    assert types.count('mousemove') == 1 and types.count('keydown') == 1 and types.count('keyup') == 1
+    downs, ups, unused = [], [], []
+    box.onMouseKeyDown = lambda sender, args: downs.append((sender, args))
+    box.onMouseKeyUp = lambda sender, args: ups.append((sender, args))
+    box.onMouseDown = box.onMouseUp = lambda *a: unused.append(a)
+    user.find(ui.scroll_area).trigger('mousedown', {'x': 5, 'y': 7, 'button': 2})
+    user.find(ui.scroll_area).trigger('mouseup', {'x': 1, 'y': 2})
+    assert len(downs) == 2 and len(ups) == 2 and unused == []
+    assert all(sender is box and isinstance(args, TMouseEventArgs) for sender, args in downs + ups)
+    assert downs[0][1] is not downs[1][1]  # each listener builds its own record
+    assert (downs[0][1].X, downs[0][1].Y, downs[0][1].Button.name) == (5, 7, 'mbRight')
+
+
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User) -> None:
+    from event_path import assert_inspectable, emit
+
+    box = await filled(user, 'a', 'b')
+    assert_inspectable(box.ui, at_least=7)
+    for row in rows(box):
+        assert_inspectable(row)
+    calls = []
+    box.onClick = lambda: calls.append(box.ItemIndex)
+    emit(rows(box)[1], 'click', {})
+    assert calls == [1]
