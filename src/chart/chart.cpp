@@ -170,8 +170,8 @@ void chart_refresh(py::object self) {
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) throw;
         if (truthy(get_attr(self, "_retry_pending", py::none()))) return;
-        self.attr("_retry_pending") = true;
         ui().attr("timer")(0.1, partial(reg("_chart_retry"), self), py::arg("once") = true);
+        self.attr("_retry_pending") = true;
     }
 }
 
