@@ -14,6 +14,12 @@ void define_TForm();
 void define_TTimer();
 void define_TStrings();
 // standard controls (controls/)
+void define_TLabel();
+void define_TEdit();
+void define_TMemo();
+void define_TButton();
+void define_TRadioButton();
+void define_TCheckBox();
 // containers, layouts, pages and media (containers/)
 
 // ---- component helpers ------------------------------------------------------------------------
@@ -36,22 +42,6 @@ inline py::object get_container(py::handle self) { return self.attr("_get_contai
 inline void apply_style(py::handle self) { self.attr("_apply_visual_style")(); }
 inline py::object parse_size(py::handle self, py::handle v) { return self.attr("_parse_size")(v); }
 bool effectively_enabled(py::handle self);
-
-// `with cm: body()` with the context-manager protocol of the interpreter (an exception inside
-// the block is handed to __exit__ and propagates unless __exit__ returns true).
-template <typename F>
-void with_context(py::handle cm, F &&body) {
-    py::object exit = cm.attr("__exit__");
-    cm.attr("__enter__")();
-    try {
-        body();
-    } catch (py::error_already_set &e) {
-        py::object r = exit(e.type(), e.value(), e.trace());
-        if (!truthy(r)) throw;
-        return;
-    }
-    exit(py::none(), py::none(), py::none());
-}
 
 // Creates a component's main element inside its container: `with self._get_container(): ...`.
 template <typename F>

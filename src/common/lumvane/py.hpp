@@ -148,6 +148,22 @@ py::object init_method(F &&f, const Extra &...extra) {
     return wrap_init(impl, doc);
 }
 
+// `with cm: body()` with the context-manager protocol of the interpreter (an exception inside
+// the block is handed to __exit__ and propagates unless __exit__ returns true).
+template <typename F>
+void with_context(py::handle cm, F &&body) {
+    py::object exit = cm.attr("__exit__");
+    cm.attr("__enter__")();
+    try {
+        body();
+    } catch (py::error_already_set &e) {
+        py::object r = exit(e.type(), e.value(), e.trace());
+        if (!truthy(r)) throw;
+        return;
+    }
+    exit(py::none(), py::none(), py::none());
+}
+
 // functools.partial(fn, *args): the way to hand a callback that needs Python objects to the
 // framework (the garbage collector sees what a partial holds; a lambda's captures it does not).
 template <typename... A>
@@ -167,6 +183,12 @@ class ClassBuilder {
     template <typename F, typename... Extra>
     ClassBuilder &init(F &&f, const Extra &...extra) {
         ns_["__init__"] = init_method(std::forward<F>(f), extra...);
+        // inspect.signature(cls) finds no Python __init__ here; it reads the class's text
+        // signature instead, which the interpreter takes from the head of __doc__.
+        std::string params;
+        (detail::sig_part(params, extra), ...);
+        ns_["__doc__"] = py::str(name_ + "(" + (params.empty() ? params : params.substr(2)) +
+                                 ")\n--\n\n");
         return *this;
     }
     template <typename F, typename... Extra>
