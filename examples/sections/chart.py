@@ -9,7 +9,7 @@ MEDIA = Path(__file__).resolve().parent.parent / 'media'
 MONTHS = 6
 
 
-def build(form) -> None:
+def build(form) -> dict:
     with form.ui:
         ui.label('Chart').classes('text-h6')
 
@@ -60,3 +60,4 @@ def build(form) -> None:
         ui.button('Add a month', on_click=add_month)
         ui.button('Picture on/off', on_click=toggle_picture)
         ui.button('Clear', on_click=lambda: (sales.Clear(), share.Clear()))
+    return {'sales': sales, 'share': share}

@@ -33,19 +33,4 @@ py::dict build_figure(py::handle chart);
 // MIME type of a picture file from its lower-cased extension (".svg" -> "image/svg+xml").
 const char *picture_mime(const std::string &lower_ext);
 
-// `with cm: body()` with the interpreter's context-manager protocol.
-template <typename F>
-void with_context(py::handle cm, F &&body) {
-    py::object exit = cm.attr("__exit__");
-    cm.attr("__enter__")();
-    try {
-        body();
-    } catch (py::error_already_set &e) {
-        py::object r = exit(e.type(), e.value(), e.trace());
-        if (!truthy(r)) throw;
-        return;
-    }
-    exit(py::none(), py::none(), py::none());
-}
-
 }  // namespace lv::chart
