@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from nicegui import ui  # noqa: E402
 
 from lumvane.Lumvanemirk import TForm  # noqa: E402
-from sections import basics, carousel, controls_a, controls_b, panels  # noqa: E402
+from sections import basics, carousel, chart, controls_a, controls_b, pages, panels  # noqa: E402
 
 # (title, route, section module); the first one is the start page
 SECTIONS = [
@@ -26,6 +26,8 @@ SECTIONS = [
     ('Text, buttons, toggles', '/controls-a', controls_a),
     ('Lists, sliders, dates', '/controls-b', controls_b),
     ('Panels and layouts', '/panels', panels),
+    ('Pages, images, media', '/pages', pages),
+    ('Chart', '/chart', chart),
     ('Carousel', '/carousel', carousel),
 ]
 

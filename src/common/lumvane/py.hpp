@@ -43,7 +43,9 @@ bool is_instance(py::handle o, py::handle cls);
 void print(py::args args);
 template <typename... A>
 void print_values(A &&...a) {
-    ::lv::print(py::args(py::make_tuple(std::forward<A>(a)...)));  // qualified: ADL would pick pybind11::print
+    // qualified: unqualified, argument-dependent lookup would pick pybind11::print, which
+    // prints the tuple as one value
+    ::lv::print(py::reinterpret_borrow<py::args>(py::make_tuple(std::forward<A>(a)...)));
 }
 // True when the current Python error (caught as error_already_set) is of the given type.
 inline bool is_error(const py::error_already_set &e, PyObject *type) { return e.matches(type); }

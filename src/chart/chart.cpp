@@ -1,0 +1,358 @@
+// TChartSeries (the settings record of one data series), TChart (the chart component on the
+// framework's plotly element), the redraw with its retry, and the background picture.
+#include "chart.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lv::chart {
+namespace {
+
+py::list members(std::initializer_list<std::pair<const char *, const char *>> items) {
+    py::list l;
+    for (const auto &it : items) l.append(py::make_tuple(py::str(it.first), py::str(it.second)));
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TChartSeries
+
+void series_init(py::object self, py::object name, py::object series_type, py::object owner) {
+    self.attr("_owner") = owner;
+    self.attr("Name") = name;
+    self.attr("SeriesType") = series_type;
+    self.attr("X") = py::list();
+    self.attr("Y") = py::list();
+    self.attr("LineColor") = "blue";
+    self.attr("LineWidth") = 2;
+    self.attr("LineStyle") = reg("TChartLineStyle").attr("Solid");
+    self.attr("BarColor") = "blue";
+    self.attr("BarWidth") = 0.8;
+    self.attr("BarShapeColor") = "black";
+    self.attr("BarShapeWidth") = 1;
+    self.attr("BarFillStyle") = reg("TBarFillStyle").attr("Solid");
+    self.attr("BarShapeStyle") = reg("TBarShapeStyle").attr("Rectangle");
+    self.attr("_pie_hole") = 0.0;
+    self.attr("PieShowLabel") = true;
+    self.attr("PieShowPercent") = true;
+    self.attr("PieTextColor") = "black";
+    self.attr("PieBorderColor") = "white";
+    self.attr("PieBorderWidth") = 1;
+    py::list colors;
+    for (const char *c : {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
+                          "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"})
+        colors.append(c);
+    self.attr("PieColors") = colors;
+    self.attr("ExplodeIndex") = -1;
+    self.attr("ExplodeIndexes") = py::list();
+    self.attr("_explode_biggest") = false;
+    self.attr("ExplodeRadius") = 0.12;
+}
+
+void redraw_owner(py::handle self) {
+    py::object owner = self.attr("_owner");
+    if (truthy(owner)) owner.attr("_refresh")();
+}
+
+py::object series_get_explode_biggest(py::object self) { return self.attr("_explode_biggest"); }
+void series_set_explode_biggest(py::object self, py::object value) {
+    self.attr("_explode_biggest") = value;
+    redraw_owner(self);
+}
+
+py::object series_get_pie_hole(py::object self) { return self.attr("_pie_hole"); }
+void series_set_pie_hole(py::object self, py::object value) {
+    self.attr("_pie_hole") = value;
+    redraw_owner(self);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TChart
+
+void chart_init(py::object self, py::object parent, py::object title) {
+    py::object base = reg("TComponent");
+    base.attr("__init__")(self, parent);
+    self.attr("_title") = title;
+    self.attr("_series") = py::list();
+    self.attr("_title_font_size") = 20;
+    self.attr("_title_font_name") = "Arial";
+    self.attr("_title_font_color") = "black";
+    self.attr("_grid_line_color") = "#DDDDDD";
+    self.attr("_axisx_title") = "";
+    self.attr("_axisy_title") = "";
+    self.attr("_axisx_font_color") = "black";
+    self.attr("_axisy_font_color") = "black";
+    self.attr("_axisx_font_size") = 14;
+    self.attr("_axisy_font_size") = 14;
+    self.attr("_axisx_log") = false;
+    self.attr("_axisy_log") = false;
+    with_context(self.attr("_get_container")(), [&] {
+        py::dict figure;
+        figure["data"] = py::list();
+        figure["layout"] = py::dict();
+        self.attr("ui") = ui().attr("plotly")(figure);
+    });
+    self.attr("_background_image") = py::none();
+    self.attr("_background_opacity") = 0.3;
+    self.attr("_background_stretch") = true;
+    self.attr("_axisx_position") = 0;
+    self.attr("_axisy_position") = 0;
+    self.attr("_legend_visible") = true;
+    self.attr("_legend_font_size") = 12;
+    self.attr("_legend_font_name") = "Arial";
+    self.attr("_legend_font_color") = "black";
+    self.attr("_legend_color") = "white";
+    // set while a retried update waits for its timer: a chart keeps at most one pending retry
+    self.attr("_retry_pending") = false;
+    base.attr("_apply_visual_style")(self);
+}
+
+py::object add_series(py::object self, py::object name, const char *kind) {
+    py::object series = reg("TChartSeries")(name, reg("TChartSeriesType").attr(kind), self);
+    self.attr("_series").attr("append")(series);
+    self.attr("_refresh")();
+    return series;
+}
+
+py::object chart_add_line(py::object self, py::object name) { return add_series(self, name, "Line"); }
+py::object chart_add_bar(py::object self, py::object name) { return add_series(self, name, "Bar"); }
+py::object chart_add_pie(py::object self, py::object name) { return add_series(self, name, "Pie"); }
+py::object chart_add_stacked(py::object self, py::object name) {
+    return add_series(self, name, "StackedBar");
+}
+
+py::object chart_series(py::object self, py::object index) {
+    py::object series = self.attr("_series");
+    int r = PyObject_RichCompareBool(index.ptr(), py::int_(0).ptr(), Py_LT);
+    if (r < 0) throw py::error_already_set();
+    if (r) return py::none();
+    py::int_ count(py::len(series));
+    r = PyObject_RichCompareBool(index.ptr(), count.ptr(), Py_GE);
+    if (r < 0) throw py::error_already_set();
+    if (r) return py::none();
+    return series[index];
+}
+
+void chart_add_xy(py::object self, py::object series, py::object x, py::object y) {
+    if (series.is_none()) return;
+    series.attr("X").attr("append")(x);
+    series.attr("Y").attr("append")(y);
+    self.attr("_refresh")();
+}
+
+void empty_points(py::handle series) {
+    series.attr("X").attr("clear")();
+    series.attr("Y").attr("clear")();
+}
+
+void chart_clear(py::object self, py::object index) {
+    py::object series = self.attr("_series");
+    if (index.is_none()) {
+        for (py::handle s : series) empty_points(s);
+    } else {
+        empty_points(series[index]);
+    }
+    self.attr("_refresh")();
+}
+
+// The retry's timer callback: sends whatever figure the element holds now.
+py::object retry_update(py::object chart) {
+    chart.attr("_retry_pending") = false;
+    return chart.attr("ui").attr("update")();
+}
+
+void chart_refresh(py::object self) {
+    py::object element = get_attr(self, "ui", py::none());
+    if (element.is_none()) return;
+    element.attr("figure") = build_figure(self);
+    try {
+        element.attr("update")();
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) throw;
+        if (truthy(get_attr(self, "_retry_pending", py::none()))) return;
+        ui().attr("timer")(0.1, partial(reg("_chart_retry"), self), py::arg("once") = true);
+        self.attr("_retry_pending") = true;
+    }
+}
+
+// Background picture --------------------------------------------------------------------------
+
+py::object load_picture(py::object self, py::object file_name) {
+    try {
+        py::object lower = file_name.attr("lower")();
+        bool link = truthy(lower.attr("startswith")(py::make_tuple("http://", "https://")));
+        if (link) {
+            self.attr("_background_image") = file_name;
+        } else {
+            py::object path = reg("os").attr("path");
+            if (!truthy(path.attr("exists")(file_name))) return py::bool_(false);
+            py::object ext = path.attr("splitext")(file_name)[py::int_(1)].attr("lower")();
+            const char *mime = picture_mime(text(ext));
+            py::object encoded;
+            py::object f = py::module_::import("builtins").attr("open")(file_name, "rb");
+            with_context(f, [&] {
+                py::object data = f.attr("read")();
+                encoded = reg("base64").attr("b64encode")(data).attr("decode")("ascii");
+            });
+            py::str head(std::string("data:") + mime + ";base64,");
+            self.attr("_background_image") = head + encoded;
+        }
+        self.attr("_refresh")();
+        return py::bool_(true);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        print_values(py::str("LoadPicture Error:"), e.value());
+        return py::bool_(false);
+    }
+}
+
+void clear_picture(py::object self) {
+    self.attr("_background_image") = py::none();
+    self.attr("_refresh")();
+}
+
+// Properties: each setter stores the value and redraws ----------------------------------------
+
+template <const char *Field>
+py::object get_field(py::object self) {
+    return self.attr(Field);
+}
+template <const char *Field>
+void set_field(py::object self, py::object value) {
+    self.attr(Field) = value;
+    self.attr("_refresh")();
+}
+template <const char *Field>
+void set_position(py::object self, py::object value) {
+    self.attr(Field) = py_div(value, py::float_(100.0));
+    self.attr("_refresh")();
+}
+
+#define CHART_FIELD(ident, field) constexpr char ident[] = field;
+CHART_FIELD(kTitle, "_title")
+CHART_FIELD(kTitleFontSize, "_title_font_size")
+CHART_FIELD(kTitleFontName, "_title_font_name")
+CHART_FIELD(kTitleFontColor, "_title_font_color")
+CHART_FIELD(kGridLineColor, "_grid_line_color")
+CHART_FIELD(kAxisXTitle, "_axisx_title")
+CHART_FIELD(kAxisYTitle, "_axisy_title")
+CHART_FIELD(kBackgroundOpacity, "_background_opacity")
+CHART_FIELD(kAxisXLog, "_axisx_log")
+CHART_FIELD(kAxisYLog, "_axisy_log")
+CHART_FIELD(kLegendVisible, "_legend_visible")
+CHART_FIELD(kLegendFontSize, "_legend_font_size")
+CHART_FIELD(kLegendFontName, "_legend_font_name")
+CHART_FIELD(kLegendFontColor, "_legend_font_color")
+CHART_FIELD(kLegendColor, "_legend_color")
+CHART_FIELD(kAxisXPosition, "_axisx_position")
+CHART_FIELD(kAxisYPosition, "_axisy_position")
+#undef CHART_FIELD
+
+// An __init__ whose signature carries a default that a text signature cannot spell (an
+// enumeration member): a partial of the implementation with a real inspect.Signature, made a
+// method with instancemethod so that it binds self.
+py::object signed_init(py::object impl, py::list params) {
+    py::module_ inspect = py::module_::import("inspect");
+    py::object Parameter = inspect.attr("Parameter");
+    py::list ps;
+    ps.append(Parameter("self", Parameter.attr("POSITIONAL_OR_KEYWORD")));
+    for (py::handle p : params) {
+        ps.append(Parameter(p[py::int_(0)], Parameter.attr("POSITIONAL_OR_KEYWORD"),
+                            py::arg("default") = p[py::int_(1)]));
+    }
+    py::object fn = partial(impl);
+    fn.attr("__signature__") = inspect.attr("Signature")(ps);
+    fn.attr("__name__") = "__init__";
+    PyObject *meth = PyInstanceMethod_New(fn.ptr());
+    if (!meth) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(meth);
+}
+
+}  // namespace
+
+const char *picture_mime(const std::string &ext) {
+    if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+    if (ext == ".gif") return "image/gif";
+    if (ext == ".svg") return "image/svg+xml";
+    if (ext == ".webp") return "image/webp";
+    if (ext == ".bmp") return "image/bmp";
+    if (ext == ".avif") return "image/avif";
+    if (ext == ".ico") return "image/x-icon";
+    return "image/png";
+}
+
+void define_enums() {
+    make_enum("TChartLineStyle", members({{"Solid", "solid"},
+                                          {"Dash", "dash"},
+                                          {"Dot", "dot"},
+                                          {"DashDot", "dashdot"},
+                                          {"DashDotDot", "longdashdot"}}));
+    make_enum("TChartSeriesType", members({{"Line", "line"},
+                                           {"Bar", "bar"},
+                                           {"Pie", "pie"},
+                                           {"StackedBar", "stackedbar"}}));
+    make_enum("TBarFillStyle", members({{"Solid", "solid"},
+                                        {"Hollow", "none"},
+                                        {"Slash", "/"},
+                                        {"BackSlash", "\\"},
+                                        {"Cross", "+"},
+                                        {"XCross", "x"},
+                                        {"Horizontal", "-"},
+                                        {"Vertical", "|"},
+                                        {"Dot", "."}}));
+    make_enum("TBarShapeStyle", members({{"Rectangle", "rectangle"},
+                                         {"Ellipse", "ellipse"},
+                                         {"Triangle", "triangle"}}));
+}
+
+void define_TChartSeries() {
+    py::object line = reg("TChartSeriesType").attr("Line");
+    py::object impl = function("_series_init", &series_init, py::arg("self"),
+                               py::arg_v("name", "Series"), py::arg_v("series_type", line),
+                               py::arg_v("owner", py::none()));
+    py::list params;
+    params.append(py::make_tuple("name", "Series"));
+    params.append(py::make_tuple("series_type", line));
+    params.append(py::make_tuple("owner", py::none()));
+    ClassBuilder("TChartSeries", py::tuple())
+        .attr("__init__", signed_init(impl, params))
+        .prop("ExplodeBiggest", &series_get_explode_biggest, &series_set_explode_biggest)
+        .prop("PieHole", &series_get_pie_hole, &series_set_pie_hole)
+        .build();
+}
+
+void define_TChart() {
+    reg_set("_chart_retry", function("_chart_retry", &retry_update, py::arg("chart")));
+    ClassBuilder("TChart", bases_of({"TComponent"}))
+        .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
+        .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))
+        .def("AddBarSeries", &chart_add_bar, py::arg_v("name", "Series"))
+        .def("AddPieSeries", &chart_add_pie, py::arg_v("name", "Series"))
+        .def("AddStackedBarSeries", &chart_add_stacked, py::arg_v("name", "Series"))
+        .def("Series", &chart_series, py::arg("index"))
+        .def("AddXY", &chart_add_xy, py::arg("series"), py::arg("x"), py::arg("y"))
+        .def("Clear", &chart_clear, py::arg_v("index", py::none()))
+        .def("LoadPicture", &load_picture, py::arg("Pms_FileName"))
+        .def("ClearPicture", &clear_picture)
+        .def("_refresh", &chart_refresh)
+        .prop("Title", &get_field<kTitle>, &set_field<kTitle>)
+        .prop("TitleFontSize", &get_field<kTitleFontSize>, &set_field<kTitleFontSize>)
+        .prop("TitleFontName", &get_field<kTitleFontName>, &set_field<kTitleFontName>)
+        .prop("TitleFontColor", &get_field<kTitleFontColor>, &set_field<kTitleFontColor>)
+        .prop("GridLineColor", &get_field<kGridLineColor>, &set_field<kGridLineColor>)
+        .prop("AxisX_Title", &get_field<kAxisXTitle>, &set_field<kAxisXTitle>)
+        .prop("AxisY_Title", &get_field<kAxisYTitle>, &set_field<kAxisYTitle>)
+        .prop("BackgroundOpacity", &get_field<kBackgroundOpacity>, &set_field<kBackgroundOpacity>)
+        .prop("AxisX_Logarithmic", &get_field<kAxisXLog>, &set_field<kAxisXLog>)
+        .prop("AxisY_Logarithmic", &get_field<kAxisYLog>, &set_field<kAxisYLog>)
+        .prop("LegendVisible", &get_field<kLegendVisible>, &set_field<kLegendVisible>)
+        .prop("LegendFontSize", &get_field<kLegendFontSize>, &set_field<kLegendFontSize>)
+        .prop("LegendFontName", &get_field<kLegendFontName>, &set_field<kLegendFontName>)
+        .prop("LegendFontColor", &get_field<kLegendFontColor>, &set_field<kLegendFontColor>)
+        .prop("LegendColor", &get_field<kLegendColor>, &set_field<kLegendColor>)
+        .prop("AxisX_Position", &get_field<kAxisXPosition>, &set_position<kAxisXPosition>)
+        .prop("AxisY_Position", &get_field<kAxisYPosition>, &set_position<kAxisYPosition>)
+        .build();
+}
+
+}  // namespace lv::chart

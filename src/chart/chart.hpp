@@ -1,0 +1,36 @@
+// Internal interface of the chart module Lumvaneplot: the class statements, the figure builder
+// (plain functions over the chart's and the series' attributes) and the picture helpers.
+#pragma once
+
+#include "lumvane/py.hpp"
+
+#include <string>
+
+namespace lv::chart {
+
+// ---- class statements, in the order the module start-up runs them --------------------------
+void define_enums();
+void define_TChartSeries();
+void define_TChart();
+
+// ---- figure builder (figure.cpp) -------------------------------------------------------------
+
+// Pull of each slice of a pie series: ExplodeRadius for every selected slice, 0 for the others.
+py::list pull_values(py::handle series);
+// The slice texts of a pie series: "label", "percent", "label+percent", or "none".
+py::str text_info(py::handle series);
+// The trace(s) of one series appended to `data` (none for a kind that matches no member).
+void append_traces(py::list &data, py::handle series);
+// The axis dictionary of "x" or "y".
+py::dict axis_dict(py::handle chart, const char *axis);
+// The layout dictionary of a chart.
+py::dict layout_dict(py::handle chart);
+// The whole figure {"data": [...], "layout": {...}} of a chart.
+py::dict build_figure(py::handle chart);
+
+// ---- background picture (chart.cpp) ----------------------------------------------------------
+
+// MIME type of a picture file from its lower-cased extension (".svg" -> "image/svg+xml").
+const char *picture_mime(const std::string &lower_ext);
+
+}  // namespace lv::chart

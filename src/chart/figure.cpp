@@ -1,0 +1,287 @@
+// The figure builder: turns a chart's settings and series into a Plotly figure made of plain
+// dicts and lists. Values go into the figure as stored (the series' own X, Y and PieColors lists
+// included); comparisons and arithmetic go through the interpreter.
+#include "chart.hpp"
+
+namespace lv::chart {
+namespace {
+
+bool less(py::handle a, py::handle b) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_LT);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+// 0 <= index < n, compared by the interpreter.
+bool in_range(py::handle index, py::handle n) {
+    py::int_ zero(0);
+    return !less(index, zero) && less(index, n);
+}
+
+py::object member(const char *enum_name, const char *name) {
+    return reg(enum_name).attr(name);
+}
+
+py::dict outline(py::handle s) {
+    py::dict line;
+    line["color"] = s.attr("BarShapeColor");
+    line["width"] = s.attr("BarShapeWidth");
+    return line;
+}
+
+py::dict pattern_of(py::handle fill) {
+    py::dict pattern;
+    pattern["shape"] = fill.attr("value");
+    return pattern;
+}
+
+py::dict line_trace(py::handle s) {
+    py::dict t;
+    t["x"] = s.attr("X");
+    t["y"] = s.attr("Y");
+    t["name"] = s.attr("Name");
+    t["type"] = "scatter";
+    t["mode"] = "lines";
+    py::dict line;
+    line["color"] = s.attr("LineColor");
+    line["width"] = s.attr("LineWidth");
+    line["dash"] = s.attr("LineStyle").attr("value");
+    t["line"] = line;
+    return t;
+}
+
+py::dict bar_trace(py::handle s, py::dict marker) {
+    py::dict t;
+    t["x"] = s.attr("X");
+    t["y"] = s.attr("Y");
+    t["name"] = s.attr("Name");
+    t["type"] = "bar";
+    t["width"] = s.attr("BarWidth");
+    t["marker"] = marker;
+    return t;
+}
+
+// Marker of a bar series drawn as rectangles: outline, then fill (transparent for Hollow),
+// then the hatch pattern for the other non-solid styles.
+py::dict bar_marker(py::handle s) {
+    py::dict marker;
+    marker["line"] = outline(s);
+    py::object fill = s.attr("BarFillStyle");
+    if (eq(fill, member("TBarFillStyle", "Hollow"))) {
+        marker["color"] = "rgba(0,0,0,0)";
+    } else {
+        marker["color"] = s.attr("BarColor");
+        if (!eq(fill, member("TBarFillStyle", "Solid"))) marker["pattern"] = pattern_of(fill);
+    }
+    return marker;
+}
+
+// Marker of a stacked bar series: fill first, then outline, then the hatch pattern. A hollow
+// stacked series is drawn like a hollow bar series: transparent fill and no pattern.
+py::dict stacked_marker(py::handle s) {
+    py::dict marker;
+    py::object fill = s.attr("BarFillStyle");
+    bool hollow = eq(fill, member("TBarFillStyle", "Hollow"));
+    marker["color"] = hollow ? py::object(py::str("rgba(0,0,0,0)")) : s.attr("BarColor");
+    marker["line"] = outline(s);
+    if (!hollow && !eq(fill, member("TBarFillStyle", "Solid"))) marker["pattern"] = pattern_of(fill);
+    return marker;
+}
+
+// One marker trace per point of a bar series drawn as ellipses or triangles.
+void append_point_traces(py::list &data, py::handle s, const char *symbol) {
+    py::object xs = py::iter(s.attr("X"));
+    py::object ys = py::iter(s.attr("Y"));
+    py::int_ three(3);
+    while (true) {
+        PyObject *x = PyIter_Next(xs.ptr());
+        if (!x) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            break;
+        }
+        py::object xo = py::reinterpret_steal<py::object>(x);
+        PyObject *y = PyIter_Next(ys.ptr());
+        if (!y) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            break;
+        }
+        py::object yo = py::reinterpret_steal<py::object>(y);
+        PyObject *size = PyNumber_Multiply(yo.ptr(), three.ptr());
+        if (!size) throw py::error_already_set();
+        py::dict t;
+        py::list px, pyy;
+        px.append(xo);
+        pyy.append(yo);
+        t["x"] = px;
+        t["y"] = pyy;
+        t["mode"] = "markers";
+        t["type"] = "scatter";
+        t["name"] = s.attr("Name");
+        py::dict marker;
+        marker["symbol"] = symbol;
+        marker["size"] = py::reinterpret_steal<py::object>(size);
+        marker["color"] = s.attr("BarColor");
+        marker["line"] = outline(s);
+        t["marker"] = marker;
+        t["showlegend"] = false;
+        data.append(t);
+    }
+}
+
+py::dict pie_trace(py::handle s) {
+    py::dict t;
+    t["labels"] = s.attr("X");
+    t["values"] = s.attr("Y");
+    t["name"] = s.attr("Name");
+    t["type"] = "pie";
+    t["pull"] = pull_values(s);
+    t["hole"] = s.attr("PieHole");
+    t["textinfo"] = text_info(s);
+    py::dict font;
+    font["color"] = s.attr("PieTextColor");
+    t["textfont"] = font;
+    py::dict marker;
+    marker["colors"] = s.attr("PieColors");
+    py::dict line;
+    line["color"] = s.attr("PieBorderColor");
+    line["width"] = s.attr("PieBorderWidth");
+    marker["line"] = line;
+    t["marker"] = marker;
+    return t;
+}
+
+py::dict image_dict(py::handle chart) {
+    py::dict img;
+    img["source"] = chart.attr("_background_image");
+    img["xref"] = "paper";
+    img["yref"] = "paper";
+    img["x"] = 0;
+    img["y"] = 1;
+    img["sizex"] = 1;
+    img["sizey"] = 1;
+    img["xanchor"] = "left";
+    img["yanchor"] = "top";
+    img["layer"] = "below";
+    img["sizing"] = truthy(chart.attr("_background_stretch")) ? "stretch" : "contain";
+    img["opacity"] = chart.attr("_background_opacity");
+    return img;
+}
+
+py::dict font_dict(py::handle size, py::handle family, py::handle color) {
+    py::dict f;
+    f["size"] = size;
+    if (family.ptr()) f["family"] = family;
+    f["color"] = color;
+    return f;
+}
+
+}  // namespace
+
+py::list pull_values(py::handle s) {
+    py::object ys = s.attr("Y");
+    Py_ssize_t n = PyObject_Length(ys.ptr());
+    if (n < 0) throw py::error_already_set();
+    py::list pull(n);
+    for (Py_ssize_t i = 0; i < n; ++i) pull[i] = py::int_(0);
+    py::int_ count(n);
+    py::object radius = s.attr("ExplodeRadius");
+    auto select = [&](py::handle index) {
+        if (in_range(index, count)) {
+            if (PyObject_SetItem(pull.ptr(), index.ptr(), radius.ptr()) < 0)
+                throw py::error_already_set();
+        }
+    };
+    select(s.attr("ExplodeIndex"));
+    for (py::handle index : s.attr("ExplodeIndexes")) select(index);
+    if (truthy(s.attr("ExplodeBiggest")) && n > 0) {
+        py::object biggest = py::module_::import("builtins").attr("max")(ys);
+        select(ys.attr("index")(biggest));
+    }
+    return pull;
+}
+
+py::str text_info(py::handle s) {
+    std::string info;
+    if (truthy(s.attr("PieShowLabel"))) info += "label";
+    if (truthy(s.attr("PieShowPercent"))) {
+        if (!info.empty()) info += "+";
+        info += "percent";
+    }
+    // Plotly reads an empty textinfo as its default (percentages): ask for no text explicitly.
+    if (info.empty()) info = "none";
+    return py::str(info);
+}
+
+void append_traces(py::list &data, py::handle s) {
+    py::object kind = s.attr("SeriesType");
+    if (eq(kind, member("TChartSeriesType", "Line"))) {
+        data.append(line_trace(s));
+    } else if (eq(kind, member("TChartSeriesType", "Bar"))) {
+        py::object shape = s.attr("BarShapeStyle");
+        if (eq(shape, member("TBarShapeStyle", "Rectangle"))) {
+            data.append(bar_trace(s, bar_marker(s)));
+        } else if (eq(shape, member("TBarShapeStyle", "Ellipse"))) {
+            append_point_traces(data, s, "circle");
+        } else if (eq(shape, member("TBarShapeStyle", "Triangle"))) {
+            append_point_traces(data, s, "triangle-up");
+        }
+    } else if (eq(kind, member("TChartSeriesType", "StackedBar"))) {
+        data.append(bar_trace(s, stacked_marker(s)));
+    } else if (eq(kind, member("TChartSeriesType", "Pie"))) {
+        data.append(pie_trace(s));
+    }
+}
+
+py::dict axis_dict(py::handle chart, const char *axis) {
+    std::string p = std::string("_axis") + axis;
+    py::dict a;
+    py::dict title;
+    title["text"] = chart.attr((p + "_title").c_str());
+    title["font"] = font_dict(chart.attr((p + "_font_size").c_str()), py::handle(),
+                              chart.attr((p + "_font_color").c_str()));
+    a["title"] = title;
+    a["type"] = truthy(chart.attr((p + "_log").c_str())) ? "log" : "linear";
+    py::list domain;
+    domain.append(0);
+    domain.append(1);
+    a["domain"] = domain;
+    py::object position = chart.attr((p + "_position").c_str());
+    a["position"] = position;
+    // Plotly places an axis at "position" only when it is free of the other axis.
+    if (!eq(position, py::int_(0))) a["anchor"] = "free";
+    a["gridcolor"] = chart.attr("_grid_line_color");
+    return a;
+}
+
+py::dict layout_dict(py::handle chart) {
+    py::dict layout;
+    layout["barmode"] = "stack";
+    py::dict title;
+    title["text"] = chart.attr("_title");
+    title["font"] = font_dict(chart.attr("_title_font_size"), chart.attr("_title_font_name"),
+                              chart.attr("_title_font_color"));
+    layout["title"] = title;
+    layout["xaxis"] = axis_dict(chart, "x");
+    layout["yaxis"] = axis_dict(chart, "y");
+    py::dict legend;
+    legend["visible"] = chart.attr("_legend_visible");
+    legend["font"] = font_dict(chart.attr("_legend_font_size"), chart.attr("_legend_font_name"),
+                               chart.attr("_legend_font_color"));
+    legend["bgcolor"] = chart.attr("_legend_color");
+    layout["legend"] = legend;
+    py::list images;
+    if (truthy(chart.attr("_background_image"))) images.append(image_dict(chart));
+    layout["images"] = images;
+    return layout;
+}
+
+py::dict build_figure(py::handle chart) {
+    py::list data;
+    for (py::handle s : chart.attr("_series")) append_traces(data, s);
+    py::dict fig;
+    fig["data"] = data;
+    fig["layout"] = layout_dict(chart);
+    return fig;
+}
+
+}  // namespace lv::chart

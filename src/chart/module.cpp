@@ -1,0 +1,102 @@
+// Start-up of the chart module: its imports, every public name of the core module (imported
+// relatively, from this module's own package), the enumerations and the two classes.
+#include "chart.hpp"
+
+namespace lv::chart {
+namespace {
+
+// `from .Lumvanemirk import *` for this module: the core module is a sibling in the package.
+py::object import_core(py::module_ m) {
+    std::string full = text(m.attr("__name__"));
+    auto dot = full.rfind('.');
+    std::string package = dot == std::string::npos ? std::string() : full.substr(0, dot);
+    py::dict globals;
+    globals["__name__"] = py::str(full);
+    globals["__package__"] = py::str(package);
+    py::tuple fromlist = py::make_tuple("*");
+    py::str name("Lumvanemirk");
+    PyObject *core = PyImport_ImportModuleLevelObject(name.ptr(), globals.ptr(), nullptr,
+                                                      fromlist.ptr(), 1);
+    if (!core) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(core);
+}
+
+// Binds the names a star import of `core` would bind: its export list when it declares one,
+// else every name of its namespace that does not begin with an underscore.
+void take_over_public_names(py::module_ m, py::object core) {
+    py::object exported = get_attr(core, "__all__", py::none());
+    if (!exported.is_none()) {
+        for (py::handle name : exported) m.attr(name) = core.attr(name);
+        return;
+    }
+    py::dict ns = core.attr("__dict__");
+    for (auto item : ns) {
+        py::str key = py::reinterpret_borrow<py::str>(item.first);
+        if (!truthy(key.attr("startswith")("_"))) m.attr(key) = item.second;
+    }
+}
+
+void start_up(py::module_ m) {
+    // 1: the standard modules the background picture uses
+    py::object base64 = py::module_::import("base64");
+    m.attr("base64") = base64;
+    reg_set("base64", base64);
+    py::object os = py::module_::import("os");
+    m.attr("os") = os;
+    reg_set("os", os);
+    // 2, 3: Enum and the framework's element module
+    py::object Enum = py::module_::import("enum").attr("Enum");
+    m.attr("Enum") = Enum;
+    reg_set("Enum", Enum);
+    py::object ui = py::module_::import("nicegui").attr("ui");
+    m.attr("ui") = ui;
+    reg_set("ui", ui);
+    // 4: every public name of the core module
+    py::object core = import_core(m);
+    take_over_public_names(m, core);
+    reg_set("TComponent", core.attr("TComponent"));
+    // 5-7: enumerations, then the classes
+    define_enums();
+    define_TChartSeries();
+    define_TChart();
+}
+
+PyModuleDef module_def = {
+    PyModuleDef_HEAD_INIT,
+    "Lumvaneplot",
+    nullptr,
+    static_cast<Py_ssize_t>(sizeof(ModuleState)),
+    nullptr,
+    nullptr,
+    module_traverse,
+    module_clear,
+    module_free,
+};
+
+}  // namespace
+}  // namespace lv::chart
+
+namespace py = pybind11;
+
+extern "C" PYBIND11_EXPORT PyObject *PyInit_Lumvaneplot() {
+    PyObject *result = nullptr;
+    try {
+        py::module_ m = lv::create_module(&lv::chart::module_def);
+        lv::chart::start_up(m);
+        result = m.release().ptr();
+    } catch (py::error_already_set &e) {
+        e.restore();
+    } catch (py::builtin_exception &e) {
+        e.set_error();
+    } catch (std::exception &e) {
+        PyErr_SetString(PyExc_ImportError, e.what());
+    }
+    if (!result && PyState_FindModule(&lv::chart::module_def)) {
+        // forget the half-started module, keeping the import error as it is
+        PyObject *t, *v, *tb;
+        PyErr_Fetch(&t, &v, &tb);
+        PyState_RemoveModule(&lv::chart::module_def);
+        PyErr_Restore(t, v, tb);
+    }
+    return result;
+}

@@ -1,0 +1,57 @@
+"""A chart with line, bar, stacked bar and pie series and a background picture, served for the browser tests."""
+import os
+import struct
+import tempfile
+import zlib
+
+from nicegui import ui
+
+from lumvane.Lumvaneplot import TBarFillStyle, TChart, TForm
+
+
+
+def tiny_png(width: int = 4, height: int = 4) -> bytes:
+    """A small RGB PNG (a colour gradient), made here."""
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + bytes(c for x in range(width) for c in (60 * x, 60 * y, 200)) for y in range(height))
+    header = struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b'')
+
+
+PNG = tiny_png()
+PICTURE = os.path.join(tempfile.mkdtemp(), 'background.png')
+with open(PICTURE, 'wb') as f:
+    f.write(PNG)
+
+
+class ChartForm(TForm):
+    def onCreate(self) -> None:
+        chart = TChart(self, 'Browser chart')
+        chart.ui.props('id=chart')
+        chart.Width, chart.Height = 700, 450
+        line = chart.AddLineSeries('line')
+        bar = chart.AddBarSeries('bar')
+        bar.BarFillStyle = TBarFillStyle.Slash
+        stacked = chart.AddStackedBarSeries('stacked')
+        for x, y in ((1, 3), (2, 5), (3, 4)):
+            chart.AddXY(line, x, y)
+            chart.AddXY(bar, x, y)
+            chart.AddXY(stacked, x, y + 1)
+        pie = chart.AddPieSeries('pie')
+        for label, value in (('a', 1), ('b', 2)):
+            chart.AddXY(pie, label, value)
+        chart.LoadPicture(PICTURE)
+
+        def add_point() -> None:
+            chart.AddXY(line, 4, 6)
+            chart.AddLineSeries('second')
+        ui.button('Add', on_click=add_point).props('id=add')
+
+
+@ui.page('/')
+def index() -> None:
+    ChartForm()
+
+
+ui.run(host='127.0.0.1', port=int(os.environ['LUMVANE_TEST_PORT']), show=False, reload=False)

@@ -1,0 +1,40 @@
+"""The framework's plotly element really draws the chart's figure in Chromium."""
+from pathlib import Path
+
+from helpers import open_page
+
+APPS = Path(__file__).parent / 'apps'
+
+DRAWN = '''() => {
+    const plot = document.querySelector('#chart .js-plotly-plot') || document.querySelector('.js-plotly-plot');
+    if (!plot || !plot._fullData) return null;
+    return {
+        types: plot._fullData.map(t => t.type),
+        names: plot._fullData.map(t => t.name),
+        barmode: plot._fullLayout.barmode,
+        images: plot._fullLayout.images.length,
+        source: plot._fullLayout.images.length ? plot._fullLayout.images[0].source.slice(0, 22) : '',
+        pattern: plot._fullData[1].marker.pattern.shape,
+        lineX: Array.from(plot._fullData[0].x),
+        bars: document.querySelectorAll('#chart .barlayer .point').length,
+        slices: document.querySelectorAll('#chart .pielayer .slice').length,
+    };
+}'''
+
+
+def test_chart_is_drawn_and_follows_changes(serve_app, browser_page) -> None:
+    server = serve_app(APPS / 'chart_app.py')
+    open_page(browser_page, server.url + '/')
+    browser_page.wait_for_function(f'({DRAWN})() !== null')
+    drawn = browser_page.evaluate(DRAWN)
+    assert drawn['types'] == ['scatter', 'bar', 'bar', 'pie']
+    assert drawn['names'] == ['line', 'bar', 'stacked', 'pie']
+    assert drawn['barmode'] == 'stack'
+    assert (drawn['images'], drawn['source']) == (1, 'data:image/png;base64,')
+    assert drawn['pattern'] == '/' and drawn['lineX'] == [1, 2, 3]
+    assert drawn['bars'] == 6 and drawn['slices'] == 2
+
+    browser_page.click('#add')
+    browser_page.wait_for_function(f'({DRAWN})().types.length === 5')
+    drawn = browser_page.evaluate(DRAWN)
+    assert drawn['types'] == ['scatter', 'bar', 'bar', 'pie', 'scatter'] and drawn['lineX'] == [1, 2, 3, 4]

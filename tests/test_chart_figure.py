@@ -1,0 +1,394 @@
+"""The chart's figure: traces of every series kind and setting, the layout, redraw counts and the retry."""
+from __future__ import annotations
+
+import asyncio
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from lumvane.Lumvaneplot import (TBarFillStyle, TBarShapeStyle, TChart, TChartLineStyle, TChartSeries,
+                                 TChartSeriesType, TForm)
+
+
+def ordered(value):
+    """Dicts as lists of (key, value) pairs, recursively, so that comparisons check key order."""
+    if isinstance(value, dict):
+        return [(key, ordered(item)) for key, item in value.items()]
+    if isinstance(value, list):
+        return [ordered(item) for item in value]
+    return value
+
+
+def count_redraws(chart) -> list:
+    """Records the figure of each redraw of the chart."""
+    sent = []
+    original = chart._refresh
+
+    def refresh():
+        original()
+        sent.append(chart.ui.figure)
+    chart._refresh = refresh
+    return sent
+
+
+@pytest.fixture
+async def chart(user: User) -> TChart:
+    made = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['chart'] = TChart(form)
+
+    await user.open('/')
+    return made['chart']
+
+
+OUTLINE = {'color': 'black', 'width': 1}
+
+
+def points(series_kind, **settings):
+    """Setup: one series of the kind with the settings and the points (1, 5), (2, 7)."""
+    def setup(chart):
+        series = getattr(chart, series_kind)('S')
+        for key, value in settings.items():
+            setattr(series, key, value)
+        chart.AddXY(series, 1, 5)
+        chart.AddXY(series, 2, 7)
+        return series
+    return setup
+
+
+TRACE_CASES = {
+    'line': (points('AddLineSeries'), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'scatter', 'mode': 'lines',
+         'line': {'color': 'blue', 'width': 2, 'dash': 'solid'}}]),
+    'line styled': (points('AddLineSeries', LineColor='red', LineWidth=4, LineStyle=TChartLineStyle.DashDotDot), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'scatter', 'mode': 'lines',
+         'line': {'color': 'red', 'width': 4, 'dash': 'longdashdot'}}]),
+    'bar solid': (points('AddBarSeries'), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'bar', 'width': 0.8,
+         'marker': {'line': OUTLINE, 'color': 'blue'}}]),
+    'bar hollow': (points('AddBarSeries', BarFillStyle=TBarFillStyle.Hollow), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'bar', 'width': 0.8,
+         'marker': {'line': OUTLINE, 'color': 'rgba(0,0,0,0)'}}]),
+    'bar cross': (points('AddBarSeries', BarFillStyle=TBarFillStyle.Cross, BarColor='green', BarWidth=0.5,
+                         BarShapeColor='red', BarShapeWidth=3), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'bar', 'width': 0.5,
+         'marker': {'line': {'color': 'red', 'width': 3}, 'color': 'green', 'pattern': {'shape': '+'}}}]),
+    'bar backslash': (points('AddBarSeries', BarFillStyle=TBarFillStyle.BackSlash), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'bar', 'width': 0.8,
+         'marker': {'line': OUTLINE, 'color': 'blue', 'pattern': {'shape': '\\'}}}]),
+    'bar ellipse': (points('AddBarSeries', BarShapeStyle=TBarShapeStyle.Ellipse, BarFillStyle=TBarFillStyle.Cross), [
+        {'x': [1], 'y': [5], 'mode': 'markers', 'type': 'scatter', 'name': 'S',
+         'marker': {'symbol': 'circle', 'size': 15, 'color': 'blue', 'line': OUTLINE}, 'showlegend': False},
+        {'x': [2], 'y': [7], 'mode': 'markers', 'type': 'scatter', 'name': 'S',
+         'marker': {'symbol': 'circle', 'size': 21, 'color': 'blue', 'line': OUTLINE}, 'showlegend': False}]),
+    'bar triangle': (points('AddBarSeries', BarShapeStyle=TBarShapeStyle.Triangle, X=[1, 2, 3]), [
+        {'x': [1], 'y': [5], 'mode': 'markers', 'type': 'scatter', 'name': 'S',
+         'marker': {'symbol': 'triangle-up', 'size': 15, 'color': 'blue', 'line': OUTLINE}, 'showlegend': False},
+        {'x': [2], 'y': [7], 'mode': 'markers', 'type': 'scatter', 'name': 'S',
+         'marker': {'symbol': 'triangle-up', 'size': 21, 'color': 'blue', 'line': OUTLINE}, 'showlegend': False}]),
+    'bar unknown shape': (points('AddBarSeries', BarShapeStyle='rectangle'), []),
+    'stacked solid': (points('AddStackedBarSeries', BarShapeStyle=TBarShapeStyle.Ellipse), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'bar', 'width': 0.8,
+         'marker': {'color': 'blue', 'line': OUTLINE}}]),
+    'stacked slash': (points('AddStackedBarSeries', BarFillStyle=TBarFillStyle.Slash), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'bar', 'width': 0.8,
+         'marker': {'color': 'blue', 'line': OUTLINE, 'pattern': {'shape': '/'}}}]),
+    'stacked hollow': (points('AddStackedBarSeries', BarFillStyle=TBarFillStyle.Hollow), [
+        {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'bar', 'width': 0.8,
+         'marker': {'color': 'rgba(0,0,0,0)', 'line': OUTLINE}}]),
+    'pie': (points('AddPieSeries'), [
+        {'labels': [1, 2], 'values': [5, 7], 'name': 'S', 'type': 'pie', 'pull': [0, 0], 'hole': 0.0,
+         'textinfo': 'label+percent', 'textfont': {'color': 'black'},
+         'marker': {'colors': ['#1f77b4', '#ff7f0e', '#2ca02c', '#d62728', '#9467bd', '#8c564b', '#e377c2',
+                               '#7f7f7f', '#bcbd22', '#17becf'],
+                    'line': {'color': 'white', 'width': 1}}}]),
+    'no member kind': (points('AddLineSeries', SeriesType='line'), []),
+}
+
+
+@pytest.mark.parametrize('setup, expected', TRACE_CASES.values(), ids=TRACE_CASES.keys())
+async def test_traces_of_each_series_kind(chart: TChart, setup, expected) -> None:
+    setup(chart)
+    assert ordered(chart.ui.figure['data']) == ordered(expected)
+
+
+async def test_series_lists_go_into_the_figure_as_the_same_objects(chart: TChart) -> None:
+    line, bar, pie = chart.AddLineSeries(), chart.AddBarSeries(), chart.AddPieSeries()
+    for series in (line, bar, pie):
+        chart.AddXY(series, 1, 2)
+    data = chart.ui.figure['data']
+    assert data[0]['x'] is line.X and data[0]['y'] is line.Y
+    assert data[1]['x'] is bar.X and data[1]['y'] is bar.Y
+    assert data[2]['labels'] is pie.X and data[2]['values'] is pie.Y
+    assert data[2]['marker']['colors'] is pie.PieColors
+    assert type(data[1]['width']) is float and type(data[2]['pull'][0]) is int
+
+
+async def test_a_series_of_no_kind_leaves_the_others_in_place(chart: TChart) -> None:
+    chart.AddLineSeries('a')
+    chart.AddBarSeries('b').SeriesType = 'bar'
+    chart.AddPieSeries('c')
+    assert [trace['name'] for trace in chart.ui.figure['data']] == ['a', 'c']
+
+
+@pytest.mark.parametrize('values, settings, pull', [
+    ([1, 2, 3, 4, 5], {}, [0, 0, 0, 0, 0]),
+    ([1, 2, 3, 4, 5], {'ExplodeIndex': 5}, [0, 0, 0, 0, 0]),
+    ([1, 2, 3, 4, 5], {'ExplodeIndex': 0}, [0.12, 0, 0, 0, 0]),
+    ([1, 2, 3, 4, 5], {'ExplodeIndexes': [-1, 2]}, [0, 0, 0.12, 0, 0]),
+    ([1, 2, 3, 4, 5], {'ExplodeIndex': 1, 'ExplodeIndexes': [1, 4, 9], 'ExplodeRadius': 0.3}, [0, 0.3, 0, 0, 0.3]),
+    ([3, 7, 7], {'ExplodeBiggest': True}, [0, 0.12, 0]),
+    ([], {'ExplodeBiggest': True, 'ExplodeIndex': 0}, []),
+])
+async def test_pull_of_pie_slices(chart: TChart, values, settings, pull) -> None:
+    series = chart.AddPieSeries()
+    for key, value in settings.items():
+        setattr(series, key, value)
+    series.X.extend(range(len(values)))
+    series.Y.extend(values)
+    chart._refresh()
+    assert chart.ui.figure['data'][0]['pull'] == pull
+
+
+@pytest.mark.parametrize('label, percent, info', [
+    (True, True, 'label+percent'), (True, False, 'label'), (False, True, 'percent'),
+    # Plotly would show percentages for an empty textinfo
+    (False, False, 'none'), (0, '', 'none'),
+])
+async def test_pie_slice_texts(chart: TChart, label, percent, info) -> None:
+    series = chart.AddPieSeries()
+    series.PieShowLabel, series.PieShowPercent = label, percent
+    chart._refresh()
+    assert chart.ui.figure['data'][0]['textinfo'] == info
+
+
+async def test_new_chart_shows_the_empty_figure_until_the_first_redraw(chart: TChart) -> None:
+    assert chart.ui.figure == {'data': [], 'layout': {}}
+    assert chart.Title == 'Chart' and chart.Series(0) is None
+    assert (chart.AxisX_Position, chart.AxisY_Position, chart.BackgroundOpacity, chart.LegendVisible) == (0, 0, 0.3, True)
+    chart._refresh()
+    axis = {'title': {'text': '', 'font': {'size': 14, 'color': 'black'}}, 'type': 'linear', 'domain': [0, 1],
+            'position': 0, 'gridcolor': '#DDDDDD'}
+    assert ordered(chart.ui.figure) == ordered({'data': [], 'layout': {
+        'barmode': 'stack',
+        'title': {'text': 'Chart', 'font': {'size': 20, 'family': 'Arial', 'color': 'black'}},
+        'xaxis': axis, 'yaxis': axis,
+        'legend': {'visible': True, 'font': {'size': 12, 'family': 'Arial', 'color': 'black'}, 'bgcolor': 'white'},
+        'images': [],
+    }})
+
+
+async def test_chart_settings_reach_the_layout(chart: TChart) -> None:
+    chart.Title = 'Sales'
+    chart.TitleFontSize, chart.TitleFontName, chart.TitleFontColor = 30, 'Courier', 'navy'
+    chart.AxisX_Title, chart.AxisY_Title = 'month', 'units'
+    chart._axisy_font_size, chart._axisy_font_color = 9, 'gray'
+    chart.GridLineColor = '#123456'
+    chart.AxisX_Logarithmic = True
+    chart.LegendVisible, chart.LegendFontSize, chart.LegendFontName = False, 8, 'Verdana'
+    chart.LegendFontColor, chart.LegendColor = 'white', 'black'
+    layout = chart.ui.figure['layout']
+    assert layout['title'] == {'text': 'Sales', 'font': {'size': 30, 'family': 'Courier', 'color': 'navy'}}
+    assert layout['xaxis']['title'] == {'text': 'month', 'font': {'size': 14, 'color': 'black'}}
+    assert layout['yaxis']['title'] == {'text': 'units', 'font': {'size': 9, 'color': 'gray'}}
+    assert (layout['xaxis']['type'], layout['yaxis']['type']) == ('log', 'linear')
+    assert layout['xaxis']['gridcolor'] == layout['yaxis']['gridcolor'] == '#123456'
+    assert ordered(layout['legend']) == ordered(
+        {'visible': False, 'font': {'size': 8, 'family': 'Verdana', 'color': 'white'}, 'bgcolor': 'black'})
+
+
+async def test_axis_position_frees_the_axis(chart: TChart) -> None:
+    chart.AxisX_Position = 50
+    assert chart.AxisX_Position == 0.5
+    chart.AxisY_Position = 25
+    assert chart.AxisY_Position == 0.25
+    xaxis = chart.ui.figure['layout']['xaxis']
+    assert list(xaxis) == ['title', 'type', 'domain', 'position', 'anchor', 'gridcolor']
+    assert (xaxis['position'], xaxis['anchor']) == (0.5, 'free')
+    chart.AxisY_Position = 0
+    assert chart.AxisY_Position == 0.0 and 'anchor' not in chart.ui.figure['layout']['yaxis']
+
+
+async def test_position_refusing_a_value_keeps_the_old_one(chart: TChart) -> None:
+    chart.AxisX_Position = 20
+    sent = count_redraws(chart)
+    with pytest.raises(TypeError):
+        chart.AxisX_Position = 'left'
+    assert chart.AxisX_Position == 0.2 and sent == []
+
+
+@pytest.mark.parametrize('source, stretch, sizing', [
+    ('https://example.com/a.png', True, 'stretch'), ('data:image/png;base64,AAAA', False, 'contain'),
+])
+async def test_background_image_entry(chart: TChart, source, stretch, sizing) -> None:
+    chart._background_image, chart._background_stretch = source, stretch
+    chart.BackgroundOpacity = 2
+    assert ordered(chart.ui.figure['layout']['images']) == ordered([{
+        'source': source, 'xref': 'paper', 'yref': 'paper', 'x': 0, 'y': 1, 'sizex': 1, 'sizey': 1,
+        'xanchor': 'left', 'yanchor': 'top', 'layer': 'below', 'sizing': sizing, 'opacity': 2}])
+    chart._background_image = ''
+    chart._refresh()
+    assert chart.ui.figure['layout']['images'] == []
+
+
+# --- series, redraws -------------------------------------------------------------------------------
+
+
+async def test_series_records_and_lookup(chart: TChart) -> None:
+    sent = count_redraws(chart)
+    line = chart.AddLineSeries()
+    assert (line.Name, line.SeriesType, line._owner) == ('Series', TChartSeriesType.Line, chart)
+    assert chart.Series(0) is line and len(sent) == 1
+    kinds = [chart.AddBarSeries('b'), chart.AddPieSeries('p'), chart.AddStackedBarSeries('b')]
+    assert [s.SeriesType for s in kinds] == [TChartSeriesType.Bar, TChartSeriesType.Pie, TChartSeriesType.StackedBar]
+    assert [chart.Series(i) for i in (-1, 4, 100)] == [None, None, None]
+    with pytest.raises(TypeError):
+        chart.Series('0')
+
+
+async def test_series_defaults_and_own_lists() -> None:
+    a, b = TChartSeries(), TChartSeries('b', TChartSeriesType.Pie)
+    assert (a.Name, a.SeriesType, a.X, a.Y, a.ExplodeIndex, a.ExplodeRadius, a.PieHole, a.ExplodeBiggest) == \
+        ('Series', TChartSeriesType.Line, [], [], -1, 0.12, 0.0, False)
+    assert len(a.PieColors) == 10 and a.PieColors[0] == '#1f77b4'
+    for name in ('X', 'Y', 'PieColors', 'ExplodeIndexes'):
+        getattr(a, name).append(1)
+        assert getattr(b, name) != getattr(a, name)
+    a.PieHole = 1.5  # no owner: stored, nothing to redraw
+    assert a.PieHole == 1.5
+
+
+async def test_redraw_counts(chart: TChart) -> None:
+    series = chart.AddPieSeries()
+    other = chart.AddLineSeries()
+    sent = count_redraws(chart)
+    chart.AddXY(None, 1, 2)
+    assert sent == []
+    chart.AddXY(series, 'a', 2)
+    assert (series.X, series.Y, len(sent)) == (['a'], [2], 1)
+    series.LineColor = 'red'  # plain fields wait for the next redraw
+    series.PieColors = ['red']
+    assert len(sent) == 1
+    series.PieHole = series.PieHole  # the same value still redraws
+    series.ExplodeBiggest = False
+    assert len(sent) == 3
+    chart.Title = chart.Title
+    chart.BackgroundOpacity = 0.3
+    assert len(sent) == 5
+    chart.Left, chart.Width = 10, 300  # the inherited properties restyle only
+    assert len(sent) == 5 and chart.ui._style['width'] == '300px' and chart.ui._style['left'] == '10px'
+    chart.AddXY(other, 1, 1)
+    x_list = series.X
+    chart.Clear()
+    assert len(sent) == 7 and series.X is x_list and series.X == [] and other.Y == []
+    assert chart.Series(0) is series and series.PieColors == ['red']
+
+
+async def test_clear_one_series_by_index(chart: TChart) -> None:
+    first, last = chart.AddLineSeries(), chart.AddBarSeries()
+    for series in (first, last):
+        chart.AddXY(series, 1, 2)
+    sent = count_redraws(chart)
+    with pytest.raises(IndexError):
+        chart.Clear(5)
+    with pytest.raises(TypeError):
+        chart.Clear('0')
+    assert sent == [] and first.X == [1] and last.X == [1]
+    chart.Clear(-1)
+    assert (first.X, last.X, len(sent)) == ([1], [], 1)
+
+
+async def test_series_of_another_owner(chart: TChart) -> None:
+    stray = TChartSeries('stray', TChartSeriesType.Line, chart)
+    sent = count_redraws(chart)
+    stray.ExplodeBiggest = True
+    assert len(sent) == 1 and chart.ui.figure['data'] == []
+    chart.AddXY(stray, 1, 2)  # takes the point, redraws this chart
+    assert stray.X == [1] and len(sent) == 2
+
+
+async def test_two_charts_share_nothing(user: User) -> None:
+    made = []
+
+    @ui.page('/')
+    def index() -> None:
+        made.extend([TChart(), TChart(None, 'second')])
+
+    await user.open('/')
+    one, two = made
+    assert one.ui.figure is not two.ui.figure and one._series is not two._series
+    assert two.Title == 'second'
+
+
+async def test_no_element_no_redraw(chart: TChart) -> None:
+    chart.ui = None
+    chart.AddLineSeries()  # nothing sent, nothing raised
+    chart.Title = 'x'
+
+
+# --- retry -----------------------------------------------------------------------------------------
+
+
+class FailingUpdate:
+    def __init__(self, chart, error):
+        self.chart, self.error, self.calls, self.original = chart, error, 0, chart.ui.update
+
+    def __call__(self):
+        self.calls += 1
+        if self.error:
+            raise self.error('not now')
+        self.original()
+
+
+@pytest.fixture
+def timers(monkeypatch):
+    made = []
+    real = ui.timer
+
+    def timer(*args, **kwargs):
+        made.append((args, kwargs))
+        return real(*args, **kwargs)
+    monkeypatch.setattr(ui, 'timer', timer)
+    return made
+
+
+@pytest.mark.parametrize('error', [RuntimeError, AssertionError])
+async def test_failing_update_is_retried_once(chart: TChart, timers, error) -> None:
+    series = chart.AddLineSeries()
+    update = chart.ui.update = FailingUpdate(chart, error)
+    with chart.parent.ui:
+        for i in range(50):
+            chart.AddXY(series, i, i)  # returns normally
+    assert len(timers) == 1
+    (interval, callback), options = timers[0]
+    assert interval == 0.1 and options == {'once': True}
+    assert update.calls == 50
+    update.error = None
+    await asyncio.sleep(0.4)
+    # the retry sent the newest figure once
+    assert update.calls == 51 and chart.ui.figure['data'][0]['x'] == list(range(50))
+    assert chart._retry_pending is False
+    update.error = error
+    with chart.parent.ui:
+        chart.AddXY(series, 50, 50)  # a later failure may retry again
+    assert len(timers) == 2
+
+
+async def test_other_update_errors_reach_the_caller(chart: TChart, timers) -> None:
+    chart.ui.update = FailingUpdate(chart, ValueError)
+    with pytest.raises(ValueError):
+        chart.AddLineSeries('new')
+    assert timers == [] and chart.ui.figure['data'][0]['name'] == 'new'
+
+
+async def test_figure_errors_keep_the_previous_figure(chart: TChart) -> None:
+    series = chart.AddLineSeries()
+    before = chart.ui.figure
+    series.LineStyle = 'dash'  # no member: has no value
+    with pytest.raises(AttributeError):
+        chart._refresh()
+    assert chart.ui.figure is before

@@ -1,0 +1,46 @@
+"""The demo section of the chart: built in a form, its buttons change the charts."""
+from __future__ import annotations
+
+import importlib.util
+from pathlib import Path
+
+from nicegui import ui
+from nicegui.testing import User
+
+from lumvane.Lumvanemirk import TForm
+
+SECTION = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'chart.py'
+
+
+def load_section():
+    spec = importlib.util.spec_from_file_location('demo_section_chart', SECTION)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+async def test_demo_chart_section(user: User) -> None:
+    section = load_section()
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['form'] = form
+        made['parts'] = section.build(form)
+
+    await user.open('/')
+    sales, share = made['parts']['sales'], made['parts']['share']
+    assert made['form'].children == [sales, share]
+    figure = sales.ui.figure
+    assert [t['type'] for t in figure['data']] == ['bar', 'bar', 'bar', 'scatter']
+    assert figure['layout']['images'][0]['source'].startswith('data:image/svg+xml;base64,')
+    assert share.ui.figure['data'][0]['type'] == 'pie'
+
+    user.find('Add a month').click()
+    assert [len(t['x']) for t in sales.ui.figure['data']] == [7, 7, 7, 7]
+    assert len(share.ui.figure['data'][0]['values']) == 4
+    user.find('Picture on/off').click()
+    assert sales.ui.figure['layout']['images'] == []
+    user.find('Clear').click()
+    assert all(t['x'] == [] for t in sales.ui.figure['data'])
