@@ -15,6 +15,10 @@ void define_TTimer();
 void define_TStrings();
 // standard controls (controls/)
 // containers, layouts, pages and media (containers/)
+void define_TImage();
+void define_TMediaPlayer();
+void define_TTabSheet();
+void define_TPageControl();
 
 // ---- component helpers ------------------------------------------------------------------------
 
