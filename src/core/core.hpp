@@ -14,6 +14,12 @@ void define_TForm();
 void define_TTimer();
 void define_TStrings();
 // standard controls (controls/)
+void define_TLabel();
+void define_TEdit();
+void define_TMemo();
+void define_TButton();
+void define_TRadioButton();
+void define_TCheckBox();
 // containers, layouts, pages and media (containers/)
 void define_TImage();
 void define_TMediaPlayer();

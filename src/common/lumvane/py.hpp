@@ -165,6 +165,12 @@ class ClassBuilder {
     template <typename F, typename... Extra>
     ClassBuilder &init(F &&f, const Extra &...extra) {
         ns_["__init__"] = init_method(std::forward<F>(f), extra...);
+        // inspect.signature(cls) finds no Python __init__ here; it reads the class's text
+        // signature instead, which the interpreter takes from the head of __doc__.
+        std::string params;
+        (detail::sig_part(params, extra), ...);
+        ns_["__doc__"] = py::str(name_ + "(" + (params.empty() ? params : params.substr(2)) +
+                                 ")\n--\n\n");
         return *this;
     }
     template <typename F, typename... Extra>

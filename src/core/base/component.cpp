@@ -4,6 +4,16 @@
 namespace lv::core {
 namespace {
 
+// The text of a value in CSS: what formatting it with an empty format specification gives
+// (the same as str() for the usual values, but an enumeration member mixed with int or str
+// formats as its value).
+std::string ftext(py::handle v) {
+    py::str empty("");
+    PyObject *r = PyObject_Format(v.ptr(), empty.ptr());
+    if (!r) throw py::error_already_set();
+    return text(py::reinterpret_steal<py::object>(r));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Event records
 
@@ -148,7 +158,7 @@ void tc_set_enabled(py::object self, py::object v) {
     self.attr("_enabled") = v;
     apply_style(self);
     py::object comp = reg("TComponent");
-    py::list children = self.attr("children");
+    py::object children = self.attr("children");
     for (py::handle child : children) {
         if (is_instance(child, comp)) apply_style(child);
     }
@@ -205,7 +215,7 @@ void set_relative(py::object self, py::object v, const char *rel_attr, const cha
     if (v.is_none()) return;
     py::object c = clamp_percent(v);
     self.attr(rel_attr) = c;
-    self.attr(size_attr) = py::str(text(c) + "%");
+    self.attr(size_attr) = py::str(ftext(c) + "%");
     apply_style(self);
 }
 py::object tc_get_WidthR(py::object self) { return self.attr("_width_r"); }
@@ -282,7 +292,7 @@ bool effectively_enabled(py::handle self) {
 py::object base_parse_size(py::handle value) {
     if (value.is_none()) return py::none();
     if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
-        return py::str(text(value) + "px");
+        return py::str(ftext(value) + "px");
     }
     py::str s = to_str(value);
     if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
@@ -310,26 +320,26 @@ void base_apply_visual_style(py::handle self) {
     } else {
         py::object op = get_attr(self, "_opacity", py::int_(100));
         s.emplace_back("pointer-events: auto");
-        s.emplace_back("opacity: " + text(py_div(op, py::float_(100.0))) + " !important");
+        s.emplace_back("opacity: " + ftext(py_div(op, py::float_(100.0))) + " !important");
         s.emplace_back("filter: none !important");
     }
     s.emplace_back(truthy(self.attr("_visible")) ? "display: block" : "display: none !important");
     py::object left = self.attr("_left");
-    if (!left.is_none()) s.emplace_back("left: " + text(parse_size(self, left)));
+    if (!left.is_none()) s.emplace_back("left: " + ftext(parse_size(self, left)));
     py::object top = self.attr("_top");
     if (!top.is_none()) {
-        s.emplace_back(PyUnicode_Check(top.ptr()) ? "top: " + text(top)
-                                                   : "top: " + text(top) + "px");
+        s.emplace_back(PyUnicode_Check(top.ptr()) ? "top: " + ftext(top)
+                                                   : "top: " + ftext(top) + "px");
     }
     py::object width = self.attr("_width");
-    if (truthy(width)) s.emplace_back("width: " + text(parse_size(self, width)));
+    if (truthy(width)) s.emplace_back("width: " + ftext(parse_size(self, width)));
     py::object height = self.attr("_height");
-    if (truthy(height)) s.emplace_back("height: " + text(parse_size(self, height)));
-    s.emplace_back("font-family: " + text(self.attr("_font_name")));
-    s.emplace_back("font-size: " + text(parse_size(self, self.attr("_font_size"))));
-    s.emplace_back("color: " + text(self.attr("_font_color")));
+    if (truthy(height)) s.emplace_back("height: " + ftext(parse_size(self, height)));
+    s.emplace_back("font-family: " + ftext(self.attr("_font_name")));
+    s.emplace_back("font-size: " + ftext(parse_size(self, self.attr("_font_size"))));
+    s.emplace_back("color: " + ftext(self.attr("_font_color")));
     py::object color = self.attr("_color");
-    if (truthy(color)) s.emplace_back("background-color: " + text(color) + " !important");
+    if (truthy(color)) s.emplace_back("background-color: " + ftext(color) + " !important");
     el.attr("style")(join_css(s));
 }
 

@@ -85,7 +85,7 @@ void form_kiosk_mode(py::object) { ui().attr("run_javascript")(form_fullscreen_j
 
 void form_on_disconnect(py::object self) {
     py::object timer_cls = reg("TTimer");
-    py::list children = self.attr("children");
+    py::object children = self.attr("children");
     for (py::handle child : children) {
         if (is_instance(child, timer_cls)) child.attr("stop")();
     }

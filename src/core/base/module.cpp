@@ -84,14 +84,14 @@ void start_up(py::module_ m) {
                                              {"Bounce", py::str("bounce-in")}}));
     define_TComponent();
     define_TForm();
-    // define_TLabel();
-    // define_TEdit();
-    // define_TMemo();
+    define_TLabel();
+    define_TEdit();
+    define_TMemo();
     make_enum("TButtonShape", members({{"Rectangle", py::str("Rectangle")},
                                        {"RoundRect", py::str("RoundRect")},
                                        {"Circle", py::str("Circle")}}));
-    // define_TButton();
-    // define_TRadioButton();
+    define_TButton();
+    define_TRadioButton();
     // define_TComboBox();
     // define_TStringGrid();
     // define_TPanel();
@@ -104,7 +104,7 @@ void start_up(py::module_ m) {
     // define_TFrame();
     define_TStrings();
     // define_TListBox();
-    // define_TCheckBox();
+    define_TCheckBox();
     define_TMediaPlayer();
     // define_TSlideBar();
     // define_TProgressBar();

@@ -1,0 +1,1 @@
+"""Sections of the demo application, one module each (see demo.py)."""

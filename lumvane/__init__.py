@@ -1,0 +1,1 @@
+"""Lumvane: forms and controls for browser user interfaces built on NiceGUI."""

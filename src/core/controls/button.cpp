@@ -1,0 +1,94 @@
+// TButton: the push button, with its corner shape (TButtonShape) and mouse and key events.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+void button_init(py::object self, py::object parent, py::object caption, py::object on_click) {
+    component_init(self, parent);
+    self.attr("_caption") = caption;
+    self.attr("_shape") = reg("TButtonShape").attr("Rectangle");
+    self.attr("onClick") = on_click;
+    in_container(self, [&] {
+        self.attr("ui") =
+            ui().attr("button")(self.attr("_caption"), py::arg("on_click") = self.attr("_click"));
+    });
+    self.attr("_bind_events")();
+    apply_style(self);
+}
+
+// The element's click: dropped unless the button and every ancestor are enabled; the handler is
+// read at click time and gets the sender, or nothing when that call raises TypeError.
+void button_click(py::object self, py::object /*e*/) {
+    if (!effectively_enabled(self)) return;
+    py::object handler = self.attr("onClick");
+    if (!truthy(handler)) return;
+    try {
+        handler(self);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+// The corner rule of a shape.
+const char *shape_rule(py::handle shape) {
+    py::object shapes = reg("TButtonShape");
+    if (eq(shape, shapes.attr("RoundRect"))) return "border-radius: 15px !important;";
+    if (eq(shape, shapes.attr("Circle"))) return "border-radius: 50% !important; aspect-ratio: 1/1;";
+    return "border-radius: 0px !important;";
+}
+
+void button_apply_visual_style(py::object self) {
+    base_apply_visual_style(self);
+    py::object el = get_attr(self, "ui", py::none());
+    if (el.is_none()) return;
+    py::object shape = self.attr("_shape");
+    std::string css = "color: " + text(self.attr("_font_color")) + " !important; ";
+    css += shape_rule(shape);
+    if (eq(shape, reg("TButtonShape").attr("Circle"))) {
+        el.attr("style")(css);
+    } else {
+        // a button that was a circle before drops the square aspect with the circle
+        el.attr("style")(css, py::arg("remove") = "aspect-ratio: 1/1");
+    }
+}
+
+py::object button_get_caption(py::object self) { return self.attr("_caption"); }
+void button_set_caption(py::object self, py::object v) {
+    self.attr("_caption") = v;
+    py::object el = get_attr(self, "ui", py::none());
+    if (truthy(el)) el.attr("text") = v;
+}
+
+py::object button_get_shape(py::object self) { return self.attr("_shape"); }
+// A member, or the value of one ("Circle"); anything else gives Rectangle, silently.
+void button_set_shape(py::object self, py::object v) {
+    py::object shapes = reg("TButtonShape");
+    if (is_instance(v, shapes)) {
+        self.attr("_shape") = v;
+    } else {
+        try {
+            self.attr("_shape") = shapes(v);
+        } catch (py::error_already_set &e) {
+            if (!e.matches(PyExc_ValueError)) throw;
+            self.attr("_shape") = shapes.attr("Rectangle");
+        }
+    }
+    apply_style(self);
+}
+
+}  // namespace
+
+void define_TButton() {
+    ClassBuilder("TButton", bases_of({"TComponent"}))
+        .init(&button_init, py::arg_v("parent", py::none()), py::arg_v("caption", py::str("Button")),
+              py::arg_v("onClick", py::none()))
+        .def("_apply_visual_style", &button_apply_visual_style)
+        .def("_click", &button_click, py::arg_v("e", py::none()))
+        .prop("Shape", &button_get_shape, &button_set_shape, "v")
+        .prop("Caption", &button_get_caption, &button_set_caption)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,172 @@
+// Toggle controls: TCheckBox and TRadioButton (radio buttons sharing a parent form a group).
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// TCheckBox
+
+void checkbox_init(py::object self, py::object parent, py::object caption) {
+    component_init(self, parent);
+    self.attr("_caption") = caption;
+    self.attr("onChange") = py::none();
+    self.attr("onClick") = py::none();
+    in_container(self, [&] {
+        py::object el = ui().attr("checkbox")(self.attr("_caption"),
+                                              py::arg("on_change") = self.attr("_handle_change"));
+        self.attr("ui") = el.attr("props")("dense");
+        self.attr("ui").attr("on")("click", self.attr("_handle_click"));
+    });
+    apply_style(self);
+}
+
+// Both handlers of the check box are called without arguments and without an enabled check.
+void checkbox_handle_change(py::object self, py::object /*e*/) {
+    py::object handler = self.attr("onChange");
+    if (truthy(handler)) handler();
+}
+
+void checkbox_handle_click(py::object self, py::object /*e*/) {
+    py::object handler = self.attr("onClick");
+    if (truthy(handler)) handler();
+}
+
+py::object checkbox_get_checked(py::object self) { return self.attr("ui").attr("value"); }
+void checkbox_set_checked(py::object self, py::object v) { self.attr("ui").attr("value") = v; }
+
+py::object checkbox_get_caption(py::object self) { return self.attr("_caption"); }
+void checkbox_set_caption(py::object self, py::object v) {
+    self.attr("_caption") = v;
+    py::object el = get_attr(self, "ui", py::none());
+    if (truthy(el)) el.attr("text") = v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRadioButton
+
+py::dict single_option(py::handle caption) {
+    py::dict options;
+    options[caption] = caption;
+    return options;
+}
+
+void radio_init(py::object self, py::object parent, py::object caption) {
+    component_init(self, parent);
+    self.attr("_caption") = caption;
+    self.attr("onClick") = py::none();
+    self.attr("Tag") = 0;
+    self.attr("_button_color") = "primary";
+    in_container(self, [&] {
+        py::object el = ui().attr("radio")(single_option(self.attr("_caption")),
+                                           py::arg("value") = py::none(),
+                                           py::arg("on_change") = self.attr("_handle_change"));
+        el = el.attr("classes")("whitespace-normal flex-wrap");
+        self.attr("ui") = el;
+        el.attr("props")("dense");
+        // the colour is an application value: its own prop key, the value as given
+        el.attr("props")[py::str("color")] = self.attr("_button_color");
+    });
+    apply_style(self);
+}
+
+bool radio_is_checked(py::handle self) {
+    return eq(self.attr("ui").attr("value"), self.attr("_caption"));
+}
+
+// Every change of the element's value: a disabled radio button is set back to unchecked; a
+// radio button that became checked unchecks the other radio buttons of its parent; onClick then
+// hears of the change (with the sender, or without arguments when that raises TypeError).
+void radio_handle_change(py::object self, py::object e) {
+    if (!effectively_enabled(self)) {
+        self.attr("ui").attr("value") = py::none();
+        return;
+    }
+    py::object parent = self.attr("parent");
+    if (eq(e.attr("value"), self.attr("_caption")) && truthy(parent)) {
+        py::object group = get_attr(parent, "children", py::list());
+        py::object radio_cls = reg("TRadioButton");
+        for (py::handle member : py::iter(group)) {
+            if (member.is(self) || !is_instance(member, radio_cls)) continue;
+            member.attr("Checked") = false;
+        }
+    }
+    py::object handler = self.attr("onClick");
+    if (!truthy(handler)) return;
+    try {
+        handler(self);
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+void radio_apply_visual_style(py::object self) {
+    base_apply_visual_style(self);
+    py::object el = get_attr(self, "ui", py::none());
+    if (!truthy(el)) return;
+    std::string css = "font-family: " + text(self.attr("_font_name")) +
+                      "; font-size: " + text(parse_size(self, self.attr("_font_size"))) +
+                      "; color: " + text(self.attr("_font_color")) + "; white-space: normal; ";
+    if (truthy(self.attr("_visible"))) css += "display: inline-flex; ";
+    css += "align-items: center; ";
+    el.attr("style")(css);
+}
+
+py::object radio_get_checked(py::object self) { return py::bool_(radio_is_checked(self)); }
+void radio_set_checked(py::object self, py::object v) {
+    py::object value = py::none();
+    if (truthy(v)) value = self.attr("_caption");
+    self.attr("ui").attr("value") = value;
+}
+
+py::object radio_get_caption(py::object self) { return self.attr("_caption"); }
+// Keeps the checked state under the new caption. An unchecked radio button sends its new option
+// itself: assigning the options alone reaches the browser only with the next update.
+void radio_set_caption(py::object self, py::object v) {
+    bool was_checked = radio_is_checked(self);
+    self.attr("_caption") = v;
+    py::object el = self.attr("ui");
+    el.attr("options") = single_option(v);
+    if (was_checked) {
+        el.attr("value") = v;
+    } else {
+        el.attr("update")();
+    }
+}
+
+py::object radio_get_button_color(py::object self) { return self.attr("_button_color"); }
+void radio_set_button_color(py::object self, py::object v) {
+    self.attr("_button_color") = v;
+    py::object el = get_attr(self, "ui", py::none());
+    if (!truthy(el)) return;
+    el.attr("props")[py::str("color")] = v;
+    el.attr("update")();
+}
+
+}  // namespace
+
+void define_TRadioButton() {
+    ClassBuilder("TRadioButton", bases_of({"TComponent"}))
+        .init(&radio_init, py::arg_v("parent", py::none()),
+              py::arg_v("caption", py::str("RadioButton")))
+        .def("_handle_change", &radio_handle_change, py::arg("e"))
+        .def("_apply_visual_style", &radio_apply_visual_style)
+        .prop("ButtonColor", &radio_get_button_color, &radio_set_button_color)
+        .prop("Checked", &radio_get_checked, &radio_set_checked, "v")
+        .prop("Caption", &radio_get_caption, &radio_set_caption)
+        .build();
+}
+
+void define_TCheckBox() {
+    ClassBuilder("TCheckBox", bases_of({"TComponent"}))
+        .init(&checkbox_init, py::arg_v("parent", py::none()),
+              py::arg_v("caption", py::str("CheckBox")))
+        .def("_handle_change", &checkbox_handle_change, py::arg_v("e", py::none()))
+        .def("_handle_click", &checkbox_handle_click, py::arg_v("e", py::none()))
+        .prop("Checked", &checkbox_get_checked, &checkbox_set_checked, "v")
+        .prop("Caption", &checkbox_get_caption, &checkbox_set_caption)
+        .build();
+}
+
+}  // namespace lv::core

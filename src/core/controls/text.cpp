@@ -1,0 +1,176 @@
+// Text controls: TLabel (static text with a click event), TEdit (single-line input) and TMemo
+// (multi-line input with its lines as a TStrings list).
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+// Calls handler(sender); when that raises TypeError (for whatever reason), handler() once more.
+void call_with_fallback(py::handle handler, py::handle sender) {
+    try {
+        handler(sender);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLabel
+
+void label_init(py::object self, py::object parent, py::object caption, py::object on_click) {
+    component_init(self, parent);
+    self.attr("_caption") = caption;
+    self.attr("onClick") = on_click;
+    in_container(self, [&] {
+        py::object el = ui().attr("label")(self.attr("_caption"));
+        self.attr("ui") = el;
+        el.attr("on")("click", self.attr("_handle_click"));
+        el.attr("classes")("cursor-pointer");
+    });
+    apply_style(self);
+}
+
+// No enabled check of its own: a disabled label's look keeps pointer events away.
+void label_handle_click(py::object self, py::object /*e*/) {
+    py::object handler = self.attr("onClick");
+    if (truthy(handler)) call_with_fallback(handler, self);
+}
+
+void label_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+
+py::object label_get_caption(py::object self) { return self.attr("_caption"); }
+void label_set_caption(py::object self, py::object v) {
+    self.attr("_caption") = v;
+    py::object el = get_attr(self, "ui", py::none());
+    if (truthy(el)) el.attr("text") = v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TEdit
+
+void edit_init(py::object self, py::object parent, py::object text_value) {
+    component_init(self, parent);
+    self.attr("_text") = text_value;
+    self.attr("onChange") = py::none();
+    in_container(self, [&] {
+        py::object el = ui().attr("input")(py::arg("value") = self.attr("_text"));
+        self.attr("ui") = el.attr("classes")("w-full");
+    });
+    apply_style(self);
+    self.attr("ui").attr("value") = self.attr("_text");
+    self.attr("ui").attr("on")("change", self.attr("_change"));
+}
+
+void edit_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+
+py::object edit_get_text(py::object self) { return self.attr("ui").attr("value"); }
+void edit_set_text(py::object self, py::object v) { self.attr("ui").attr("value") = v; }
+
+// The element's "change" event (the browser reports it when an edited input loses the focus or
+// Enter is pressed). Its argument carries no value of its own: the element's value is taken.
+void edit_change(py::object self, py::object e) {
+    if (!effectively_enabled(self)) return;
+    py::object value = get_attr(e, "value", py::none());
+    if (value.is_none()) {
+        py::object el = self.attr("ui");
+        if (has_attr(el, "value")) value = el.attr("value");
+    }
+    self.attr("_text") = value;
+    py::object handler = self.attr("onChange");
+    if (truthy(handler)) handler(self);  // no fallback: a handler must take the sender
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMemo
+
+void memo_init(py::object self, py::object parent) {
+    component_init(self, parent);
+    self.attr("onChange") = py::none();
+    in_container(self, [&] {
+        py::object el =
+            ui().attr("textarea")(py::arg("on_change") = self.attr("_handle_change"));
+        self.attr("ui") = el.attr("classes")("w-full h-full");
+    });
+    self.attr("Lines") = reg("TStrings")(self, self.attr("_refresh_from_lines"));
+    apply_style(self);
+}
+
+void memo_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+
+// The lines a text stands for: its str() split at every line feed.
+py::object split_lines(py::handle value) { return to_str(value).attr("split")("\n"); }
+
+// Keeps `Lines` in step with the text area's value. The lines are replaced only when the value
+// differs from what they already stand for, so the library's own writes (which join the lines)
+// leave a string holding a line feed, added through `Lines.Add`, as one string.
+void sync_lines_from_value(py::handle self) {
+    py::object lines = get_attr(self, "Lines", py::none());
+    if (lines.is_none()) return;  // a report during construction
+    py::object value = self.attr("ui").attr("value");
+    std::string joined;
+    bool first = true;
+    for (py::handle item : py::iter(lines.attr("_items"))) {
+        if (!first) joined += '\n';
+        first = false;
+        joined += text(item);
+    }
+    if (text(value) == joined) return;
+    lines.attr("_items") = split_lines(value);
+}
+
+// The text area's value-change callback: what the user typed, and the library's own writes.
+void memo_handle_change(py::object self, py::object /*e*/) {
+    sync_lines_from_value(self);
+    if (!effectively_enabled(self)) return;
+    py::object handler = self.attr("onChange");
+    if (truthy(handler)) call_with_fallback(handler, self);
+}
+
+// Notification of `Lines`: the text area shows the lines joined with line feeds.
+void memo_refresh_from_lines(py::object self) {
+    py::object el = get_attr(self, "ui", py::none());
+    if (!truthy(el)) return;
+    el.attr("value") = py::str("\n").attr("join")(self.attr("Lines").attr("Strings"));
+}
+
+py::object memo_get_text(py::object self) { return self.attr("ui").attr("value"); }
+// The lines are replaced (without a notification) before the value is written, so the change
+// callback that the write runs already sees them.
+void memo_set_text(py::object self, py::object v) {
+    self.attr("Lines").attr("_items") = split_lines(v);
+    self.attr("ui").attr("value") = v;
+}
+
+}  // namespace
+
+void define_TLabel() {
+    ClassBuilder("TLabel", bases_of({"TComponent"}))
+        .init(&label_init, py::arg_v("parent", py::none()), py::arg_v("caption", py::str("")),
+              py::arg_v("onClick", py::none()))
+        .def("_handle_click", &label_handle_click, py::arg_v("e", py::none()))
+        .def("_apply_visual_style", &label_apply_visual_style)
+        .prop("Caption", &label_get_caption, &label_set_caption)
+        .build();
+}
+
+void define_TEdit() {
+    ClassBuilder("TEdit", bases_of({"TComponent"}))
+        .init(&edit_init, py::arg_v("parent", py::none()), py::arg_v("text", py::str("")))
+        .def("_apply_visual_style", &edit_apply_visual_style)
+        .prop("text", &edit_get_text, &edit_set_text)
+        .def("_change", &edit_change, py::arg("e"))
+        .build();
+}
+
+void define_TMemo() {
+    ClassBuilder("TMemo", bases_of({"TComponent"}))
+        .init(&memo_init, py::arg_v("parent", py::none()))
+        .def("_apply_visual_style", &memo_apply_visual_style)
+        .def("_handle_change", &memo_handle_change, py::arg("e"))
+        .def("_refresh_from_lines", &memo_refresh_from_lines)
+        .prop("Text", &memo_get_text, &memo_set_text)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,21 @@
+"""Shared helpers of the test suite (importable from any test as ``helpers``).
+
+- ``sent_javascript(client_or_user)``: JavaScript code strings sent to one client;
+  ``await run_pending_tasks()`` first lets scheduled fire-and-forget calls reach the outbox.
+- ``AppServer``: runs an application script as a real NiceGUI server in a subprocess.
+- ``open_page(page, url)``: opens a URL in a browser page and waits for NiceGUI's handshake.
+"""
+from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, open_page
+from .javascript import run_pending_tasks, sent_javascript
+from .server import AppServer, free_port
+
+__all__ = [
+    'CHROMIUM',
+    'CHROMIUM_ARGS',
+    'HAVE_CHROMIUM',
+    'AppServer',
+    'free_port',
+    'open_page',
+    'run_pending_tasks',
+    'sent_javascript',
+]

@@ -1,0 +1,122 @@
+"""Running an application script as a real NiceGUI server for browser tests."""
+from __future__ import annotations
+
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+
+def free_port() -> int:
+    """Return a TCP port on 127.0.0.1 that is free right now."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as sock:
+        sock.bind(('127.0.0.1', 0))
+        return sock.getsockname()[1]
+
+
+def _port_answers(port: int) -> bool:
+    try:
+        with socket.create_connection(('127.0.0.1', port), timeout=0.5):
+            return True
+    except OSError:
+        return False
+
+
+class AppServer:
+    """An application script served on 127.0.0.1 in a subprocess.
+
+    The script must call ``ui.run(host='127.0.0.1', port=int(os.environ['LUMVANE_TEST_PORT']),
+    show=False, reload=False)``; the same port is also given as ``LUMVANE_DEMO_PORT`` so
+    that ``examples/demo.py`` can be served unchanged.
+
+    The process runs with its own session (process group) in a private working
+    directory (``workdir``, a new temporary one by default: NiceGUI writes its storage
+    there, not into the repository), and everything it prints goes to ``log_path``. Use it as a context manager or
+    call ``start()`` / ``stop()``.
+    """
+
+    def __init__(self, script: str | os.PathLike, env: dict[str, str] | None = None, *,
+                 workdir: str | os.PathLike | None = None, startup_timeout: float = 60.0) -> None:
+        self.script = Path(script).resolve()
+        if not self.script.is_file():
+            raise FileNotFoundError(f'app script not found: {self.script}')
+        self.extra_env = dict(env or {})
+        self.startup_timeout = startup_timeout
+        self.port = 0
+        self.workdir = Path(workdir) if workdir is not None else Path(tempfile.mkdtemp(prefix='lumvane-app-'))
+        self.workdir.mkdir(parents=True, exist_ok=True)
+        self.log_path = self.workdir / 'server.log'
+        self.process: subprocess.Popen | None = None
+
+    @property
+    def url(self) -> str:
+        """Base URL of the running server, e.g. ``http://127.0.0.1:45678``."""
+        return f'http://127.0.0.1:{self.port}'
+
+    def log_text(self) -> str:
+        """Everything the server printed so far."""
+        try:
+            return self.log_path.read_text(errors='replace')
+        except FileNotFoundError:
+            return ''
+
+    def start(self) -> AppServer:
+        if self.process is not None:
+            raise RuntimeError('server already started')
+        self.port = free_port()
+        # Without the pytest variables: NiceGUI would otherwise take the app for one of
+        # its own screen tests and ignore the port given to ui.run.
+        env = {key: value for key, value in os.environ.items()
+               if key not in {'PYTEST_CURRENT_TEST', 'PYTEST_VERSION', 'NICEGUI_USER_SIMULATION',
+                              'NICEGUI_SCREEN_TEST_PORT'}}
+        env.update({
+            'PYTHONUNBUFFERED': '1',
+            'LUMVANE_TEST_PORT': str(self.port),
+            'LUMVANE_DEMO_PORT': str(self.port),
+        })
+        env.update(self.extra_env)
+        with open(self.log_path, 'wb') as log:
+            self.process = subprocess.Popen(
+                [sys.executable, str(self.script)],
+                cwd=self.workdir, env=env, stdin=subprocess.DEVNULL,
+                stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+            )
+        deadline = time.monotonic() + self.startup_timeout
+        while not _port_answers(self.port):
+            if self.process.poll() is not None:
+                code = self.process.returncode
+                self.process = None
+                raise RuntimeError(f'app {self.script.name} exited with code {code} before serving; '
+                                   f'output:\n{self.log_text()}')
+            if time.monotonic() > deadline:
+                self.stop()
+                raise TimeoutError(f'app {self.script.name} did not answer on port {self.port} within '
+                                   f'{self.startup_timeout:.0f} s; output:\n{self.log_text()}')
+            time.sleep(0.1)
+        return self
+
+    def stop(self) -> None:
+        """Stop the server (SIGTERM to its process group, SIGKILL after 10 s)."""
+        process, self.process = self.process, None
+        if process is None or process.poll() is not None:
+            return
+        for sig, wait in ((signal.SIGTERM, 10.0), (signal.SIGKILL, 5.0)):
+            try:
+                os.killpg(process.pid, sig)
+            except ProcessLookupError:
+                return
+            try:
+                process.wait(timeout=wait)
+                return
+            except subprocess.TimeoutExpired:
+                continue
+
+    def __enter__(self) -> AppServer:
+        return self.start()
+
+    def __exit__(self, *_exc) -> None:
+        self.stop()

@@ -1,0 +1,67 @@
+"""Label, button, edit and memo in the headless browser: clicks, typing, a disabled button."""
+from __future__ import annotations
+
+from pathlib import Path
+
+import pytest
+
+from helpers import open_page
+
+APP = Path(__file__).parent / 'apps' / 'controls_a_app.py'
+
+
+@pytest.fixture(scope='module')
+def app_url(module_serve_app) -> str:
+    return module_serve_app(APP).url + '/'
+
+
+def wait_text(page, selector: str, expected: str) -> None:
+    page.wait_for_function(
+        '([selector, expected]) => document.querySelector(selector)?.textContent === expected',
+        arg=[selector, expected])
+
+
+def test_button_click_reaches_on_click(app_url, browser_page) -> None:
+    page = open_page(browser_page, app_url)
+    assert page.text_content('.t-status') == 'idle'
+    page.click('.t-press')
+    wait_text(page, '.t-status', 'pressed 1')
+    page.click('.t-press')
+    wait_text(page, '.t-status', 'pressed 2')
+
+
+def test_typing_into_edit_fires_change(app_url, browser_page) -> None:
+    page = open_page(browser_page, app_url)
+    field = page.locator('.t-edit input')
+    field.click()
+    field.press_sequentially('hello')
+    field.press('Tab')  # leaving the field ends the edit: the browser's change event
+    wait_text(page, '.t-edit-echo', 'edit: hello')
+
+
+def test_typing_into_memo_keeps_lines(app_url, browser_page) -> None:
+    page = open_page(browser_page, app_url)
+    area = page.locator('.t-memo textarea')
+    area.click()
+    area.press_sequentially('one')
+    area.press('Enter')
+    area.press_sequentially('two')
+    wait_text(page, '.t-memo-echo', '2 lines: one|two')
+    # adding a line keeps what was typed
+    page.click('.t-add-line')
+    wait_text(page, '.t-memo-echo', '3 lines: one|two|added')
+    page.wait_for_function("document.querySelector('.t-memo textarea').value === 'one\\ntwo\\nadded'")
+
+
+def test_disabled_button_refuses_the_click(app_url, browser_page) -> None:
+    page = open_page(browser_page, app_url)
+    off = page.locator('.t-off')
+    styles = off.evaluate('el => [getComputedStyle(el).pointerEvents, getComputedStyle(el).opacity]')
+    assert styles == ['none', '0.6']
+    off.click(force=True)  # the pointer passes through a disabled button
+    # a click that still reaches the element (sent by a script) is refused by the server
+    off.evaluate('el => el.click()')
+    # events are handled in order: once the next click has been answered, the refused ones are done
+    page.click('.t-press')
+    wait_text(page, '.t-status', 'pressed 1')
+    assert page.text_content('.t-off-echo') == 'off untouched'

@@ -1,0 +1,219 @@
+"""TButton in process: element, shape styles, the click and the mouse and key events."""
+from __future__ import annotations
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from event_path import assert_inspectable, emit, listeners
+from lumvane.Lumvanemirk import TButton, TButtonShape, TComponent, TForm, TMouseButton, TShiftState
+
+
+def build(page_builder):
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['form'] = form
+        page_builder(form, made)
+
+    return made
+
+
+def panel(form) -> TComponent:
+    holder = TComponent(form)
+    with form.ui:
+        holder.ui = ui.column()
+    return holder
+
+
+async def test_button_element_and_style(user: User) -> None:
+    made = build(lambda form, m: m.update(button=TButton(form)))
+    await user.open('/')
+    button = made['button']
+    assert isinstance(button.ui, ui.button)
+    assert button.ui.text == 'Button' and button.Caption == 'Button'
+    assert button.Shape is TButtonShape.Rectangle
+    assert button.onClick is None
+    assert button.ui.parent_slot.parent is made['form'].ui
+    assert dict(button.ui.style) == {
+        'pointer-events': 'auto',
+        'opacity': '1.0 !important',
+        'filter': 'none !important',
+        'display': 'block',
+        'font-family': 'Arial',
+        'font-size': '14px',
+        'color': 'black !important',  # the button's own colour declaration replaces the base one
+        'border-radius': '0px !important',
+    }
+    # the click plus the five mouse and key events
+    for event in ('click', 'mousemove', 'mousedown', 'mouseup', 'keydown', 'keyup'):
+        assert len(listeners(button.ui, event)) == 1, event
+    assert_inspectable(button.ui, at_least=6)
+    await user.should_see('Button')
+
+
+@pytest.mark.parametrize(('value', 'member', 'rule'), [
+    ('Circle', TButtonShape.Circle, {'border-radius': '50% !important', 'aspect-ratio': '1/1'}),
+    (TButtonShape.RoundRect, TButtonShape.RoundRect, {'border-radius': '15px !important'}),
+    ('RoundRect', TButtonShape.RoundRect, {'border-radius': '15px !important'}),
+    (TButtonShape.Rectangle, TButtonShape.Rectangle, {'border-radius': '0px !important'}),
+    ('circle', TButtonShape.Rectangle, {'border-radius': '0px !important'}),
+    (2, TButtonShape.Rectangle, {'border-radius': '0px !important'}),
+    (None, TButtonShape.Rectangle, {'border-radius': '0px !important'}),
+])
+async def test_button_shape(user: User, value, member, rule) -> None:
+    made = build(lambda form, m: m.update(button=TButton(form, 'B')))
+    await user.open('/')
+    button = made['button']
+    button.Shape = value
+    assert button.Shape is member
+    style = dict(button.ui.style)
+    assert {key: style.get(key) for key in rule} == rule
+    if member is not TButtonShape.Circle:
+        assert 'aspect-ratio' not in style
+
+
+async def test_button_leaves_circle_without_square_aspect(user: User) -> None:
+    made = build(lambda form, m: m.update(button=TButton(form, 'B')))
+    await user.open('/')
+    button = made['button']
+    button.Shape = TButtonShape.Circle
+    button.Shape = TButtonShape.RoundRect
+    assert button.ui.style['border-radius'] == '15px !important'
+    assert 'aspect-ratio' not in button.ui.style
+
+
+async def test_button_restyle_keeps_own_declarations(user: User) -> None:
+    made = build(lambda form, m: m.update(button=TButton(form, 'B')))
+    await user.open('/')
+    button = made['button']
+    button.Shape = 'RoundRect'
+    button.FontColor = 'white'
+    button.Color = 'navy'
+    assert button.ui.style['color'] == 'white !important'
+    assert button.ui.style['border-radius'] == '15px !important'
+    assert button.ui.style['background-color'] == 'navy !important'
+
+
+async def test_button_caption_changes_text_without_restyle(user: User) -> None:
+    made = build(lambda form, m: m.update(button=TButton(form, 'Old')))
+    await user.open('/')
+    button = made['button']
+    button._top = 5
+    button.Caption = 'New'
+    assert button.Caption == 'New' and button.ui.text == 'New'
+    assert 'top' not in button.ui.style
+    await user.should_see('New')
+
+
+async def test_button_click_calling_conventions(user: User) -> None:
+    calls: list = []
+
+    def with_sender(sender):
+        calls.append(sender)
+
+    made = build(lambda form, m: m.update(button=TButton(form, 'Press', with_sender)))
+    await user.open('/')
+    button = made['button']
+    user.find('Press').click()  # the framework's click path: listener -> _click
+    assert calls == [button]
+
+    calls.clear()
+    button.onClick = lambda: calls.append('no args')
+    emit(button.ui, 'click', {})
+    assert calls == ['no args']
+
+    calls.clear()
+
+    def raises_inside(*args):
+        calls.append(args)
+        if args:
+            raise TypeError('first call')
+
+    button.onClick = raises_inside
+    emit(button.ui, 'click', {})
+    assert calls == [(button,), ()]
+
+    calls.clear()
+    button.onClick = None
+    emit(button.ui, 'click', {})
+    assert calls == []
+
+
+async def test_button_click_errors_propagate(user: User) -> None:
+    made = build(lambda form, m: m.update(button=TButton(form)))
+    await user.open('/')
+    button = made['button']
+    calls: list = []
+
+    def type_error_twice(sender):
+        calls.append(sender)
+        raise TypeError('inside')
+
+    button.onClick = type_error_twice
+    with pytest.raises(TypeError):  # the second call (without arguments) fails and propagates
+        button._click()
+    assert calls == [button]
+
+    def value_error(sender):
+        calls.append('value')
+        raise ValueError('not caught')
+
+    calls.clear()
+    button.onClick = value_error
+    with pytest.raises(ValueError):
+        button._click(None)
+    assert calls == ['value']
+
+
+async def test_button_click_refused_while_disabled(user: User) -> None:
+    def page(form, m):
+        m['holder'] = panel(form)
+        m['button'] = TButton(m['holder'], 'Inner')
+
+    made = build(page)
+    await user.open('/')
+    button, holder = made['button'], made['holder']
+    calls: list = []
+    button.onClick = calls.append
+    button.Enabled = False
+    assert button.ui.style['pointer-events'] == 'none !important'
+    emit(button.ui, 'click', {})
+    button.Enabled = True
+    holder.Enabled = False
+    emit(button.ui, 'click', {})
+    assert calls == []
+    holder.Enabled = True
+    emit(button.ui, 'click', {})
+    assert calls == [button]
+
+
+async def test_button_mouse_and_key_events_arrive(user: User) -> None:
+    made = build(lambda form, m: m.update(button=TButton(form, 'Events')))
+    await user.open('/')
+    button = made['button']
+    seen: list = []
+    button.onMouseKeyDown = lambda sender, args: seen.append((sender, args.X, args.Y, args.Button, args.Shift))
+    button.onKeyUp = lambda sender, args: seen.append((sender, args.Key, args.Code, args.Shift))
+    emit(button.ui, 'mousedown', {'x': 12, 'y': 34, 'button': 2, 'shiftKey': True, 'metaKey': True})
+    emit(button.ui, 'keyup', {'key': 'a', 'code': 'KeyA', 'ctrlKey': True})
+    assert seen == [
+        (button, 12, 34, TMouseButton.mbRight, {TShiftState.ssShift, TShiftState.ssMeta}),
+        (button, 'a', 'KeyA', {TShiftState.ssCtrl}),
+    ]
+    seen.clear()
+    button.Enabled = False
+    emit(button.ui, 'mousedown', {'x': 1, 'y': 1})
+    assert seen == []
+
+
+async def test_button_subclass_class_name(user: User) -> None:
+    class OkButton(TButton):
+        pass
+
+    made = build(lambda form, m: m.update(button=OkButton(form, 'OK')))
+    await user.open('/')
+    assert made['button'].ClassName == 'OkButton'
+    assert made['button'].ui.style['border-radius'] == '0px !important'

@@ -1,0 +1,276 @@
+"""TCheckBox and TRadioButton in process: elements, props, groups and their events."""
+from __future__ import annotations
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from event_path import assert_inspectable, emit, emit_value
+from lumvane.Lumvanemirk import TCheckBox, TComponent, TForm, TRadioButton
+
+
+def build(page_builder):
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['form'] = form
+        page_builder(form, made)
+
+    return made
+
+
+def panel(parent) -> TComponent:
+    holder = TComponent(parent)
+    with parent.ui:
+        holder.ui = ui.column()
+    return holder
+
+
+def pick(radio: TRadioButton) -> None:
+    """The browser's report that the user picked the radio button's only option (index 0)."""
+    emit_value(radio.ui, 0)
+
+
+# ---------------------------------------------------------------------------------------------
+# TCheckBox
+
+async def test_checkbox_element(user: User) -> None:
+    made = build(lambda form, m: m.update(box=TCheckBox(form)))
+    await user.open('/')
+    box = made['box']
+    assert isinstance(box.ui, ui.checkbox)
+    assert box.ui.text == 'CheckBox' and box.Caption == 'CheckBox'
+    assert box.ui.props['dense'] is True
+    assert box.Checked is False
+    assert box.onChange is None and box.onClick is None
+    assert box.ui.style['display'] == 'block' and box.ui.style['color'] == 'black'
+    assert '_apply_visual_style' not in vars(TCheckBox)  # styled by the base routine
+    assert_inspectable(box.ui, at_least=3)
+
+
+async def test_checkbox_events_call_handlers_without_arguments(user: User) -> None:
+    made = build(lambda form, m: m.update(box=TCheckBox(form, 'Tick')))
+    await user.open('/')
+    box = made['box']
+    calls: list = []
+    box.onChange = lambda: calls.append(('change', box.Checked))
+    box.onClick = lambda: calls.append('click')
+    user.find('Tick').click()  # the simulated user toggles the value and dispatches the click
+    assert calls == [('change', True), 'click']
+    calls.clear()
+    emit_value(box.ui, False)  # the browser's report of a toggle
+    emit(box.ui, 'click', {})
+    assert calls == [('change', False), 'click']
+
+    calls.clear()
+    box.Enabled = False  # no enabled check: only the look keeps clicks away
+    emit_value(box.ui, True)
+    emit(box.ui, 'click', {})
+    assert calls == [('change', True), 'click']
+
+
+async def test_checkbox_handler_with_parameter_fails(user: User) -> None:
+    made = build(lambda form, m: m.update(box=TCheckBox(form)))
+    await user.open('/')
+    box = made['box']
+    calls: list = []
+    box.onChange = lambda sender: calls.append(sender)
+    box.onClick = lambda sender: calls.append(sender)
+    with pytest.raises(TypeError):
+        box._handle_change()
+    with pytest.raises(TypeError):
+        box._handle_click(None)
+    assert calls == []
+
+
+async def test_checkbox_checked_and_caption(user: User) -> None:
+    made = build(lambda form, m: m.update(box=TCheckBox(form, 'first')))
+    await user.open('/')
+    box = made['box']
+    calls: list = []
+    box.onChange = lambda: calls.append(box.Checked)
+    box.Checked = 1  # passed on unconverted
+    assert box.ui.value == 1 and box.Checked == 1 and calls == [1]
+    box.Caption = 'second'
+    assert box.Caption == 'second' and box.ui.text == 'second'
+    await user.should_see('second')
+
+
+# ---------------------------------------------------------------------------------------------
+# TRadioButton
+
+async def test_radio_element_props_and_style(user: User) -> None:
+    made = build(lambda form, m: m.update(radio=TRadioButton(form)))
+    await user.open('/')
+    radio = made['radio']
+    assert isinstance(radio.ui, ui.radio)
+    assert radio.ui.options == {'RadioButton': 'RadioButton'}
+    assert radio.ui.value is None and radio.Checked is False
+    assert radio.ui.props['dense'] is True
+    assert radio.ui.props['color'] == 'primary' and radio.ButtonColor == 'primary'
+    assert {'whitespace-normal', 'flex-wrap'} <= set(radio.ui.classes)
+    assert radio.Tag == 0 and radio.onClick is None
+    style = dict(radio.ui.style)
+    assert {key: style[key] for key in ('font-family', 'font-size', 'color', 'white-space', 'display',
+                                        'align-items')} == {
+        'font-family': 'Arial', 'font-size': '14px', 'color': 'black', 'white-space': 'normal',
+        'display': 'inline-flex', 'align-items': 'center'}
+    assert_inspectable(radio.ui, at_least=2)
+
+    radio.Visible = False
+    assert radio.ui.style['display'] == 'none !important'
+    radio.Visible = True
+    assert radio.ui.style['display'] == 'inline-flex'
+    radio.FontSize = 20
+    assert radio.ui.style['font-size'] == '20px'
+
+
+async def test_radio_group_excludes_siblings(user: User) -> None:
+    def page(form, m):
+        m['box_panel'] = panel(form)
+        m['a'] = TRadioButton(m['box_panel'], 'A')
+        m['b'] = TRadioButton(m['box_panel'], 'B')
+        m['check'] = TCheckBox(m['box_panel'], 'C box')
+        m['c'] = TRadioButton(m['box_panel'], 'C')
+        m['other'] = TRadioButton(form, 'Other')
+
+    made = build(page)
+    await user.open('/')
+    a, b, c, other, check = made['a'], made['b'], made['c'], made['other'], made['check']
+    clicks: list = []
+    for radio in (a, b, c):
+        radio.onClick = lambda sender: clicks.append((sender.Caption, sender.Checked))
+    other.Checked = True
+    check.Checked = True
+    a.Checked = True
+    assert clicks == [('A', True)]
+    clicks.clear()
+
+    user.find('B').click()  # the simulated user picks B's option
+    assert [r.Checked for r in (a, b, c)] == [False, True, False]
+    assert other.Checked is True and check.Checked is True
+    # A hears of its own change (unchecked by B), then B of its own
+    assert clicks == [('A', False), ('B', True)]
+
+    clicks.clear()
+    pick(c)
+    assert [r.Checked for r in (a, b, c)] == [False, False, True]
+    assert ('C', True) in clicks
+
+
+@pytest.mark.parametrize('where', ['no parent', 'cell parent'])
+async def test_radio_without_group_excludes_nobody(user: User, where: str) -> None:
+    def page(form, m):
+        m['sibling'] = TRadioButton(form, 'Sibling')
+        m['sibling'].Checked = True
+        if where == 'no parent':
+            with form.ui:
+                m['radio'] = TRadioButton(None, 'Lonely')
+        else:
+            grid = panel(form)
+            m['radio'] = TRadioButton({'ui': grid.ui, 'owner': grid}, 'Lonely')
+            assert m['radio'] in grid.children
+
+    made = build(page)
+    await user.open('/')
+    radio = made['radio']
+    calls: list = []
+    radio.onClick = calls.append
+    pick(radio)
+    assert radio.Checked is True and made['sibling'].Checked is True
+    assert calls == [radio]
+
+
+async def test_radio_disabled_refuses_the_check(user: User) -> None:
+    def page(form, m):
+        m['holder'] = panel(form)
+        m['a'] = TRadioButton(m['holder'], 'A')
+        m['b'] = TRadioButton(m['holder'], 'B')
+
+    made = build(page)
+    await user.open('/')
+    a, b, holder = made['a'], made['b'], made['holder']
+    calls: list = []
+    a.onClick = calls.append
+    b.onClick = calls.append
+    a.Checked = True
+    calls.clear()
+    b.Enabled = False
+    pick(b)
+    assert b.ui.value is None and b.Checked is False
+    assert a.Checked is True and calls == []
+
+    b.Enabled = True
+    holder.Enabled = False
+    pick(b)
+    assert b.Checked is False and a.Checked is True and calls == []
+
+    holder.Enabled = True
+    pick(b)
+    assert b.Checked is True and a.Checked is False
+    assert calls == [a, b]
+
+
+async def test_radio_handler_fallback(user: User) -> None:
+    made = build(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
+    await user.open('/')
+    radio = made['radio']
+    calls: list = []
+    radio.onClick = lambda: calls.append('no args')
+    pick(radio)
+    assert calls == ['no args']
+
+    def raising(sender):
+        calls.append(sender)
+        raise TypeError('inside')
+
+    calls.clear()
+    radio.onClick = raising
+
+    class Change:
+        value = None
+
+    with pytest.raises(TypeError):
+        radio._handle_change(Change())
+    assert calls == [radio]
+
+
+async def test_radio_checked_setter(user: User) -> None:
+    made = build(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
+    await user.open('/')
+    radio = made['radio']
+    radio.Checked = 'yes'
+    assert radio.ui.value == 'R' and radio.Checked is True
+    radio.Checked = 0
+    assert radio.ui.value is None and radio.Checked is False
+
+
+@pytest.mark.parametrize('checked', [True, False])
+async def test_radio_caption_keeps_state_and_reaches_browser(user: User, checked: bool) -> None:
+    made = build(lambda form, m: m.update(radio=TRadioButton(form, 'Before')))
+    await user.open('/')
+    radio = made['radio']
+    radio.Checked = checked
+    radio.Caption = 'After'
+    assert radio.Caption == 'After' and radio.Checked is checked
+    assert radio.ui.options == {'After': 'After'}
+    assert radio.ui.value == ('After' if checked else None)
+    # what the browser is sent: the new option, and the selection it had
+    assert radio.ui.props['options'] == [{'value': 0, 'label': 'After'}]
+    assert radio.ui.props['model-value'] == (0 if checked else None)
+    await user.should_see('After')
+    await user.should_not_see('Before')
+
+
+@pytest.mark.parametrize('color', ['red', 'deep-orange-5', 'red text-color=white', "x' flat", 7])
+async def test_radio_button_color_is_its_own_prop(user: User, color) -> None:
+    made = build(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
+    await user.open('/')
+    radio = made['radio']
+    before = set(radio.ui.props)
+    radio.ButtonColor = color
+    assert radio.ButtonColor == color
+    assert radio.ui.props['color'] == color  # the value as given, numbers included
+    assert set(radio.ui.props) == before  # a blank or a quote adds no other prop

@@ -1,0 +1,339 @@
+"""TLabel, TEdit and TMemo in process: elements, styles, values and their events."""
+from __future__ import annotations
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from event_path import assert_inspectable, emit, emit_value
+from lumvane.Lumvanemirk import TComponent, TEdit, TForm, TLabel, TMemo, TStrings
+
+BASE_STYLE = {
+    'pointer-events': 'auto',
+    'opacity': '1.0 !important',
+    'filter': 'none !important',
+    'display': 'block',
+    'font-family': 'Arial',
+    'font-size': '14px',
+    'color': 'black',
+}
+
+
+def build(page_builder):
+    """Registers '/' building a form and calls page_builder(form); returns what it put into `made`."""
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['form'] = form
+        page_builder(form, made)
+
+    return made
+
+
+def panel(form) -> TComponent:
+    """A plain component with an element, to serve as a (disableable) parent."""
+    holder = TComponent(form)
+    with form.ui:
+        holder.ui = ui.column()
+    return holder
+
+
+# ---------------------------------------------------------------------------------------------
+# TLabel
+
+async def test_label_element_classes_and_style(user: User) -> None:
+    made = build(lambda form, m: m.update(label=TLabel(form, 'Hello')))
+    await user.open('/')
+    label, form = made['label'], made['form']
+    assert isinstance(label.ui, ui.label)
+    assert label.ui.text == 'Hello' and label.Caption == 'Hello'
+    assert 'cursor-pointer' in label.ui.classes
+    assert dict(label.ui.style) == BASE_STYLE
+    assert label.ui.parent_slot.parent is form.ui
+    assert form.children == [label]
+    assert label.onClick is None
+    await user.should_see('Hello')
+    assert_inspectable(label.ui)
+
+
+async def test_label_click_calling_conventions(user: User) -> None:
+    calls: list = []
+
+    def with_sender(sender):
+        calls.append(('sender', sender))
+
+    def without_args():
+        calls.append('none')
+
+    def raising(sender):
+        calls.append('raising')
+        raise TypeError('inside the handler')
+
+    def raising_twice(*args):
+        calls.append(args)
+        if args:
+            raise TypeError('first call only')
+
+    made = build(lambda form, m: m.update(label=TLabel(form, 'L', with_sender)))
+    await user.open('/')
+    label = made['label']
+    user.find('L').click()  # the simulated user's click goes through the element's listener
+    assert calls == [('sender', label)]
+
+    calls.clear()
+    label.onClick = without_args
+    emit(label.ui, 'click', {})
+    assert calls == ['none']
+
+    calls.clear()
+    label.onClick = raising_twice
+    emit(label.ui, 'click', {})
+    assert calls == [(label,), ()]
+
+    calls.clear()
+    label.onClick = raising  # the fallback call without arguments fails too: that error propagates
+    with pytest.raises(TypeError):
+        label._handle_click()
+    assert calls == ['raising']
+
+    calls.clear()
+    label.onClick = None
+    emit(label.ui, 'click', {})
+    assert calls == []
+
+
+async def test_label_click_has_no_enabled_guard(user: User) -> None:
+    calls: list = []
+
+    def page(form, m):
+        holder = panel(form)
+        m['holder'] = holder
+        m['label'] = TLabel(holder, 'inner', lambda sender: calls.append(sender))
+
+    made = build(page)
+    await user.open('/')
+    made['holder'].Enabled = False
+    label = made['label']
+    assert label.ui.style['pointer-events'] == 'none !important'
+    emit(label.ui, 'click', {})
+    label.Enabled = False
+    emit(label.ui, 'click', {})
+    assert calls == [label, label]
+
+
+async def test_label_caption_changes_text_without_restyle(user: User) -> None:
+    made = build(lambda form, m: m.update(label=TLabel(form)))
+    await user.open('/')
+    label = made['label']
+    assert label.Caption == '' and label.ui.text == ''
+    label._left = 40  # stored only: a restyle would write it
+    label.Caption = 'Changed'
+    assert label.Caption == 'Changed' and label.ui.text == 'Changed'
+    assert 'left' not in label.ui.style
+    await user.should_see('Changed')
+    label.Caption = 7  # unconverted
+    assert label.ui.text == 7 and label.Caption == 7
+
+
+async def test_label_restyles_through_common_properties(user: User) -> None:
+    made = build(lambda form, m: m.update(label=TLabel(form, 'x')))
+    await user.open('/')
+    label = made['label']
+    label.Left = 10
+    label.FontColor = 'red'
+    label.Visible = False
+    assert label.ui.style['left'] == '10px'
+    assert label.ui.style['color'] == 'red'
+    assert label.ui.style['display'] == 'none !important'
+
+
+# ---------------------------------------------------------------------------------------------
+# TEdit
+
+async def test_edit_element_and_text_property(user: User) -> None:
+    made = build(lambda form, m: m.update(edit=TEdit(form, 'start')))
+    await user.open('/')
+    edit = made['edit']
+    assert isinstance(edit.ui, ui.input)
+    assert 'w-full' in edit.ui.classes
+    assert edit.ui.value == 'start' and edit.text == 'start' and edit._text == 'start'
+    assert dict(edit.ui.style) == BASE_STYLE
+    assert edit.onChange is None
+    assert_inspectable(edit.ui, at_least=2)
+
+    calls: list = []
+    edit.onChange = calls.append
+    edit.text = 'assigned'
+    assert edit.ui.value == 'assigned' and edit.text == 'assigned'
+    assert edit._text == 'start'  # the property leaves _text alone
+    assert calls == []  # and no handler runs for the assignment
+    assert not hasattr(type(edit), 'Text') and not hasattr(type(edit), 'Caption')
+
+
+async def test_edit_change_event_stores_value_and_calls_handler(user: User) -> None:
+    made = build(lambda form, m: m.update(edit=TEdit(form)))
+    await user.open('/')
+    edit = made['edit']
+    seen: list = []
+    edit.onChange = lambda sender: seen.append((sender, sender._text, sender.text))
+    user.find(ui.input).type('typed')  # the value reaches the element, no change event yet
+    assert edit.text == 'typed' and edit._text == '' and seen == []
+    emit(edit.ui, 'change', {'isTrusted': True})  # the browser's change event carries no value
+    assert seen == [(edit, 'typed', 'typed')]
+
+
+async def test_edit_change_refused_when_disabled(user: User) -> None:
+    def page(form, m):
+        m['holder'] = panel(form)
+        m['inner'] = TEdit(m['holder'], 'inner')
+        m['own'] = TEdit(form, 'own')
+
+    made = build(page)
+    await user.open('/')
+    calls: list = []
+    for edit in (made['inner'], made['own']):
+        edit.onChange = calls.append
+        edit.ui.value = 'new'
+    made['holder'].Enabled = False
+    made['own'].Enabled = False
+    for edit in (made['inner'], made['own']):
+        emit(edit.ui, 'change', {})
+    assert calls == []
+    assert made['inner']._text == 'inner' and made['own']._text == 'own'
+    made['holder'].Enabled = True
+    emit(made['inner'].ui, 'change', {})
+    assert calls == [made['inner']] and made['inner']._text == 'new'
+
+
+async def test_edit_handler_without_sender_is_not_retried(user: User) -> None:
+    made = build(lambda form, m: m.update(edit=TEdit(form)))
+    await user.open('/')
+    edit = made['edit']
+    calls: list = []
+    edit.onChange = lambda: calls.append('called')
+
+    class Event:
+        value = 'from event'
+
+    with pytest.raises(TypeError):
+        edit._change(Event())
+    assert calls == [] and edit._text == 'from event'
+
+
+# ---------------------------------------------------------------------------------------------
+# TMemo
+
+async def test_memo_element_and_lines(user: User) -> None:
+    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    await user.open('/')
+    memo = made['memo']
+    assert isinstance(memo.ui, ui.textarea)
+    assert {'w-full', 'h-full'} <= set(memo.ui.classes)
+    assert memo.ui.props.get('label') is None
+    assert dict(memo.ui.style) == BASE_STYLE
+    assert isinstance(memo.Lines, TStrings) and len(memo.Lines) == 0
+    assert memo.Lines._owner is memo
+    assert memo.Lines._on_change == memo._refresh_from_lines
+    assert memo.onChange is None
+    assert_inspectable(memo.ui, at_least=2)
+    assert not hasattr(type(memo), 'text') and not hasattr(type(memo), 'Caption')
+
+
+async def test_memo_text_and_lines_follow_each_other(user: User) -> None:
+    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    await user.open('/')
+    memo = made['memo']
+    memo.Text = 'a\nb'
+    assert memo.Lines.Strings == ['a', 'b'] and memo.Text == 'a\nb'
+    memo.Lines.Add('c')
+    assert memo.ui.value == 'a\nb\nc'
+    memo.Lines.Delete(0)
+    assert memo.Text == 'b\nc'
+    memo.Text = ''
+    assert memo.Lines.Strings == [''] and len(memo.Lines) == 1
+    memo.Lines.Clear()
+    assert len(memo.Lines) == 0 and memo.Text == ''
+    memo.Text = 'x\r\ny\r\n'
+    assert memo.Lines.Strings == ['x\r', 'y\r', '']
+    memo.Text = 12  # the element gets the value as given, the lines its text
+    assert memo.ui.value == 12 and memo.Lines.Strings == ['12']
+
+
+async def test_memo_keeps_lines_of_typed_text(user: User) -> None:
+    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    await user.open('/')
+    memo = made['memo']
+    memo.Text = 'old'
+    emit_value(memo.ui, 'typed one\ntyped two')  # what the browser sends on typing
+    assert memo.Text == 'typed one\ntyped two'
+    assert memo.Lines.Strings == ['typed one', 'typed two']
+    memo.Lines.Add('added')  # does not write the stale lines back
+    assert memo.Text == 'typed one\ntyped two\nadded'
+    emit_value(memo.ui, 'only')
+    memo.Lines.Delete(5)  # out of range: nothing happens
+    assert memo.Lines.Strings == ['only']
+    memo.Lines.Clear()
+    assert memo.Text == '' and len(memo.Lines) == 0
+
+
+async def test_memo_lines_added_with_line_feed_stay_one_string(user: User) -> None:
+    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    await user.open('/')
+    memo = made['memo']
+    memo.Lines.Add('first')
+    memo.Lines.Add('two\nparts')
+    assert memo.Text == 'first\ntwo\nparts'
+    assert memo.Lines.Strings == ['first', 'two\nparts']
+
+
+async def test_memo_on_change_sees_new_lines(user: User) -> None:
+    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    await user.open('/')
+    memo = made['memo']
+    seen: list = []
+    memo.onChange = lambda sender: seen.append((sender.Text, list(sender.Lines.Strings)))
+    memo.Text = 'p\nq'
+    assert seen == [('p\nq', ['p', 'q'])]
+    seen.clear()
+    emit_value(memo.ui, 'typed')
+    assert seen == [('typed', ['typed'])]
+    seen.clear()
+    memo.Lines.Add('more')
+    assert seen == [('typed\nmore', ['typed', 'more'])]
+
+
+async def test_memo_handler_conventions_and_disabled(user: User) -> None:
+    def page(form, m):
+        m['holder'] = panel(form)
+        m['memo'] = TMemo(m['holder'])
+
+    made = build(page)
+    await user.open('/')
+    memo = made['memo']
+    calls: list = []
+    memo.onChange = lambda: calls.append('no args')
+    emit_value(memo.ui, 'one')
+    assert calls == ['no args']  # TypeError of the first call, then once without arguments
+
+    calls.clear()
+
+    def raising(sender):
+        calls.append(sender)
+        raise TypeError('inside')
+
+    memo.onChange = raising
+    with pytest.raises(TypeError):  # the second call fails as well and propagates
+        memo._handle_change(None)
+    assert calls == [memo]
+
+    calls.clear()
+    memo.onChange = calls.append
+    made['holder'].Enabled = False
+    emit_value(memo.ui, 'while disabled')
+    assert calls == []
+    assert memo.Lines.Strings == ['while disabled']  # the lines still follow the text
+    made['holder'].Enabled = True
+    emit_value(memo.ui, 'enabled')
+    assert calls == [memo]

@@ -1,0 +1,280 @@
+"""Event records, event binding and the dispatcher with its fallbacks."""
+from __future__ import annotations
+
+from types import SimpleNamespace
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from core_support import Box, Plain, event_args, fire
+from lumvane.Lumvanemirk import TKeyEventArgs, TMouseButton, TMouseEventArgs, TShiftState
+
+ALL_SHIFT = {TShiftState.ssShift, TShiftState.ssAlt, TShiftState.ssCtrl, TShiftState.ssMeta}
+
+
+@pytest.fixture
+async def client(user: User):
+    @ui.page('/')
+    def _page():
+        pass
+
+    await user.open('/')
+    return user.client
+
+
+# ---- records -----------------------------------------------------------------------------------
+
+@pytest.mark.parametrize(('event', 'x', 'y', 'button', 'shift'), [
+    (SimpleNamespace(), 0, 0, TMouseButton.mbLeft, set()),
+    (SimpleNamespace(x=3, y='4', button=1), 3, '4', TMouseButton.mbMiddle, set()),
+    (SimpleNamespace(button=2, meta_key=True), 0, 0, TMouseButton.mbRight, {TShiftState.ssMeta}),
+    (SimpleNamespace(button=3), 0, 0, TMouseButton.mbLeft, set()),
+    (SimpleNamespace(button=-1), 0, 0, TMouseButton.mbLeft, set()),
+    (SimpleNamespace(button='left'), 0, 0, TMouseButton.mbLeft, set()),
+    (SimpleNamespace(button=1.0), 0, 0, TMouseButton.mbMiddle, set()),
+    (SimpleNamespace(shift_key=1, alt_key='yes', ctrl_key=[0], meta_key=True), 0, 0, TMouseButton.mbLeft, ALL_SHIFT),
+    (SimpleNamespace(shift_key=0, alt_key='', ctrl_key=None, meta_key=False), 0, 0, TMouseButton.mbLeft, set()),
+    # the framework's own event object: browser values in `args`
+    (SimpleNamespace(args={'x': 10.5, 'y': 20, 'button': 2, 'shiftKey': True, 'altKey': False, 'ctrlKey': True,
+                           'metaKey': True}), 10.5, 20, TMouseButton.mbRight,
+     {TShiftState.ssShift, TShiftState.ssCtrl, TShiftState.ssMeta}),
+    # an attribute wins over the `args` entry; a missing entry gives the default
+    (SimpleNamespace(x=1, args={'x': 99, 'y': 7}), 1, 7, TMouseButton.mbLeft, set()),
+    (SimpleNamespace(args=None), 0, 0, TMouseButton.mbLeft, set()),
+    (SimpleNamespace(args=['x', 'y']), 0, 0, TMouseButton.mbLeft, set()),
+])
+def test_mouse_record(event, x, y, button, shift):
+    record = TMouseEventArgs(event)
+    assert record.raw is event
+    assert (record.X, record.Y, record.Button, record.Shift) == (x, y, button, shift)
+    assert isinstance(record.Shift, set)
+    assert list(vars(record)) == ['raw', 'X', 'Y', 'Button', 'Shift']
+
+
+@pytest.mark.parametrize(('event', 'key', 'code', 'shift'), [
+    (SimpleNamespace(), '', '', set()),
+    (SimpleNamespace(key='a', code='KeyA'), 'a', 'KeyA', set()),
+    (SimpleNamespace(key=5, meta_key=True), 5, '', set()),
+    (SimpleNamespace(shift_key=True, alt_key=True, ctrl_key=True, meta_key=True), '', '',
+     {TShiftState.ssShift, TShiftState.ssAlt, TShiftState.ssCtrl}),
+    (SimpleNamespace(args={'key': 'Enter', 'code': 'Enter', 'shiftKey': True, 'metaKey': True}), 'Enter', 'Enter',
+     {TShiftState.ssShift}),
+    (SimpleNamespace(key='b', args={'key': 'c', 'altKey': 1}), 'b', '', {TShiftState.ssAlt}),
+])
+def test_key_record(event, key, code, shift):
+    record = TKeyEventArgs(event)
+    assert record.raw is event
+    assert (record.Key, record.Code, record.Shift) == (key, code, shift)
+    assert list(vars(record)) == ['raw', 'Key', 'Code', 'Shift']
+
+
+def test_record_errors_other_than_missing_attributes_propagate():
+    class Broken:
+        @property
+        def x(self):
+            raise RuntimeError('broken')
+
+    with pytest.raises(RuntimeError):
+        TMouseEventArgs(Broken())
+
+
+# ---- dispatcher --------------------------------------------------------------------------------
+
+def two(calls):
+    def handler(sender, args):
+        calls.append(('two', sender, args))
+    return handler
+
+
+def one(calls):
+    def handler(sender):
+        calls.append(('one', sender))
+    return handler
+
+
+def none_(calls):
+    def handler():
+        calls.append(('none',))
+    return handler
+
+
+def raises_type_error_then_optional(calls):
+    def handler(sender=None, args=None):
+        calls.append(('opt', sender, args))
+        if len(calls) < 3:
+            raise TypeError('inside')
+    return handler
+
+
+def raises_type_error_twice(calls):
+    def handler(sender=None, args=None):
+        calls.append(('opt', sender, args))
+        if len(calls) < 2:
+            raise TypeError('inside')
+        if len(calls) == 2:
+            raise KeyError('second call')
+    return handler
+
+
+SENDER, ARGS = object(), object()
+
+
+@pytest.mark.parametrize(('make', 'expected'), [
+    (two, [('two', SENDER, ARGS)]),
+    (one, [('one', SENDER)]),
+    (none_, [('none',)]),
+    (raises_type_error_then_optional, [('opt', SENDER, ARGS), ('opt', SENDER, None), ('opt', None, None)]),
+    (raises_type_error_twice, [('opt', SENDER, ARGS), ('opt', SENDER, None), ('opt', None, None)]),
+])
+def test_dispatch_calling_convention_and_fallbacks(make, expected):
+    calls = []
+    component = Plain()
+    result = component._trigger_event(make(calls), ARGS)
+    assert result is None
+    assert calls == [tuple(component if item is SENDER else item for item in call) for call in expected]
+
+
+def test_dispatch_errors_that_propagate():
+    component = Plain()
+    calls = []
+
+    def value_error(sender, args):
+        calls.append('value')
+        raise ValueError('once')
+
+    with pytest.raises(ValueError):
+        component._trigger_event(value_error, ARGS)
+    assert calls == ['value']
+
+    def type_error(sender, args):
+        calls.append('type')
+        raise TypeError('inside')
+
+    with pytest.raises(TypeError, match='missing 2 required positional arguments'):
+        component._trigger_event(type_error, ARGS)
+    assert calls == ['value', 'type']  # the two later calls fail on their arguments before the body
+
+
+@pytest.mark.parametrize('handler', [None, 0, ''])
+def test_dispatch_without_handler(handler):
+    assert Plain()._trigger_event(handler, ARGS) is None
+
+
+def test_dispatch_refused_when_disabled_or_inside_disabled_ancestor():
+    calls = []
+    outer = Plain()
+    inner = Plain(outer)
+    in_cell = Plain({'ui': None, 'owner': inner})
+    outer.Enabled = False
+    for component in (outer, inner, in_cell):
+        assert component._trigger_event(two(calls), ARGS) is None
+    assert calls == []
+    outer.Enabled = True
+    in_cell._trigger_event(two(calls), ARGS)
+    assert calls == [('two', in_cell, ARGS)]
+
+
+def test_coroutine_results_are_not_awaited():
+    async def handler(sender, args):
+        raise AssertionError('never runs')
+
+    component = Plain()
+    with pytest.warns(RuntimeWarning, match='never awaited'):
+        component._trigger_event(handler, ARGS)
+        import gc
+        gc.collect()
+
+
+# ---- binding and the framework's event path ----------------------------------------------------------
+
+BINDINGS = [('mousemove', 'onMouseMove', TMouseEventArgs), ('mousedown', 'onMouseKeyDown', TMouseEventArgs),
+            ('mouseup', 'onMouseKeyUp', TMouseEventArgs), ('keydown', 'onKeyDown', TKeyEventArgs),
+            ('keyup', 'onKeyUp', TKeyEventArgs)]
+
+
+async def test_bind_events_registers_five_listeners_in_order(client):
+    with client:
+        box = Box(bind=True)
+    listeners = list(box.ui._event_listeners.values())
+    assert [listener.type for listener in listeners] == [row[0] for row in BINDINGS]
+    box._bind_events()
+    assert [listener.type for listener in box.ui._event_listeners.values()] == [row[0] for row in BINDINGS] * 2
+
+
+def test_bind_events_without_element_registers_nothing():
+    component = Plain()
+    component.ui = None
+    assert component._bind_events() is None
+    assert Plain()._bind_events() is None  # no `ui` at all
+
+
+@pytest.mark.parametrize(('event_type', 'attribute', 'record'), BINDINGS)
+async def test_events_reach_handlers_through_the_framework(client, event_type, attribute, record):
+    with client:
+        box = Box(bind=True)
+    calls = []
+    setattr(box, attribute, lambda sender, args: calls.append((sender, args)))  # assigned after binding
+    browser = {'x': 12, 'y': 34, 'button': 2, 'shiftKey': True, 'ctrlKey': False, 'altKey': True, 'metaKey': True,
+               'key': 'q', 'code': 'KeyQ'}
+    assert fire(box.ui, event_type, browser) == 1
+    (sender, args), = calls
+    assert sender is box and type(args) is record
+    assert args.raw.sender is box.ui and args.raw.args == browser
+    if record is TMouseEventArgs:
+        assert (args.X, args.Y, args.Button) == (12, 34, TMouseButton.mbRight)
+        assert args.Shift == {TShiftState.ssShift, TShiftState.ssAlt, TShiftState.ssMeta}
+    else:
+        assert (args.Key, args.Code, args.Shift) == ('q', 'KeyQ', {TShiftState.ssShift, TShiftState.ssAlt})
+
+
+async def test_listener_reads_handler_and_enabled_state_when_the_event_fires(client):
+    with client:
+        box = Box(bind=True)
+    calls = []
+    fire(box.ui, 'mousedown')  # no handler yet
+    box.onMouseKeyDown = lambda: calls.append('first')
+    fire(box.ui, 'mousedown')
+    box.onMouseKeyDown = lambda sender: calls.append('second')
+    fire(box.ui, 'mousedown')
+    box.Enabled = False
+    fire(box.ui, 'mousedown')
+    box.Enabled = True
+    box.onMouseKeyDown = None
+    fire(box.ui, 'mousedown')
+    assert calls == ['first', 'second']
+
+
+async def test_listeners_are_inspectable_by_the_framework(client):
+    import inspect
+
+    from nicegui import helpers
+    with client:
+        box = Box(bind=True)
+    for listener in box.ui._event_listeners.values():
+        assert str(inspect.signature(listener.handler)) == '(e)'
+        assert helpers.expects_arguments(listener.handler)
+
+
+async def test_listener_builds_the_record_from_the_framework_event(client):
+    with client:
+        box = Box(bind=True)
+    seen = []
+    box.onMouseMove = lambda sender, args: seen.append(args)
+    listener = next(listener for listener in box.ui._event_listeners.values() if listener.type == 'mousemove')
+    event = event_args(box.ui, {'x': 1, 'y': 2})
+    assert listener.handler(event) is None
+    assert seen[0].raw is event and (seen[0].X, seen[0].Y) == (1, 2)
+
+
+async def test_component_with_bound_events_is_collected_with_its_element(client):
+    import gc
+    import weakref
+    with client:
+        box = Box(bind=True)
+    box.onMouseMove = lambda sender, args: None
+    component_ref, element_ref = weakref.ref(box), weakref.ref(box.ui)
+    box.ui.delete()
+    del box
+    gc.collect()
+    assert component_ref() is None and element_ref() is None

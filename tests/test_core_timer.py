@@ -1,0 +1,161 @@
+"""The timer: real framework timers with short periods, handler fallbacks, restarts."""
+from __future__ import annotations
+
+import asyncio
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from lumvane.Lumvanemirk import TTimer
+
+PERIOD = 0.05
+
+
+@pytest.fixture
+async def client(user: User):
+    @ui.page('/')
+    def _page():
+        pass
+
+    await user.open('/')
+    return user.client
+
+
+async def wait_until(condition, rounds: int = 200) -> bool:
+    for _ in range(rounds):
+        if condition():
+            return True
+        await asyncio.sleep(0.01)
+    return condition()
+
+
+def test_new_timer():
+    timer = TTimer()
+    assert list(vars(timer).items()) == [('_interval', 1.0), ('_enabled', False), ('_timer', None), ('onTimer', None)]
+    assert (timer.Enabled, timer.Interval) == (False, 1.0)
+    assert TTimer(interval='x').Interval == 'x' and TTimer(2).Interval == 2
+
+
+async def test_ticks_call_the_handler_with_the_sender(client):
+    with client:
+        timer = TTimer(PERIOD)
+        senders = []
+        timer.onTimer = senders.append
+        timer.Enabled = True
+    assert isinstance(timer._timer, ui.timer)
+    assert timer._timer.interval == PERIOD and timer._timer.callback == timer._tick
+    assert await wait_until(lambda: len(senders) >= 3)
+    assert set(senders) == {timer}
+    timer.stop()
+    assert (timer.Enabled, timer._timer) == (False, None)
+    count = len(senders)
+    await asyncio.sleep(4 * PERIOD)
+    assert len(senders) == count
+
+
+@pytest.mark.parametrize(('kind', 'calls_per_tick'), [('no parameters', 1), ('raises TypeError', 2)])
+def test_type_error_fallback(kind, calls_per_tick):
+    calls = []
+    if kind == 'no parameters':
+        def handler():
+            calls.append(())
+    else:
+        def handler(*args):
+            calls.append(args)
+            if args:
+                raise TypeError('inside')
+    timer = TTimer(PERIOD)
+    timer.onTimer = handler
+    timer._enabled = True
+    timer._tick()
+    assert calls == ([()] if calls_per_tick == 1 else [(timer,), ()])
+
+
+def test_other_errors_of_the_handler_propagate():
+    timer = TTimer()
+    timer._enabled = True
+    calls = []
+
+    def handler(sender):
+        calls.append(sender)
+        raise KeyError('tick')
+
+    timer.onTimer = handler
+    with pytest.raises(KeyError):
+        timer._tick()
+    assert calls == [timer]
+
+    def second_fails(*args):
+        raise TypeError('always')
+
+    timer.onTimer = second_fails
+    with pytest.raises(TypeError, match='always'):
+        timer._tick()
+
+
+@pytest.mark.parametrize(('enabled', 'handler'), [(False, 'set'), (True, None), (True, 0)])
+def test_tick_calls_nothing_when_disabled_or_without_handler(enabled, handler):
+    calls = []
+    timer = TTimer()
+    timer._enabled = enabled
+    timer.onTimer = calls.append if handler == 'set' else handler
+    assert timer._tick() is None
+    assert calls == []
+
+
+async def test_enabled_compares_by_equality_and_keeps_one_framework_timer(client):
+    with client:
+        timer = TTimer(5)
+        timer.Enabled = 1
+        first = timer._timer
+        assert timer.Enabled == 1 and timer.Enabled is not True
+        timer.Enabled = True
+        timer.start()
+        assert timer._timer is first
+        assert sum(isinstance(element, ui.timer) for element in client.layout.descendants()) == 1
+        timer.stop()
+        timer.stop()
+        assert timer.Enabled is False and timer._timer is None and first._is_canceled
+        timer.start()
+        assert timer.Enabled is True and timer._timer is not first
+        timer.stop()
+
+
+async def test_interval_change_restarts_a_running_timer_only(client):
+    with client:
+        timer = TTimer(5)
+        timer.Interval = 1  # equal to 5? no: stored, not running
+        assert timer.Interval == 1 and timer._timer is None
+        timer.Interval = 1.0  # equal: nothing
+        assert type(timer.Interval) is int
+        timer.start()
+        first = timer._timer
+        timer.Interval = True  # True == 1: no restart
+        assert timer._timer is first and timer.Interval == 1
+        timer.Interval = PERIOD
+        assert timer._timer is not first and timer._timer.interval == PERIOD
+        assert first._is_canceled  # pylint: disable=protected-access
+        ticks = []
+        timer.onTimer = lambda: ticks.append(1)
+        assert await wait_until(lambda: len(ticks) >= 2)
+        timer.stop()
+
+
+def test_cancel_errors_are_ignored():
+    class Failing:
+        def cancel(self):
+            raise RuntimeError('cancel failed')
+
+    timer = TTimer()
+    timer._enabled = True
+    timer._timer = Failing()
+    timer.stop()
+    assert (timer.Enabled, timer._timer) == (False, None)
+
+
+async def test_timer_creation_errors_reach_the_caller():
+    timer = TTimer()
+    with pytest.raises(RuntimeError):  # no page context in this task
+        timer.Enabled = True
+    assert (timer.Enabled, timer._timer) == (True, None)

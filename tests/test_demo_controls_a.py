@@ -1,0 +1,59 @@
+"""The demo section of the text, button and toggle controls: built in a form and wired."""
+from __future__ import annotations
+
+import importlib.util
+from pathlib import Path
+
+from nicegui import ui
+from nicegui.testing import User
+
+from event_path import emit, emit_value
+from lumvane.Lumvanemirk import TButtonShape, TCheckBox, TForm, TRadioButton
+
+SECTION = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'controls_a.py'
+
+
+def load_section():
+    spec = importlib.util.spec_from_file_location('demo_section_controls_a', SECTION)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+async def test_demo_section_is_wired(user: User) -> None:
+    section = load_section()
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['form'] = form
+        made['parts'] = section.build(form)
+
+    await user.open('/')
+    form, parts = made['form'], made['parts']
+    button, status, memo = parts['button'], parts['status'], parts['memo']
+    assert all(child.parent is form for child in form.children)
+
+    user.find('Press me').click()
+    assert status.Caption == 'Press me clicked 1 time(s)'
+
+    round_box, enable_box = [c for c in form.children if isinstance(c, TCheckBox)]
+    emit_value(round_box.ui, True)
+    assert button.Shape is TButtonShape.RoundRect
+    emit_value(enable_box.ui, False)
+    assert button.Enabled is False
+    user.find('Press me').click()
+    assert status.Caption == 'Press me clicked 1 time(s)'
+
+    parts['edit'].text = 'hi'
+    emit(parts['edit'].ui, 'change', {})
+    assert status.Caption == 'Edit says: hi'
+
+    user.find('Add a memo line').click()
+    assert memo.Lines.Strings == ['First line', 'Second line', 'Line added at 3']
+    await user.should_see('The memo holds 3 line(s).')
+
+    green = next(c for c in form.children if isinstance(c, TRadioButton) and c.Caption == 'Green')
+    user.find('Green').click()
+    assert green.Checked and parts['heading'].ui.style['color'] == 'green'
