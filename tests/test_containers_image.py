@@ -11,7 +11,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from framework_events import fire
+from event_path import assert_inspectable, emit
 from helpers import run_pending_tasks, sent_javascript
 from lumvane.Lumvanemirk import TComponent, TForm, TImage, TImageDisplayStyle, TMouseEventArgs
 
@@ -86,6 +86,8 @@ async def test_elements_of_a_new_image(build):
     assert img._src == '' and img.Stretch is False and img.DisplayStyle is TImageDisplayStyle.Normal
     assert img.onLoadImage is None and img.onLoadImageFinish is None and img.onClick is None
     assert img._get_container() is img.child_layer
+    assert_inspectable(img.img_obj, at_least=2)
+    assert_inspectable(img.wrapper)
 
 
 async def test_image_with_a_source_starts_loading(build):
@@ -99,7 +101,7 @@ async def test_image_with_a_source_starts_loading(build):
     assert img.spinner.visible is True and img.img_obj.props['src'] == '/picture.png'
     assert started == []  # the constructor's load began before the handler was assigned
     assert img.wrapper.style['width'] == '120px' and img.wrapper.style['height'] == '80px'
-    fire(img.img_obj, 'load', {'src': '/picture.png'})
+    emit(img.img_obj, 'load', {'src': '/picture.png'})
     await settle(lambda: finished)
     assert img.spinner.visible is False and finished == [img]
 
@@ -157,7 +159,7 @@ async def test_load_completion_without_animation(build, user: User):
     img.onLoadImageFinish = lambda: finished.append('done')  # falls back to no arguments
     await run_pending_tasks()
     before = len(sent_javascript(user))
-    fire(img.img_obj, 'load', {'src': '/picture.png'})
+    emit(img.img_obj, 'load', {'src': '/picture.png'})
     await settle(lambda: finished)
     assert finished == ['done'] and img.spinner.visible is False
     assert sent_javascript(user)[before:] == []  # no pause in the browser
@@ -170,7 +172,7 @@ async def test_load_completion_replays_the_animation(build, user: User, answer_p
     img.img_obj.classes('fade-in bounce-in')
     order = []
     img.onLoadImageFinish = lambda sender: order.append(('finish', set(img.img_obj.classes) & ANIMATIONS))
-    fire(img.img_obj, 'load', {'src': '/picture.png'})
+    emit(img.img_obj, 'load', {'src': '/picture.png'})
     await asyncio.sleep(0)
     # removed before the pause, added after it
     assert not ANIMATIONS & set(img.img_obj.classes)
@@ -198,7 +200,7 @@ async def test_load_completion_is_a_coroutine_reading_the_style_after_the_pause(
 async def test_load_error_only_hides_the_spinner(build):
     img = await build(lambda form: TImage(form, '/missing.png'))
     img.onLoadImageFinish = lambda *a: pytest.fail('no completion on error')
-    fire(img.img_obj, 'error', {})
+    emit(img.img_obj, 'error', {})
     await settle(lambda: not img.spinner.visible)
     assert img.spinner.visible is False and img._src == '/missing.png'
 
@@ -209,16 +211,16 @@ async def test_click_handler_conventions(build):
 
     received = []
     img.onClick = lambda sender, args: received.append((sender, args))
-    fire(img.ui, 'click', browser_click)
+    emit(img.ui, 'click', browser_click)
     (sender, args), = received
     assert sender is img and isinstance(args, TMouseEventArgs)
     assert (args.X, args.Y, args.Button.name) == (12, 34, 'mbRight')
 
     calls = []
     img.onClick = lambda sender: calls.append(sender)
-    fire(img.ui, 'click', browser_click)
+    emit(img.ui, 'click', browser_click)
     img.onClick = lambda: calls.append('bare')  # runs once, on the third call
-    fire(img.ui, 'click', browser_click)
+    emit(img.ui, 'click', browser_click)
     assert calls == [img, 'bare']
 
     attempts = []
@@ -228,7 +230,7 @@ async def test_click_handler_conventions(build):
         if args:
             raise TypeError('inside')
     img.onClick = raises_type_error
-    fire(img.ui, 'click', browser_click)
+    emit(img.ui, 'click', browser_click)
     assert attempts == [2, 1, 0]
 
     def raises_value_error(*args):
@@ -247,7 +249,7 @@ async def test_a_disabled_image_still_reports_clicks(build):
     img.onClick = lambda sender, args: clicks.append(sender)
     img.Enabled = False
     assert img.wrapper.style['pointer-events'] == 'none !important'
-    fire(img.ui, 'click', {})
+    emit(img.ui, 'click', {})
     assert clicks == [img]
 
 

@@ -8,7 +8,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from framework_events import fire
+from event_path import assert_inspectable, emit, listeners
 from lumvane.Lumvanemirk import TComponent, TForm, TPageControl, TTabSheet
 
 
@@ -149,7 +149,9 @@ async def test_active_page_index_setter(build, index, expected):
 
 async def test_choosing_a_tab_switches_the_page_and_fires_on_change(build):
     p = await build(three_pages)
-    assert fire(p.pc.tabs_ui, 'update:model-value', 'C') == 2  # the framework's and ours
+    assert len(listeners(p.pc.tabs_ui, 'update:model-value')) == 2  # the framework's and ours
+    assert_inspectable(p.pc.tabs_ui, at_least=2)
+    emit(p.pc.tabs_ui, 'update:model-value', 'C')
     assert p.pc.ActivePageIndex == 2
     assert p.pc.panels_ui.value == 'C'
     assert p.calls == [(p.pc, p.sheets[2], 2)]
@@ -159,7 +161,7 @@ async def test_on_change_falls_back_to_the_sender_alone(build):
     p = await build(three_pages)
     seen = []
     p.pc.onChange = lambda sender: seen.append(sender)
-    fire(p.pc.tabs_ui, 'update:model-value', 'B')
+    emit(p.pc.tabs_ui, 'update:model-value', 'B')
     assert seen == [p.pc]
 
     # a TypeError raised inside the handler also leads to the second call
@@ -170,7 +172,7 @@ async def test_on_change_falls_back_to_the_sender_alone(build):
         if len(args) == 3:
             raise TypeError('not this way')
     p.pc.onChange = picky
-    fire(p.pc.tabs_ui, 'update:model-value', 'C')
+    emit(p.pc.tabs_ui, 'update:model-value', 'C')
     assert attempts == [3, 1]
 
     # a handler without parameters fails in both calls; the second error propagates
@@ -186,7 +188,7 @@ async def test_disabled_page_control_stays_on_its_page(build):
         p.sheets[2].SetFont(color='teal')
         return p
     p = await build(make)
-    fire(p.pc.tabs_ui, 'update:model-value', 'B')
+    emit(p.pc.tabs_ui, 'update:model-value', 'B')
     assert p.pc.ActivePageIndex == 1
     p.calls.clear()
 
@@ -198,7 +200,7 @@ async def test_disabled_page_control_stays_on_its_page(build):
     assert p.pc.ui.style['pointer-events'] == 'none !important'
 
     # the framework moves both bound elements before our listener runs: both come back
-    fire(p.pc.tabs_ui, 'update:model-value', 'C')
+    emit(p.pc.tabs_ui, 'update:model-value', 'C')
     assert p.pc.tabs_ui.value == 'B' and p.pc.panels_ui.value == 'B'
     assert p.pc.ActivePageIndex == 1
     assert p.calls == []
@@ -207,7 +209,7 @@ async def test_disabled_page_control_stays_on_its_page(build):
     colours = [tab_label(tab).style['color'] for tab in tabs_of(p.pc)]
     assert colours == ['black', 'black', 'teal']
     assert tab_image(tabs_of(p.pc)[1]).style['filter'] == 'none'
-    fire(p.pc.tabs_ui, 'update:model-value', 'C')
+    emit(p.pc.tabs_ui, 'update:model-value', 'C')
     assert p.pc.ActivePageIndex == 2 and p.calls == [(p.pc, p.sheets[2], 2)]
 
 
@@ -222,7 +224,7 @@ async def test_page_control_under_a_disabled_parent_refuses_changes(build):
         return box, pc, calls
     box, pc, calls = await build(make)
     box.Enabled = False
-    fire(pc.tabs_ui, 'update:model-value', 'B')
+    emit(pc.tabs_ui, 'update:model-value', 'B')
     assert pc.tabs_ui.value == 'A' and pc.panels_ui.value == 'A' and calls == []
     pc._update_tabs()  # the tab row turns grey at its next rebuild
     assert tab_label(tabs_of(pc)[0]).style['color'] == '#9e9e9e'
@@ -237,7 +239,7 @@ async def test_nothing_selected_yet_stays_unselected_while_disabled(build):
         pc.Enabled = False
         return pc
     pc = await build(make)
-    fire(pc.tabs_ui, 'update:model-value', 'B')
+    emit(pc.tabs_ui, 'update:model-value', 'B')
     assert pc.tabs_ui.value is None and pc.panels_ui.value is None and pc.ActivePageIndex == -1
 
 
@@ -264,7 +266,7 @@ async def test_disabled_sheet_greys_its_panel_not_its_tab(build):
     p.sheets[0].Enabled = False
     assert p.sheets[0].ui.style['opacity'] == '0.6 !important'
     assert tab_label(tabs_of(p.pc)[0]).style['color'] == 'black'
-    fire(p.pc.tabs_ui, 'update:model-value', 'A')
+    emit(p.pc.tabs_ui, 'update:model-value', 'A')
     assert p.pc.ActivePageIndex == 0
 
 
@@ -320,7 +322,7 @@ async def test_renamed_sheet_keeps_its_page(build):
     assert p.pc.ActivePageIndex == 1 and p.pc.panels_ui.value == 'Bee'
     p.sheets[2].Caption = 'Sea'  # not selected: the selection stays where it is
     assert p.pc.ActivePageIndex == 1
-    fire(p.pc.tabs_ui, 'update:model-value', 'Sea')
+    emit(p.pc.tabs_ui, 'update:model-value', 'Sea')
     assert p.calls[-1] == (p.pc, p.sheets[2], 2) and p.pc.panels_ui.value == 'Sea'
 
 
