@@ -18,13 +18,14 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from nicegui import ui  # noqa: E402
 
 from lumvane.Lumvanemirk import TForm  # noqa: E402
-from sections import basics, controls_a, pages  # noqa: E402
+from sections import basics, carousel, controls_a, pages  # noqa: E402
 
 # (title, route, section module); the first one is the start page
 SECTIONS = [
     ('Basics', '/', basics),
     ('Text, buttons, toggles', '/controls-a', controls_a),
     ('Pages, pictures, sound', '/pages', pages),
+    ('Carousel', '/carousel', carousel),
 ]
 
 

@@ -47,22 +47,6 @@ inline void apply_style(py::handle self) { self.attr("_apply_visual_style")(); }
 inline py::object parse_size(py::handle self, py::handle v) { return self.attr("_parse_size")(v); }
 bool effectively_enabled(py::handle self);
 
-// `with cm: body()` with the context-manager protocol of the interpreter (an exception inside
-// the block is handed to __exit__ and propagates unless __exit__ returns true).
-template <typename F>
-void with_context(py::handle cm, F &&body) {
-    py::object exit = cm.attr("__exit__");
-    cm.attr("__enter__")();
-    try {
-        body();
-    } catch (py::error_already_set &e) {
-        py::object r = exit(e.type(), e.value(), e.trace());
-        if (!truthy(r)) throw;
-        return;
-    }
-    exit(py::none(), py::none(), py::none());
-}
-
 // Creates a component's main element inside its container: `with self._get_container(): ...`.
 template <typename F>
 void in_container(py::handle self, F &&body) {

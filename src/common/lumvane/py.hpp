@@ -146,6 +146,22 @@ py::object init_method(F &&f, const Extra &...extra) {
     return wrap_init(impl, doc);
 }
 
+// `with cm: body()` with the context-manager protocol of the interpreter (an exception inside
+// the block is handed to __exit__ and propagates unless __exit__ returns true).
+template <typename F>
+void with_context(py::handle cm, F &&body) {
+    py::object exit = cm.attr("__exit__");
+    cm.attr("__enter__")();
+    try {
+        body();
+    } catch (py::error_already_set &e) {
+        py::object r = exit(e.type(), e.value(), e.trace());
+        if (!truthy(r)) throw;
+        return;
+    }
+    exit(py::none(), py::none(), py::none());
+}
+
 // functools.partial(fn, *args): the way to hand a callback that needs Python objects to the
 // framework (the garbage collector sees what a partial holds; a lambda's captures it does not).
 template <typename... A>

@@ -1,0 +1,271 @@
+// TBanner: a carousel of images and videos with arrows, indicators, autoplay, volume buttons on
+// every video and a change event; its media list TBanner.TMediaManager.
+#include "carousel.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace lv::carousel {
+
+// ---------------------------------------------------------------------------------------------
+// Plain helpers
+
+std::string volume_script(long long element_id, double volume) {
+    if (!std::isfinite(volume)) volume = 0.0;
+    if (volume < 0.0) volume = 0.0;
+    if (volume > 1.0) volume = 1.0;
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "(() => { const el = document.getElementById(\"c%lld\"); "
+                  "if (el) el.volume = %.6g; })()",
+                  element_id, volume);
+    return buf;
+}
+
+namespace {
+
+const char *const kCarouselProps =
+    "infinite swipeable control-color=\"white\" transition-prev=\"slide-right\" "
+    "transition-next=\"slide-left\"";
+const char *const kVolumeRowClasses =
+    "absolute bottom-10 left-1/2 -translate-x-1/2 bg-black/40 p-2 rounded items-center";
+
+bool less(py::handle a, py::handle b, int op) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+// 0 <= index < count, evaluated like the chained comparison (stops at the first false).
+bool index_in_range(py::handle index, py::handle count) {
+    return less(py::int_(0), index, Py_LE) && less(index, count, Py_LT);
+}
+
+// The interval must be a real number (not a boolean), finite and greater than 0; anything else
+// would make every later rebuild fail after the slides were cleared.
+void check_interval(py::handle value) {
+    bool ok = !PyBool_Check(value.ptr()) &&
+              (is_instance(value, reg("_Real")) || is_instance(value, reg("_Decimal")));
+    if (ok && !PyLong_Check(value.ptr())) ok = truthy(reg("_isfinite")(value));
+    if (ok) ok = less(value, py::int_(0), Py_GT);
+    if (!ok) {
+        throw py::value_error("TBanner.Interval must be a positive finite number of seconds, not " +
+                              std::string(py::repr(value)));
+    }
+}
+
+// The autoplay prop: whole milliseconds of the interval (truncated toward zero), kept within
+// what the browser's timers honour, so that a positive interval never switches autoplay off.
+py::object autoplay_ms(py::handle interval) {
+    PyObject *prod = PyNumber_Multiply(interval.ptr(), py::int_(1000).ptr());
+    if (!prod) throw py::error_already_set();
+    py::object p = py::reinterpret_steal<py::object>(prod);
+    PyObject *n = PyNumber_Long(p.ptr());
+    if (!n) throw py::error_already_set();
+    py::object ms = py::reinterpret_steal<py::object>(n);
+    py::int_ lo(1), hi(kMaxAutoplayMs);
+    if (less(ms, lo, Py_LT)) return std::move(lo);
+    if (less(ms, hi, Py_GT)) return std::move(hi);
+    return ms;
+}
+
+// The click callback of a volume button: sets the volume of the slide's video element in the
+// browser (the framework's video component has no volume method of its own).
+py::object set_volume(py::object video, py::object volume) {
+    std::string js = volume_script(video.attr("id").cast<long long>(), volume.cast<double>());
+    return video.attr("client").attr("run_javascript")(js);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBanner.TMediaManager
+
+void mm_init(py::object self, py::object owner) {
+    self.attr("owner") = owner;
+    self.attr("_items") = py::list();
+}
+
+py::object mm_add(py::object self, py::object url) {
+    py::object ext = url.attr("lower")().attr("split")(".")[py::int_(-1)];
+    bool is_video = false;
+    for (const char *v : {"mp4", "avi", "mov", "webm", "mp3"}) {
+        if (eq(ext, py::str(v))) {
+            is_video = true;
+            break;
+        }
+    }
+    py::dict item;
+    item["url"] = url;
+    item["is_video"] = py::bool_(is_video);
+    py::list items = self.attr("_items");
+    items.append(item);
+    self.attr("owner").attr("_refresh_ui")();
+    return py::int_(py::len(self.attr("_items")) - 1);
+}
+
+void mm_delete(py::object self, py::object index) {
+    py::object items = self.attr("_items");
+    if (!index_in_range(index, py::int_(py::len(items)))) return;
+    items.attr("pop")(index);
+    self.attr("owner").attr("_refresh_ui")();
+}
+
+py::object mm_count(py::object self) { return py::int_(py::len(self.attr("_items"))); }
+
+// ---------------------------------------------------------------------------------------------
+// TBanner
+
+void banner_init(py::object self, py::object parent) {
+    reg("TComponent").attr("__init__")(self, parent);
+    self.attr("Medias") = self.attr("TMediaManager")(self);
+    self.attr("_interval") = py::float_(3.0);
+    self.attr("_is_playing") = true;
+    self.attr("onMediaChange") = py::none();
+    with_context(self.attr("_get_container")(), [&] {
+        py::object el = ui().attr("carousel")(
+            py::arg("animated") = true, py::arg("arrows") = true, py::arg("navigation") = true,
+            py::arg("on_value_change") = self.attr("_handle_value_change"));
+        el.attr("props")(kCarouselProps);
+        self.attr("ui") = el;
+    });
+    self.attr("_apply_visual_style")();
+}
+
+void build_video_slide(py::handle url) {
+    py::object col = ui().attr("column")().attr("classes")("w-full h-full");
+    with_context(col, [&] {
+        py::object video = ui().attr("video")(url, py::arg("autoplay") = true,
+                                              py::arg("loop") = true);
+        video.attr("classes")("w-full flex-grow");
+        py::object row = ui().attr("row")().attr("classes")(kVolumeRowClasses);
+        with_context(row, [&] {
+            py::object fn = reg("_set_volume");
+            ui().attr("button")(py::arg("icon") = "volume_up",
+                                py::arg("on_click") = partial(fn, video, py::int_(1)))
+                .attr("props")("flat color=white");
+            ui().attr("button")(py::arg("icon") = "volume_off",
+                                py::arg("on_click") = partial(fn, video, py::int_(0)))
+                .attr("props")("flat color=white");
+        });
+    });
+}
+
+void banner_refresh_ui(py::object self) {
+    py::object el = get_attr(self, "ui", py::none());
+    if (el.is_none()) return;
+    py::object medias = self.attr("Medias");
+    py::object items = medias.attr("_items");
+    // A carousel that shows nothing yet shows the first slide once there is one (the framework
+    // would pick the first slide's name itself, but it replaces the name 0 by a generated one).
+    if (el.attr("value").is_none() && py::len(items) > 0) el.attr("value") = py::int_(0);
+    el.attr("clear")();
+    bool autoplay = truthy(self.attr("_is_playing")) &&
+                    less(medias.attr("Count"), py::int_(1), Py_GT);
+    el.attr("props")[py::str("autoplay")] =
+        autoplay ? autoplay_ms(self.attr("_interval")) : py::object(py::bool_(false));
+    with_context(el, [&] {
+        py::object make_slide = ui().attr("carousel_slide");
+        Py_ssize_t i = 0;
+        for (py::handle item : py::list(medias.attr("_items"))) {
+            py::int_ name(i++);
+            py::object slide = make_slide(py::arg("name") = name);
+            // the framework gives a falsy name (slide 0) a generated one: every slide is named
+            // by its index
+            slide.attr("props")[py::str("name")] = name;
+            slide.attr("classes")("p-0");
+            with_context(slide, [&] {
+                py::object url = item[py::str("url")];
+                if (truthy(item[py::str("is_video")])) {
+                    build_video_slide(url);
+                } else {
+                    ui().attr("image")(url).attr("classes")("w-full h-full object-cover");
+                }
+            });
+        }
+    });
+    py::object core = py::module_::import("nicegui.core");
+    py::object loop = core.attr("loop");
+    if (truthy(loop) && truthy(loop.attr("is_running")())) {
+        try {
+            self.attr("ui").attr("update")();
+        } catch (py::error_already_set &e) {
+            if (!e.matches(PyExc_Exception)) throw;
+        }
+    }
+}
+
+void banner_handle_value_change(py::object self, py::object e) {
+    if (!truthy(self.attr("onMediaChange"))) return;
+    try {
+        self.attr("onMediaChange")(self, e.attr("value"));
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_Exception)) throw;
+        self.attr("onMediaChange")(e.attr("value"));
+    }
+}
+
+void banner_play(py::object self) {
+    self.attr("_is_playing") = true;
+    self.attr("_refresh_ui")();
+}
+
+void banner_stop(py::object self) {
+    self.attr("_is_playing") = false;
+    self.attr("_refresh_ui")();
+}
+
+void banner_next(py::object self) { self.attr("ui").attr("next")(); }
+void banner_prior(py::object self) { self.attr("ui").attr("previous")(); }
+void banner_home(py::object self) { self.attr("ui").attr("value") = py::int_(0); }
+
+void banner_goto(py::object self, py::object index) {
+    if (index_in_range(index, self.attr("Medias").attr("Count"))) self.attr("ui").attr("value") = index;
+}
+
+py::object banner_get_interval(py::object self) { return self.attr("_interval"); }
+void banner_set_interval(py::object self, py::object value) {
+    check_interval(value);
+    self.attr("_interval") = value;
+    self.attr("_refresh_ui")();
+}
+
+py::object banner_get_visible(py::object self) { return self.attr("_visible"); }
+void banner_set_visible(py::object self, py::object v) {
+    self.attr("_visible") = v;
+    self.attr("_apply_visual_style")();
+}
+
+}  // namespace
+
+void define_TBanner() {
+    reg_set("_set_volume",
+            function("_set_volume", &set_volume, py::arg("video"), py::arg("volume")));
+    py::object media_manager =
+        ClassBuilder("TMediaManager", py::tuple(), "TBanner.TMediaManager")
+            .init(&mm_init, py::arg("owner"))
+            .attr("Add", documented_method("Add", "新增媒體 (支援圖片與影片)", &mm_add,
+                                           py::arg("url")))
+            .attr("Delete",
+                  documented_method("Delete", "刪除指定索引的媒體", &mm_delete, py::arg("index")))
+            .attr("Count",
+                  reg("property")(documented_method("Count", "回傳目前媒體總數", &mm_count)))
+            .build_nested();
+    ClassBuilder("TBanner", bases_of({"TComponent"}))
+        .attr("TMediaManager", media_manager)
+        .init(&banner_init, py::arg_v("parent", py::none()))
+        .attr("_refresh_ui", documented_method("_refresh_ui", "重新建構輪播內容與影片控制項",
+                                               &banner_refresh_ui))
+        .attr("_handle_value_change",
+              documented_method("_handle_value_change", "觸發輪播切換事件",
+                                &banner_handle_value_change, py::arg("e")))
+        .def("Play", &banner_play)
+        .def("Stop", &banner_stop)
+        .def("Next", &banner_next)
+        .def("Prior", &banner_prior)
+        .def("Home", &banner_home)
+        .def("Goto", &banner_goto, py::arg("index"))
+        .prop("Interval", &banner_get_interval, &banner_set_interval)
+        .prop("Visible", &banner_get_visible, &banner_set_visible, "v")
+        .build();
+}
+
+}  // namespace lv::carousel

@@ -1,0 +1,87 @@
+// Start-up of the carousel module: the framework's element module, asyncio, the two classes it
+// takes from the core module of its own package (a relative import) and TBanner.
+#include "carousel.hpp"
+
+namespace lv::carousel {
+namespace {
+
+// from .Lumvanemirk import TComponent, TMouseEventArgs
+// A module that starts inside a package has its full dotted name as __name__ (its __package__ is
+// not set yet), so the package is the part before the last dot; outside a package it is empty
+// and the interpreter raises its own error for a relative import without a parent package.
+void import_from_core(py::module_ m) {
+    py::str name = m.attr("__name__");
+    py::str package = name.attr("rpartition")(".")[py::int_(0)];
+    py::dict globals;
+    globals["__name__"] = name;
+    globals["__package__"] = package;
+    py::tuple fromlist = py::make_tuple("TComponent", "TMouseEventArgs");
+    PyObject *core = PyImport_ImportModuleLevelObject(py::str("Lumvanemirk").ptr(), globals.ptr(),
+                                                      nullptr, fromlist.ptr(), 1);
+    if (!core) throw py::error_already_set();
+    py::object core_mod = py::reinterpret_steal<py::object>(core);
+    for (const char *cls : {"TComponent", "TMouseEventArgs"}) {
+        py::object value = get_attr(core_mod, cls, py::handle());
+        if (!value.ptr()) {
+            std::string msg = std::string("cannot import name '") + cls + "' from '" +
+                              text(core_mod.attr("__name__")) + "'";
+            PyErr_SetString(PyExc_ImportError, msg.c_str());
+            throw py::error_already_set();
+        }
+        m.attr(cls) = value;
+        reg_set(cls, value);
+    }
+}
+
+void start_up(py::module_ m) {
+    py::object ui = py::module_::import("nicegui").attr("ui");
+    m.attr("ui") = ui;
+    reg_set("ui", ui);
+    m.attr("asyncio") = py::module_::import("asyncio");
+    import_from_core(m);
+    // used by the interval check; not bound in the module's namespace
+    reg_set("_Real", py::module_::import("numbers").attr("Real"));
+    reg_set("_Decimal", py::module_::import("decimal").attr("Decimal"));
+    reg_set("_isfinite", py::module_::import("math").attr("isfinite"));
+    define_TBanner();
+}
+
+PyModuleDef module_def = {
+    PyModuleDef_HEAD_INIT,
+    "Lumvaneslide",
+    nullptr,
+    static_cast<Py_ssize_t>(sizeof(ModuleState)),
+    nullptr,
+    nullptr,
+    module_traverse,
+    module_clear,
+    module_free,
+};
+
+}  // namespace
+}  // namespace lv::carousel
+
+namespace py = pybind11;
+
+extern "C" PYBIND11_EXPORT PyObject *PyInit_Lumvaneslide() {
+    PyObject *result = nullptr;
+    try {
+        py::module_ m = lv::create_module(&lv::carousel::module_def);
+        lv::carousel::start_up(m);
+        result = m.release().ptr();
+    } catch (py::error_already_set &e) {
+        e.restore();
+    } catch (py::builtin_exception &e) {
+        e.set_error();
+    } catch (std::exception &e) {
+        PyErr_SetString(PyExc_ImportError, e.what());
+    }
+    if (!result && PyState_FindModule(&lv::carousel::module_def)) {
+        // forget the half-started module, keeping the import error as it is
+        PyObject *t, *v, *tb;
+        PyErr_Fetch(&t, &v, &tb);
+        PyState_RemoveModule(&lv::carousel::module_def);
+        PyErr_Restore(t, v, tb);
+    }
+    return result;
+}

@@ -1,0 +1,38 @@
+"""A banner with three pictures and a short video, and buttons that drive it (browser tests)."""
+import os
+from pathlib import Path
+
+from nicegui import app, ui
+
+from lumvane.Lumvanemirk import TForm
+from lumvane.Lumvaneslide import TBanner
+
+app.add_static_files('/media', Path(__file__).resolve().parents[2] / 'examples' / 'media')
+
+
+class BannerForm(TForm):
+    def onCreate(self):
+        banner = TBanner(self)
+        banner.Width = 480
+        banner.Height = 270
+        for name in ('slide-red.png', 'slide-green.png', 'slide-blue.png', 'clip.webm'):
+            banner.Medias.Add(f'/media/{name}')
+        banner.Interval = float(os.environ.get('BANNER_INTERVAL', '0.5'))
+        reported = ui.label('none').props('id=reported')
+
+        def report(sender, index):
+            reported.set_text(f'{index}')
+        banner.onMediaChange = report
+        with ui.row():
+            for caption, action in [('Stop', banner.Stop), ('Play', banner.Play), ('Next', banner.Next),
+                                    ('Prior', banner.Prior), ('Home', banner.Home),
+                                    ('Goto2', lambda: banner.Goto(2)), ('Goto3', lambda: banner.Goto(3))]:
+                ui.button(caption, on_click=action).props(f'id=do-{caption.lower()}')
+
+
+@ui.page('/')
+def index() -> None:
+    BannerForm()
+
+
+ui.run(host='127.0.0.1', port=int(os.environ['LUMVANE_TEST_PORT']), show=False, reload=False)

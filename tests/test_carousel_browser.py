@@ -1,0 +1,89 @@
+"""The banner in headless Chromium: autoplay, navigation, the change event and the volume buttons."""
+from __future__ import annotations
+
+import time
+from pathlib import Path
+
+import pytest
+
+from helpers import open_page
+
+APP = Path(__file__).parent / 'apps' / 'carousel_app.py'
+
+# The slide the carousel shows (0..2 the pictures, 3 the video), or null while two slides are on
+# screen during a transition.
+SHOWN = """() => {
+    const slides = [...document.querySelectorAll('.q-carousel .q-carousel__slide')];
+    if (slides.length !== 1) return null;
+    if (slides[0].querySelector('video')) return 3;
+    const img = slides[0].querySelector('img');
+    if (!img) return null;
+    const src = img.getAttribute('src') || '';
+    return ['slide-red', 'slide-green', 'slide-blue'].findIndex(name => src.includes(name));
+}"""
+CAROUSEL_PROP = "name => getElement(document.querySelector('.q-carousel').id.slice(1)).$props[name]"
+
+
+@pytest.fixture
+def banner_page(module_serve_app, browser_page):
+    servers = {}
+
+    def open_with(interval: float):
+        if interval not in servers:
+            servers[interval] = module_serve_app(APP, {'BANNER_INTERVAL': str(interval)})
+        return open_page(browser_page, servers[interval].url + '/')
+    return open_with
+
+
+def shown(page) -> int | None:
+    return page.evaluate(SHOWN)
+
+
+def reported(page) -> str:
+    return page.text_content('#reported')
+
+
+def wait_shown(page, index: int, *, reported_too: bool = True) -> None:
+    page.wait_for_function(f'({SHOWN})() === {index}')
+    if reported_too:
+        page.wait_for_function(f"document.getElementById('reported').textContent === '{index}'")
+
+
+def test_banner_advances_on_its_own_and_stop_stops_it(banner_page) -> None:
+    page = banner_page(0.8)
+    assert page.evaluate(CAROUSEL_PROP, 'autoplay') == 800
+    # slides are named by their index: numbers, never generated names
+    assert page.evaluate(f'typeof ({CAROUSEL_PROP})("modelValue")') == 'number'
+    for index in (1, 2, 3, 0):
+        wait_shown(page, index)  # the carousel moves on by itself and reports each slide
+    page.click('#do-stop')
+    page.wait_for_function(f'({CAROUSEL_PROP})("autoplay") === false')
+    page.wait_for_function(f'({SHOWN})() !== null')
+    stopped_at, last_report = shown(page), reported(page)
+    time.sleep(2.4)  # three intervals
+    assert (shown(page), reported(page)) == (stopped_at, last_report)
+    page.click('#do-play')
+    page.wait_for_function(f'({CAROUSEL_PROP})("autoplay") === 800')
+    page.wait_for_function(f"document.getElementById('reported').textContent !== '{last_report}'")
+
+
+def test_navigation_shows_the_right_slide_and_reports_it(banner_page) -> None:
+    page = banner_page(600)
+    assert shown(page) == 0 and page.evaluate(CAROUSEL_PROP, 'modelValue') == 0
+    assert page.evaluate(CAROUSEL_PROP, 'autoplay') == 600000
+    for button, index in [('goto2', 2), ('next', 3), ('next', 0), ('prior', 3), ('prior', 2),
+                          ('home', 0), ('next', 1), ('goto3', 3), ('home', 0)]:
+        page.click(f'#do-{button}')
+        wait_shown(page, index)
+
+
+def test_volume_buttons_change_the_videos_volume(banner_page) -> None:
+    page = banner_page(600)
+    page.click('#do-goto3')
+    wait_shown(page, 3)
+    video = page.locator('.q-carousel__slide video')
+    assert video.evaluate('v => v.volume') == 1
+    page.locator('.q-carousel__slide button', has_text='volume_off').click()
+    page.wait_for_function("document.querySelector('.q-carousel__slide video').volume === 0")
+    page.locator('.q-carousel__slide button', has_text='volume_up').click()
+    page.wait_for_function("document.querySelector('.q-carousel__slide video').volume === 1")
