@@ -34,6 +34,10 @@ void define_THLayout();
 void define_TVLayout();
 void define_TGridLayout();
 void define_TFrame();
+void define_TImage();
+void define_TMediaPlayer();
+void define_TTabSheet();
+void define_TPageControl();
 
 // ---- component helpers ------------------------------------------------------------------------
 

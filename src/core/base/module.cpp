@@ -95,7 +95,7 @@ void start_up(py::module_ m) {
     define_TComboBox();
     define_TStringGrid();
     define_TPanel();
-    // define_TImage();
+    define_TImage();
     define_TTimer();
     define_TMIRKLayoutBase();
     define_THLayout();
@@ -105,13 +105,13 @@ void start_up(py::module_ m) {
     define_TStrings();
     define_TListBox();
     define_TCheckBox();
-    // define_TMediaPlayer();
+    define_TMediaPlayer();
     define_TSlideBar();
     define_TProgressBar();
     define_TDateComboBox();
     define_TTimeComboBox();
-    // define_TTabSheet();
-    // define_TPageControl();
+    define_TTabSheet();
+    define_TPageControl();
 }
 
 PyModuleDef module_def = {

@@ -1,0 +1,255 @@
+// TImage: a picture in a clipping wrapper, with a loading spinner, an entry animation replayed
+// after each completed load, and an overlay on which other components can be laid.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+const char *const kWrapperStyle =
+    "position: relative; display: block; overflow: hidden; pointer-events: all;";
+const char *const kSpinnerStyle =
+    "position: absolute; top: 50%; left: 50%; transform: translate(-50%, -50%); z-index: 5;";
+const char *const kImageStyle = "width: 100%; height: 100%; pointer-events: none;";
+const char *const kLayerStyle =
+    "position: absolute; top: 0; left: 0; width: 100%; height: 100%; pointer-events: none; "
+    "display: flex; flex-direction: column; z-index: 10;";
+const char *const kPauseScript = "await new Promise(resolve => setTimeout(resolve, 10))";
+
+// The animation classes: the non-empty values of TImageDisplayStyle, in order, joined by blanks.
+std::string all_styles() {
+    std::string out;
+    py::object members = reg("TImageDisplayStyle");
+    for (py::handle m : members) {
+        std::string v = text(m.attr("value"));
+        if (v.empty()) continue;
+        if (!out.empty()) out += " ";
+        out += v;
+    }
+    return out;
+}
+
+void remove_animation(py::handle img) {
+    img.attr("classes")(py::arg("remove") = all_styles());
+}
+
+// handler(image), or handler() when that raises TypeError.
+void call_with_sender(py::handle handler, py::handle self) {
+    try {
+        handler(self);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+// The image element's "error" listener (bound to the image with functools.partial).
+void image_error(py::object self) { self.attr("_set_loading")(false); }
+
+void img_init(py::object self, py::object parent, py::object src, py::object width,
+              py::object height) {
+    component_init(self, parent);
+    self.attr("_src") = src;
+    self.attr("_width") = width;
+    self.attr("_height") = height;
+    py::none none;
+    self.attr("onLoadImage") = none;
+    self.attr("onLoadImageFinish") = none;
+    self.attr("onClick") = none;
+    self.attr("Align") = none;
+    self.attr("Stretch") = false;
+    self.attr("DisplayStyle") = reg("TImageDisplayStyle").attr("Normal");
+    in_container(self, [&] {
+        py::object wrapper = ui().attr("element")("div");
+        wrapper.attr("style")(kWrapperStyle);
+        wrapper.attr("classes")("cursor-pointer");
+        self.attr("wrapper") = wrapper;
+        self.attr("ui") = wrapper;
+        with_context(wrapper, [&] {
+            py::object spinner = ui().attr("spinner")(py::arg("size") = "lg");
+            spinner.attr("style")(kSpinnerStyle);
+            self.attr("spinner") = spinner;
+            spinner.attr("set_visibility")(false);
+            py::object img = ui().attr("image")(self.attr("_src"));
+            img.attr("style")(kImageStyle);
+            self.attr("img_obj") = img;
+            img.attr("on")("load", self.attr("_handle_load_finish"));
+            img.attr("on")("error", partial(reg("_image_error"), self));
+            py::object layer = ui().attr("element")("div");
+            layer.attr("style")(kLayerStyle);
+            self.attr("child_layer") = layer;
+        });
+    });
+    self.attr("ui").attr("on")("click", self.attr("_internal_click_handler"));
+    py::object current = self.attr("_src");
+    if (truthy(current)) self.attr("LoadImage")(current);
+    apply_style(self);
+}
+
+void img_load_image(py::object self, py::object src) {
+    if (!truthy(src)) {
+        self.attr("Clear")();
+        return;
+    }
+    py::object img = get_attr(self, "img_obj", py::none());
+    if (!img.is_none()) remove_animation(img);
+    self.attr("_set_loading")(true);
+    py::object handler = self.attr("onLoadImage");
+    if (truthy(handler)) call_with_sender(handler, self);
+    self.attr("_src") = src;
+    if (!img.is_none()) img.attr("set_source")(src);
+}
+
+void img_clear(py::object self) {
+    self.attr("_src") = "";
+    py::object img = get_attr(self, "img_obj", py::none());
+    if (!img.is_none()) {
+        img.attr("set_source")("");
+        remove_animation(img);
+    }
+    self.attr("_set_loading")(false);
+}
+
+void img_set_loading(py::object self, py::object is_loading) {
+    py::object spinner = get_attr(self, "spinner", py::handle());
+    if (spinner.ptr()) spinner.attr("set_visibility")(is_loading);
+}
+
+// Load completion: hide the spinner; replay the animation (remove the classes, pause 10 ms in
+// the browser, add the class of DisplayStyle); then onLoadImageFinish.
+void finish_load(py::handle self) {
+    py::object handler = self.attr("onLoadImageFinish");
+    if (truthy(handler)) call_with_sender(handler, self);
+}
+
+Step load_finish_step(py::handle state, int stage, py::handle, py::handle) {
+    py::object self = state[py::int_(0)];
+    if (stage == 0) {
+        self.attr("_set_loading")(false);
+        py::object normal = reg("TImageDisplayStyle").attr("Normal");
+        if (!eq(self.attr("DisplayStyle"), normal)) {
+            py::object img = self.attr("img_obj");
+            remove_animation(img);
+            // the pause runs in the page of the image element's own client
+            return Step::await_(img.attr("client").attr("run_javascript")(kPauseScript));
+        }
+        finish_load(self);
+        return Step::done();
+    }
+    self.attr("img_obj").attr("classes")(self.attr("DisplayStyle").attr("value"));
+    finish_load(self);
+    return Step::done();
+}
+
+py::object img_handle_load_finish(py::object self, py::object /*e*/) {
+    return make_coroutine("TImage._handle_load_finish", &load_finish_step, py::make_tuple(self));
+}
+
+void img_internal_click_handler(py::object self, py::object e) {
+    py::object handler = self.attr("onClick");
+    if (!truthy(handler)) return;
+    try {
+        py::object args = reg("TMouseEventArgs")(e);
+        handler(self, args);
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_NameError) && !err.matches(PyExc_TypeError)) throw;
+        try {
+            handler(self);
+        } catch (py::error_already_set &err2) {
+            if (!err2.matches(PyExc_Exception)) throw;
+            handler();
+        }
+    }
+}
+
+py::object img_apply_align(py::object self) {
+    py::object align = self.attr("_align");
+    static const char *const table[][2] = {
+        {"alClient", "width:100%; height:100%"},
+        {"alTop", "width:100%"},
+        {"alBottom", "width:100%"},
+        {"alLeft", "height:100%"},
+        {"alRight", "height:100%"},
+    };
+    for (const auto &row : table) {
+        if (eq(align, py::str(row[0]))) return py::str(row[1]);
+    }
+    return py::str("");
+}
+
+void img_apply_visual_style(py::object self) {
+    base_apply_visual_style(self);
+    py::object wrapper = get_attr(self, "wrapper", py::handle());
+    if (!wrapper.ptr()) return;
+    py::object align = self.attr("_apply_align")();
+    py::object img = get_attr(self, "img_obj", py::handle());
+    if (img.ptr()) {
+        img.attr("style")(truthy(self.attr("Stretch")) ? "object-fit: fill"
+                                                         : "object-fit: contain");
+    }
+    wrapper.attr("style")(align);
+}
+
+// The strict size rule of the image: text is stripped first; "%" and "px" texts are kept,
+// digit texts and numbers get "px", anything else becomes its text (None gives "None").
+py::object strict_parse_size(py::handle value) {
+    if (PyUnicode_Check(value.ptr())) {
+        py::str s = value.attr("strip")();
+        if (truthy(s.attr("endswith")(py::make_tuple("%", "px")))) return std::move(s);
+        if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
+        return std::move(s);
+    }
+    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+        return py::str(text(value) + "px");
+    }
+    return to_str(value);
+}
+
+py::object img_parse_size(py::object, py::object value) { return strict_parse_size(value); }
+
+py::object img_get_width(py::object self) { return self.attr("_width"); }
+void img_set_width(py::object self, py::object v) {
+    self.attr("_width") = v;
+    apply_style(self);
+}
+py::object img_get_height(py::object self) { return self.attr("_height"); }
+void img_set_height(py::object self, py::object v) {
+    self.attr("_height") = v;
+    apply_style(self);
+}
+
+py::object img_get_container(py::object self) {
+    py::object layer = get_attr(self, "child_layer", py::handle());
+    if (layer.ptr()) return layer;
+    return base_get_container(self);
+}
+
+void img_add_child_style(py::object, py::object child) {
+    py::object el = get_attr(child, "ui", py::none());
+    if (!truthy(el)) return;
+    el.attr("style")("pointer-events: auto; position: absolute;");
+    if (!el.attr("_style").contains("top")) el.attr("style")("top: 0; left: 0;");
+}
+
+}  // namespace
+
+void define_TImage() {
+    reg_set("_image_error", function("_on_image_error", &image_error, py::arg("image")));
+    ClassBuilder("TImage", bases_of({"TComponent"}))
+        .init(&img_init, py::arg_v("parent", py::none()), py::arg_v("src", ""),
+              py::arg_v("width", py::none()), py::arg_v("height", py::none()))
+        .def("_get_container", &img_get_container)
+        .def("LoadImage", &img_load_image, py::arg("src"))
+        .def("Clear", &img_clear)
+        .def("_set_loading", &img_set_loading, py::arg("is_loading"))
+        .def("_handle_load_finish", &img_handle_load_finish, py::arg_v("e", py::none()))
+        .def("_internal_click_handler", &img_internal_click_handler, py::arg("e"))
+        .def("add_child_style", &img_add_child_style, py::arg("child"))
+        .def("_apply_visual_style", &img_apply_visual_style)
+        .def("_apply_align", &img_apply_align)
+        .def("_parse_size", &img_parse_size, py::arg("value"))
+        .prop("Width", &img_get_width, &img_set_width)
+        .prop("Height", &img_get_height, &img_set_height)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,197 @@
+// TMediaPlayer: one medium at a time in a dark area: an audio file, a video file, or a video of
+// the video service in its embedded player.
+#include "../core.hpp"
+
+#include <cmath>
+
+namespace lv::core {
+namespace {
+
+const char *const kAreaClasses =
+    "w-full h-full bg-zinc-900 overflow-hidden relative flex items-center justify-center";
+const char *const kServiceHost = "youtube.com";
+const char *const kShortHost = "youtu.be";
+const char *const kEmbedEndpoint = "https://www.youtube.com/embed/";
+const char *const kEmbedOrigin = "https://www.youtube.com";
+const char *const kEmbedQuery = "?rel=0&enablejsapi=1";
+const char *const kUnknownLink = "無法辨識的 YouTube 網址";
+
+// True for exactly eleven characters of A-Z, a-z, 0-9, "_" and "-".
+bool is_video_id(py::handle id) {
+    if (!PyUnicode_Check(id.ptr())) return false;
+    Py_ssize_t n = 0;
+    const char *c = PyUnicode_AsUTF8AndSize(id.ptr(), &n);
+    if (!c) throw py::error_already_set();
+    if (n != 11) return false;
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        const char ch = c[i];
+        const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                        (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The embedded player's frame for a validated video id: the id is the only variable part.
+std::string frame_markup(const std::string &id) {
+    return std::string("<iframe src=\"") + kEmbedEndpoint + id + kEmbedQuery +
+           "\" style=\"position:absolute; top:0; left:0; width:100%; height:100%;\" "
+           "frameborder=\"0\" allow=\"accelerometer; autoplay; clipboard-write; encrypted-media; "
+           "gyroscope; picture-in-picture\" allowfullscreen></iframe>";
+}
+
+// A number as JavaScript number text, or "" when it is not a finite number.
+std::string js_number(py::handle v) {
+    PyObject *f = PyNumber_Float(v.ptr());
+    if (!f) throw py::error_already_set();
+    py::object fo = py::reinterpret_steal<py::object>(f);
+    if (!std::isfinite(PyFloat_AsDouble(f))) return "";
+    return text(py::repr(fo));
+}
+
+// Passes a volume (a percentage from 0 to 100) to the player in the browser. The framework's
+// audio and video elements take it as the media element's own `volume` property (a fraction),
+// which the browser applies when the element is mounted and whenever it changes; the embedded
+// service player gets the service's setVolume command.
+void send_volume(py::handle player, py::handle percent) {
+    py::object fraction = py_div(percent, py::float_(100.0));
+    if (is_instance(player, ui().attr("audio")) || is_instance(player, ui().attr("video"))) {
+        PyObject *f = PyNumber_Float(fraction.ptr());
+        if (!f) throw py::error_already_set();
+        py::object fo = py::reinterpret_steal<py::object>(f);
+        const double d = PyFloat_AsDouble(f);
+        if (!std::isfinite(d) || d < 0.0 || d > 1.0) return;
+        player.attr("props")[py::str("volume")] = fo;
+        return;
+    }
+    const std::string pct = js_number(percent);
+    if (pct.empty()) return;
+    const std::string command =
+        std::string("{\"event\":\"command\",\"func\":\"setVolume\",\"args\":[") + pct + "]}";
+    const std::string code =
+        "(() => { const host = getHtmlElement(" + text(player.attr("id")) +
+        "); const frame = host && host.querySelector('iframe'); "
+        "if (frame && frame.contentWindow) frame.contentWindow.postMessage(" +
+        js_string(command, '\'') + ", " + js_string(kEmbedOrigin, '\'') + "); })()";
+    player.attr("client").attr("run_javascript")(code);
+}
+
+void mp_init(py::object self, py::object parent) {
+    component_init(self, parent);
+    self.attr("_url") = "";
+    self.attr("_autoplay") = false;
+    self.attr("_muted") = false;
+    self.attr("_visible") = true;
+    self.attr("_volume") = 50;
+    in_container(self, [&] {
+        py::object area = ui().attr("element")("div");
+        area.attr("classes")(kAreaClasses);
+        self.attr("ui_container") = area;
+        self.attr("ui") = area;
+    });
+    apply_style(self);
+}
+
+void mp_load_media(py::object self, py::object url) {
+    self.attr("_url") = url;
+    py::object area = self.attr("ui_container");
+    area.attr("clear")();
+    py::object lower = url.attr("lower")();
+    with_context(area, [&] {
+        if (url.contains(kServiceHost) || url.contains(kShortHost)) {
+            py::object id = self.attr("_extract_youtube_id")(url);
+            // only an id of the expected form enters the markup
+            if (!id.is_none() && is_video_id(id)) {
+                py::object html = ui().attr("html")(frame_markup(text(id)),
+                                                    py::arg("sanitize") = false);
+                html.attr("classes")("w-full h-full relative");
+                self.attr("player") = html;
+            } else {
+                ui().attr("label")(kUnknownLink).attr("classes")("text-white");
+            }
+            return;
+        }
+        if (truthy(lower.attr("endswith")(py::make_tuple(".mp3", ".wav", ".ogg")))) {
+            py::object col = ui().attr("column")();
+            col.attr("classes")("items-center justify-center w-full gap-4");
+            with_context(col, [&] {
+                ui().attr("icon")("audiotrack", py::arg("size") = "lg")
+                    .attr("classes")("text-white opacity-50");
+                py::object audio = ui().attr("audio")(url, py::arg("controls") = true,
+                                                      py::arg("autoplay") = self.attr("_autoplay"));
+                audio.attr("classes")("w-3/4");
+                self.attr("player") = audio;
+            });
+            send_volume(self.attr("player"), self.attr("_volume"));
+            return;
+        }
+        py::object video = ui().attr("video")(url, py::arg("autoplay") = self.attr("_autoplay"),
+                                              py::arg("muted") = self.attr("_muted"));
+        video.attr("classes")("w-full h-full");
+        self.attr("player") = video;
+        send_volume(video, self.attr("_volume"));
+    });
+}
+
+void call_player(py::object self, const char *name) {
+    py::object player = get_attr(self, "player", py::none());
+    if (player.is_none() || !has_attr(player, name)) return;
+    player.attr(name)();
+}
+
+void mp_play(py::object self) { call_player(self, "play"); }
+void mp_pause(py::object self) { call_player(self, "pause"); }
+
+py::object mp_extract_youtube_id(py::object, py::object url) {
+    py::object re = py::module_::import("re");
+    const std::string patterns[] = {
+        "v=([a-zA-Z0-9_-]{11})",
+        "youtu\\.be\\/([a-zA-Z0-9_-]{11})",
+        "embed\\/([a-zA-Z0-9_-]{11})",
+    };
+    for (const auto &p : patterns) {
+        py::object m = re.attr("search")(p, url);
+        if (!m.is_none()) return m.attr("group")(1);
+    }
+    return py::none();
+}
+
+py::object mp_get_autoplay(py::object self) { return self.attr("_autoplay"); }
+void mp_set_autoplay(py::object self, py::object v) { self.attr("_autoplay") = v; }
+py::object mp_get_muted(py::object self) { return self.attr("_muted"); }
+void mp_set_muted(py::object self, py::object v) { self.attr("_muted") = v; }
+
+py::object mp_get_visible(py::object self) { return self.attr("_visible"); }
+void mp_set_visible(py::object self, py::object v) {
+    self.attr("_visible") = v;
+    py::object area = get_attr(self, "ui_container", py::none());
+    if (truthy(area)) area.attr("set_visibility")(truthy(v));
+}
+
+py::object mp_get_volume(py::object self) { return self.attr("_volume"); }
+void mp_set_volume(py::object self, py::object value) {
+    py::module_ b = py::module_::import("builtins");
+    py::object clamped = b.attr("max")(0, b.attr("min")(100, value));
+    if (eq(self.attr("_volume"), clamped)) return;
+    self.attr("_volume") = clamped;
+    py::object player = get_attr(self, "player", py::none());
+    if (!player.is_none()) send_volume(player, clamped);
+}
+
+}  // namespace
+
+void define_TMediaPlayer() {
+    ClassBuilder("TMediaPlayer", bases_of({"TComponent"}))
+        .init(&mp_init, py::arg_v("parent", py::none()))
+        .def("LoadMedia", &mp_load_media, py::arg("url"))
+        .def("Play", &mp_play)
+        .def("Pause", &mp_pause)
+        .def("_extract_youtube_id", &mp_extract_youtube_id, py::arg("url"))
+        .prop("Autoplay", &mp_get_autoplay, &mp_set_autoplay, "v")
+        .prop("Muted", &mp_get_muted, &mp_set_muted, "v")
+        .prop("Visible", &mp_get_visible, &mp_set_visible, "v")
+        .prop("Volume", &mp_get_volume, &mp_set_volume)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,371 @@
+// TPageControl (with its Tabs view TPageControl.TabsProxy) and TTabSheet: a tab row above a
+// panel area; the sheets are the page control's TTabSheet children, linked to their tabs by name.
+#include "../core.hpp"
+
+namespace lv::core {
+namespace {
+
+py::object none_obj() { return py::none(); }
+
+// The sheets of a page control: its TTabSheet children, in creation order.
+py::list sheets_of(py::handle owner) {
+    py::object sheet_cls = reg("TTabSheet");
+    py::list out;
+    py::list children = owner.attr("children");
+    for (py::handle child : children) {
+        if (is_instance(child, sheet_cls)) out.append(child);
+    }
+    return out;
+}
+
+// 0 <= index < n through the interpreter's comparisons (an index that cannot be compared with
+// integers raises the interpreter's TypeError).
+bool index_in_range(py::handle index, Py_ssize_t n) {
+    py::int_ zero(0), count(n);
+    int ge = PyObject_RichCompareBool(index.ptr(), zero.ptr(), Py_GE);
+    if (ge < 0) throw py::error_already_set();
+    if (!ge) return false;
+    int lt = PyObject_RichCompareBool(index.ptr(), count.ptr(), Py_LT);
+    if (lt < 0) throw py::error_already_set();
+    return lt != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPageControl.TabsProxy: a live view of the page control's sheets.
+
+void tabs_init(py::object self, py::object owner) { self.attr("owner") = owner; }
+
+py::object tabs_count(py::object self) {
+    return py::int_(static_cast<Py_ssize_t>(sheets_of(self.attr("owner")).size()));
+}
+
+py::object tabs_sheet(py::object self, py::object index) {
+    py::list sheets = sheets_of(self.attr("owner"));
+    if (!index_in_range(index, static_cast<Py_ssize_t>(sheets.size()))) return py::none();
+    return sheets[index];
+}
+
+py::object tabs_getitem(py::object self, py::object index) {
+    return self.attr("Sheet")(index);
+}
+
+// Iterating yields every existing sheet once, in order, and then ends.
+py::object tabs_iter(py::object self) {
+    py::list sheets = sheets_of(self.attr("owner"));
+    return py::reinterpret_steal<py::object>(PyObject_GetIter(sheets.ptr()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPageControl
+
+const char *const kColumnClasses = "gap-0 p-0 items-stretch h-full w-full overflow-hidden";
+const char *const kPanelsClasses = "w-full flex-grow min-h-0";
+
+void pc_init(py::object self, py::object parent) {
+    py::none none;
+    self.attr("ui") = none;
+    self.attr("tabs_ui") = none;
+    self.attr("panels_ui") = none;
+    self.attr("main_container") = none;
+    self.attr("onChange") = none;
+    self.attr("_focus_color") = "primary";
+    component_init(self, parent);
+    self.attr("Tabs") = reg("TPageControl.TabsProxy")(self);
+    // The name of the page last accepted (chosen in the browser while enabled, or selected
+    // through ActivePageIndex): a refused tab change returns the tab row and the panel area
+    // to it. The two elements are bound to each other, so neither of them still holds the
+    // previous name when the change event arrives.
+    self.attr("_accepted_page") = none;
+    in_container(self, [&] {
+        py::object col = ui().attr("column")().attr("classes")(kColumnClasses);
+        self.attr("main_container") = col;
+        self.attr("ui") = col;
+    });
+    py::object col = self.attr("ui");
+    with_context(col, [&] {
+        py::object tabs = ui().attr("tabs")().attr("classes")("w-full");
+        tabs.attr("on")("update:model-value", self.attr("_handle_tab_change"));
+        self.attr("tabs_ui") = tabs;
+        py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());
+        panels.attr("classes")(kPanelsClasses);
+        panels.attr("style")("height: 0");
+        self.attr("panels_ui") = panels;
+    });
+    apply_style(self);
+    self.attr("FocusColor") = self.attr("_focus_color");
+}
+
+py::object pc_new_tab_sheet(py::object self, py::object caption) {
+    py::object sheet_cls = reg("TTabSheet");
+    py::object panels = self.attr("panels_ui");
+    py::object sheet;
+    if (truthy(panels)) {
+        with_context(panels, [&] { sheet = sheet_cls(self, caption); });
+    } else {
+        sheet = sheet_cls(self, caption);
+    }
+    self.attr("_update_tabs")();
+    if (eq(self.attr("Tabs").attr("Count"), py::int_(1))) self.attr("ActivePageIndex") = 0;
+    return sheet;
+}
+
+void pc_update_tabs(py::object self) {
+    py::object tabs = self.attr("tabs_ui");
+    if (!truthy(tabs)) return;
+    py::object remembered = tabs.attr("value");
+    tabs.attr("clear")();
+    const bool enabled = effectively_enabled(self);
+    py::object proxy = self.attr("Tabs");
+    with_context(tabs, [&] {
+        py::object count = proxy.attr("Count");
+        const Py_ssize_t n = count.cast<Py_ssize_t>();
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            py::object sheet = proxy[py::int_(i)];
+            if (!truthy(get_attr(sheet, "_visible", Py_True))) continue;
+            const std::string colour = enabled ? text(sheet.attr("_font_color")) : "#9e9e9e";
+            const char *opacity = enabled ? "1.0" : "0.6";
+            py::object caption = sheet.attr("Caption");
+            py::object tab = ui().attr("tab")(py::arg("name") = caption, py::arg("label") = "");
+            with_context(tab, [&] {
+                py::object icon = sheet.attr("_icon_url");
+                if (truthy(icon)) {
+                    const std::string size = text(sheet.attr("_icon_size"));
+                    ui().attr("image")(icon).attr("style")(
+                        "width:" + size + "px; height:" + size + "px; margin-right:8px; filter: " +
+                        (enabled ? "none" : "grayscale(1)"));
+                }
+                ui().attr("label")(to_str(caption))
+                    .attr("style")("font-family:" + text(sheet.attr("_font_name")) +
+                                   "; font-size:" + text(sheet.attr("_font_size")) +
+                                   "px; color:" + colour + "; opacity:" + opacity + ";");
+            });
+        }
+    });
+    if (truthy(remembered)) tabs.attr("value") = remembered;
+}
+
+// Calls onChange(page control, sheet, index), or onChange(page control) when that raises
+// TypeError.
+void fire_change(py::object self) {
+    py::object handler = self.attr("onChange");
+    if (!truthy(handler)) return;
+    py::object index = self.attr("ActivePageIndex");
+    py::object sheet = eq(index, py::int_(-1)) ? none_obj() : self.attr("Tabs")[index];
+    try {
+        handler(self, sheet, index);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        handler(self);
+    }
+}
+
+void pc_handle_tab_change(py::object self, py::object e) {
+    py::object tabs = self.attr("tabs_ui");
+    py::object panels = self.attr("panels_ui");
+    if (!effectively_enabled(self)) {
+        // Refused: back to the page last accepted, in the tab row and the panel area.
+        py::object page = self.attr("_accepted_page");
+        if (truthy(tabs)) tabs.attr("value") = page;
+        if (truthy(panels)) panels.attr("value") = page;
+        return;
+    }
+    py::object name = has_attr(e, "value") ? e.attr("value") : e.attr("args");
+    if (truthy(panels)) panels.attr("value") = name;
+    self.attr("_accepted_page") = name;
+    fire_change(self);
+}
+
+py::object pc_get_enabled(py::object self) { return self.attr("_enabled"); }
+void pc_set_enabled(py::object self, py::object v) {
+    if (eq(self.attr("_enabled"), v)) return;
+    self.attr("_enabled") = v;
+    apply_style(self);
+    self.attr("_update_tabs")();
+    py::object comp = reg("TComponent");
+    for (py::handle sheet : sheets_of(self)) {
+        apply_style(sheet);
+        py::list children = sheet.attr("children");
+        for (py::handle child : children) {
+            if (is_instance(child, comp)) apply_style(child);
+        }
+    }
+}
+
+py::object pc_get_focus_color(py::object self) { return self.attr("_focus_color"); }
+void pc_set_focus_color(py::object self, py::object value) {
+    self.attr("_focus_color") = value;
+    py::object tabs = self.attr("tabs_ui");
+    if (!truthy(tabs)) return;
+    // each prop on its own key: the colour text cannot add other props
+    py::object props = tabs.attr("props");
+    props[py::str("active-color")] = to_str(value);
+    props[py::str("active-bg-color")] = py::str(text(value) + "/10");
+}
+
+py::object pc_get_active_page_index(py::object self) {
+    try {
+        py::object value = self.attr("tabs_ui").attr("value");
+        Py_ssize_t i = 0;
+        for (py::handle sheet : sheets_of(self)) {
+            if (eq(sheet.attr("Caption"), value)) return py::int_(i);
+            ++i;
+        }
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+    }
+    return py::int_(-1);
+}
+
+void pc_set_active_page_index(py::object self, py::object index) {
+    py::object sheet = self.attr("Tabs")[index];
+    py::object tabs = self.attr("tabs_ui");
+    if (sheet.is_none() || !truthy(tabs)) return;
+    py::object caption = sheet.attr("Caption");
+    tabs.attr("value") = caption;
+    py::object panels = self.attr("panels_ui");
+    if (truthy(panels)) panels.attr("value") = caption;
+    self.attr("_accepted_page") = caption;
+}
+
+void pc_apply_visual_style(py::object self) {
+    base_apply_visual_style(self);
+    py::object el = self.attr("ui");
+    if (!truthy(el)) return;
+    self.attr("_update_tabs")();
+    // A hidden page control disappears; a shown one is a column.
+    if (truthy(self.attr("_visible"))) {
+        el.attr("style")("display: flex !important; flex-direction: column !important;");
+    } else {
+        el.attr("style")("display: none !important; flex-direction: column !important;");
+    }
+    py::object colour = self.attr("_color");
+    py::object panels = self.attr("panels_ui");
+    if (truthy(colour) && truthy(panels)) {
+        panels.attr("style")("background-color: " + text(colour));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTabSheet
+
+void ts_init(py::object self, py::object parent, py::object caption) {
+    py::none none;
+    self.attr("_caption") = caption;
+    self.attr("_icon_url") = none;
+    self.attr("_icon_size") = 24;
+    self.attr("_visible") = true;
+    self.attr("_font_name") = "Arial";
+    self.attr("_font_size") = 14;
+    self.attr("_font_color") = "black";
+    self.attr("TabSheet") = none;
+    self.attr("ui") = none;
+    component_init(self, parent);
+    in_container(self, [&] {
+        py::object panel = ui().attr("tab_panel")(self.attr("_caption"));
+        panel.attr("classes")("w-full h-full p-4");
+        self.attr("TabSheet") = panel;
+        self.attr("ui") = panel;
+    });
+}
+
+void redraw_parent_tabs(py::object self) {
+    py::object parent = self.attr("parent");
+    if (truthy(parent) && has_attr(parent, "_update_tabs")) parent.attr("_update_tabs")();
+}
+
+void ts_set_icon(py::object self, py::object icon_url, py::object icon_size) {
+    self.attr("_icon_url") = icon_url;
+    self.attr("_icon_size") = icon_size;
+    redraw_parent_tabs(self);
+}
+
+void ts_set_font(py::object self, py::object name, py::object size, py::object color) {
+    if (!name.is_none()) self.attr("_font_name") = name;
+    if (!size.is_none()) self.attr("_font_size") = size;
+    if (!color.is_none()) self.attr("_font_color") = color;
+    redraw_parent_tabs(self);
+}
+
+py::object ts_get_container(py::object self) {
+    py::object own = self.attr("TabSheet");
+    if (truthy(own)) return own;
+    py::object parent = self.attr("parent");
+    if (truthy(parent)) {
+        py::object panels = get_attr(parent, "panels_ui", py::none());
+        if (truthy(panels)) return panels;
+    }
+    return base_get_container(self);
+}
+
+// The position of the sheet among its page control's sheets, or -1.
+Py_ssize_t sheet_index(py::handle self, py::handle parent) {
+    if (!has_attr(parent, "children")) return -1;
+    Py_ssize_t i = 0;
+    for (py::handle sheet : sheets_of(parent)) {
+        if (sheet.is(self)) return i;
+        ++i;
+    }
+    return -1;
+}
+
+py::object ts_get_caption(py::object self) { return self.attr("_caption"); }
+void ts_set_caption(py::object self, py::object value) {
+    py::object parent = self.attr("parent");
+    // Was this sheet the selected one? Then it stays selected under its new name.
+    Py_ssize_t index = -1;
+    if (truthy(parent) && has_attr(parent, "ActivePageIndex")) {
+        Py_ssize_t mine = sheet_index(self, parent);
+        if (mine >= 0 && eq(parent.attr("ActivePageIndex"), py::int_(mine))) index = mine;
+    }
+    self.attr("_caption") = value;
+    // The panel takes the new name too, so that the renamed tab still shows it.
+    py::object panel = self.attr("TabSheet");
+    if (truthy(panel)) panel.attr("props")[py::str("name")] = value;
+    if (!truthy(parent)) return;
+    parent.attr("_update_tabs")();
+    if (index >= 0) parent.attr("ActivePageIndex") = index;
+}
+
+py::object ts_get_visible(py::object self) { return self.attr("_visible"); }
+void ts_set_visible(py::object self, py::object value) {
+    self.attr("_visible") = value;
+    py::object parent = self.attr("parent");
+    if (truthy(parent)) parent.attr("_update_tabs")();
+}
+
+}  // namespace
+
+void define_TTabSheet() {
+    ClassBuilder("TTabSheet", bases_of({"TComponent"}))
+        .init(&ts_init, py::arg_v("parent", py::none()), py::arg_v("caption", "TabSheet"))
+        .def("SetIcon", &ts_set_icon, py::arg("icon_url"), py::arg_v("icon_size", 24))
+        .def("SetFont", &ts_set_font, py::arg_v("name", py::none()), py::arg_v("size", py::none()),
+             py::arg_v("color", py::none()))
+        .def("_get_container", &ts_get_container)
+        .prop("Caption", &ts_get_caption, &ts_set_caption)
+        .prop("Visible", &ts_get_visible, &ts_set_visible)
+        .build();
+}
+
+void define_TPageControl() {
+    py::object proxy = ClassBuilder("TabsProxy", py::tuple(), "TPageControl.TabsProxy")
+                           .init(&tabs_init, py::arg("owner"))
+                           .prop_ro("Count", &tabs_count)
+                           .def("Sheet", &tabs_sheet, py::arg("index"))
+                           .def("__getitem__", &tabs_getitem, py::arg("index"))
+                           .def("__iter__", &tabs_iter)
+                           .build_nested();
+    ClassBuilder("TPageControl", bases_of({"TComponent"}))
+        .attr("TabsProxy", proxy)
+        .init(&pc_init, py::arg_v("parent", py::none()))
+        .def("NewTabSheet", &pc_new_tab_sheet, py::arg_v("caption", "New Page"))
+        .def("_update_tabs", &pc_update_tabs)
+        .def("_handle_tab_change", &pc_handle_tab_change, py::arg("e"))
+        .prop("Enabled", &pc_get_enabled, &pc_set_enabled, "v")
+        .prop("FocusColor", &pc_get_focus_color, &pc_set_focus_color)
+        .prop("ActivePageIndex", &pc_get_active_page_index, &pc_set_active_page_index, "index")
+        .def("_apply_visual_style", &pc_apply_visual_style)
+        .build();
+}
+
+}  // namespace lv::core

@@ -1,0 +1,48 @@
+"""A page control, an image and a media player, served for the browser tests."""
+import os
+from pathlib import Path
+
+from nicegui import app, ui
+
+from lumvane.Lumvanemirk import TForm, TImage, TImageDisplayStyle, TMediaPlayer, TPageControl
+
+MEDIA = Path(__file__).resolve().parents[2] / 'examples' / 'media'
+app.add_static_files('/media', MEDIA)
+
+
+@ui.page('/')
+def index() -> None:
+    form = TForm()
+    log = ui.label('').props('data-testid=log')
+    loaded = ui.label('').props('data-testid=loaded')
+
+    pc = TPageControl(form)
+    pc.Height = 160
+    for caption in ('Alpha', 'Beta', 'Gamma'):
+        with pc.NewTabSheet(caption):
+            ui.label(f'content {caption}')
+    pc.Tabs[1].SetIcon('/media/icon.png')
+    pc.onChange = lambda sender, sheet, index: log.set_text(f'change {index} {sheet.Caption}')
+    # every tab change that reaches the server, accepted or not
+    asked = ui.label('').props('data-testid=asked')
+    pc.tabs_ui.on('update:model-value', lambda e: asked.set_text(f'{asked.text} {e.args}'.strip()))
+    ui.button('Disable pages', on_click=lambda: setattr(pc, 'Enabled', False))
+
+    img = TImage(form, '/media/picture.png', 96, 64)
+    img.DisplayStyle = TImageDisplayStyle.FadeIn
+    img.img_obj.props('data-testid=picture')
+    img.onLoadImageFinish = lambda sender: loaded.set_text(f'loaded {sender._src}')
+
+    player = TMediaPlayer(form)
+    player.Height = 120
+    player.LoadMedia(str(MEDIA / 'tone.wav'))
+    ui.button('Play', on_click=player.Play)
+    ui.button('Volume 20', on_click=lambda: setattr(player, 'Volume', 20))
+
+    video = TMediaPlayer(form)
+    video.Height = 120
+    video.LoadMedia('https://youtu.be/dQw4w9WgXcQ')
+    video.ui.props('data-testid=video-area')
+
+
+ui.run(host='127.0.0.1', port=int(os.environ['LUMVANE_TEST_PORT']), show=False, reload=False)

@@ -1,0 +1,336 @@
+"""TImage in the simulated client: elements, loading state, load completion, clicks, sizes,
+alignment and the overlay."""
+from __future__ import annotations
+
+import asyncio
+import collections.abc
+import inspect
+import re
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from event_path import assert_inspectable, emit
+from helpers import run_pending_tasks, sent_javascript
+from lumvane.Lumvanemirk import TComponent, TForm, TImage, TImageDisplayStyle, TMouseEventArgs
+
+ANIMATIONS = {'fade-in', 'zoom-in', 'slide-up', 'bounce-in'}
+PAUSE = 'await new Promise(resolve => setTimeout(resolve, 10))'
+
+
+class Box(TComponent):
+    """A plain component with a column element."""
+
+    def __init__(self, parent=None):
+        super().__init__(parent)
+        with self._get_container():
+            self.ui = ui.column()
+        self._apply_visual_style()
+
+
+class Recorder(Box):
+    """A container that answers the layout notification and records what it was given."""
+
+    def __init__(self, parent=None):
+        self.notified = []
+        super().__init__(parent)
+
+    def add_child_style(self, child):
+        self.notified.append((child, hasattr(child, 'ui')))
+
+
+@pytest.fixture
+def build(user: User):
+    async def run(fn):
+        made = {}
+
+        @ui.page('/')
+        def index():
+            made['result'] = fn(TForm())
+
+        await user.open('/')
+        return made['result']
+    return run
+
+
+@pytest.fixture
+def answer_pause(user: User):
+    """The browser's answer to the image's 10 ms pause."""
+    user.javascript_rules[re.compile(re.escape(PAUSE))] = lambda _: None
+
+
+async def settle(until=lambda: False, limit: float = 3.0):
+    """Let scheduled tasks (and the simulated browser's answers) run; stop early once ``until()``."""
+    loop = asyncio.get_running_loop()
+    deadline = loop.time() + limit
+    await run_pending_tasks()
+    while not until() and loop.time() < deadline:
+        await asyncio.sleep(0.02)
+
+
+async def test_elements_of_a_new_image(build):
+    img = await build(TImage)
+    assert img.ui is img.wrapper
+    assert img.wrapper.tag == 'div' and 'cursor-pointer' in img.wrapper.classes
+    assert img.wrapper.style['position'] == 'relative'
+    assert img.wrapper.style['overflow'] == 'hidden'
+    assert img.wrapper.style['pointer-events'] == 'auto'  # the style routine ran after creation
+    assert img.wrapper.default_slot.children == [img.spinner, img.img_obj, img.child_layer]
+    assert img.spinner.props['size'] == 'lg' and img.spinner.visible is False
+    assert img.spinner.style['z-index'] == '5'
+    assert img.img_obj.props['src'] == ''
+    assert img.img_obj.style['pointer-events'] == 'none'
+    assert img.img_obj.style['object-fit'] == 'contain'
+    assert img.child_layer.style['z-index'] == '10' and img.child_layer.style['pointer-events'] == 'none'
+    assert img._src == '' and img.Stretch is False and img.DisplayStyle is TImageDisplayStyle.Normal
+    assert img.onLoadImage is None and img.onLoadImageFinish is None and img.onClick is None
+    assert img._get_container() is img.child_layer
+    assert_inspectable(img.img_obj, at_least=2)
+    assert_inspectable(img.wrapper)
+
+
+async def test_image_with_a_source_starts_loading(build):
+    def make(form):
+        img = TImage(form, '/picture.png', 120, ' 80 ')
+        started, finished = [], []
+        img.onLoadImage = started.append
+        img.onLoadImageFinish = finished.append
+        return img, started, finished
+    img, started, finished = await build(make)
+    assert img.spinner.visible is True and img.img_obj.props['src'] == '/picture.png'
+    assert started == []  # the constructor's load began before the handler was assigned
+    assert img.wrapper.style['width'] == '120px' and img.wrapper.style['height'] == '80px'
+    emit(img.img_obj, 'load', {'src': '/picture.png'})
+    await settle(lambda: finished)
+    assert img.spinner.visible is False and finished == [img]
+
+
+async def test_construction_notifies_the_parent_before_the_image_has_elements(build):
+    def make(form):
+        box = Recorder(form)
+        return box, TImage(box)
+    box, img = await build(make)
+    assert box.notified == [(img, False)]
+    assert img.wrapper.parent_slot.parent is box.ui
+
+
+@pytest.mark.parametrize('empty', ['', None])
+async def test_load_image_without_a_source_clears(build, empty):
+    def make(form):
+        img = TImage(form, '/picture.png')
+        img.img_obj.classes('zoom-in')
+        img.onLoadImage = lambda *a: pytest.fail('onLoadImage must not run')
+        img.LoadImage(empty)
+        return img
+    img = await build(make)
+    assert img._src == '' and img.img_obj.props['src'] == ''
+    assert img.spinner.visible is False
+    assert not ANIMATIONS & set(img.img_obj.classes)
+
+
+async def test_load_image_and_its_handler_conventions(build):
+    img = await build(TImage)
+    img.img_obj.classes('fade-in slide-up')
+    seen = []
+    img.onLoadImage = lambda sender: seen.append((sender, img._src, img.spinner.visible))
+    img.LoadImage('/picture.png')
+    assert seen == [(img, '', True)]  # spinner shown, source not stored yet
+    assert img._src == '/picture.png' and img.img_obj.props['src'] == '/picture.png'
+    assert not ANIMATIONS & set(img.img_obj.classes)
+
+    calls = []
+    img.onLoadImage = lambda: calls.append('none')  # without parameters: second attempt
+    img.LoadImage('/icon.png')
+    assert calls == ['none'] and img._src == '/icon.png'
+
+    def broken(sender):
+        raise ValueError('no')
+    img.onLoadImage = broken
+    with pytest.raises(ValueError):
+        img.LoadImage('/other.png')
+    assert img._src == '/icon.png' and img.img_obj.props['src'] == '/icon.png'
+    assert img.spinner.visible is True
+
+
+async def test_load_completion_without_animation(build, user: User):
+    img = await build(lambda form: TImage(form, '/picture.png'))
+    finished = []
+    img.onLoadImageFinish = lambda: finished.append('done')  # falls back to no arguments
+    await run_pending_tasks()
+    before = len(sent_javascript(user))
+    emit(img.img_obj, 'load', {'src': '/picture.png'})
+    await settle(lambda: finished)
+    assert finished == ['done'] and img.spinner.visible is False
+    assert sent_javascript(user)[before:] == []  # no pause in the browser
+    assert not ANIMATIONS & set(img.img_obj.classes)
+
+
+async def test_load_completion_replays_the_animation(build, user: User, answer_pause):
+    img = await build(lambda form: TImage(form, '/picture.png'))
+    img.DisplayStyle = TImageDisplayStyle.Bounce
+    img.img_obj.classes('fade-in bounce-in')
+    order = []
+    img.onLoadImageFinish = lambda sender: order.append(('finish', set(img.img_obj.classes) & ANIMATIONS))
+    emit(img.img_obj, 'load', {'src': '/picture.png'})
+    await asyncio.sleep(0)
+    # removed before the pause, added after it
+    assert not ANIMATIONS & set(img.img_obj.classes)
+    await settle(lambda: order)
+    assert PAUSE in sent_javascript(user)
+    assert order == [('finish', {'bounce-in'})]
+    assert img.spinner.visible is False
+    img.LoadImage('/icon.png')  # the next load removes it again
+    assert not ANIMATIONS & set(img.img_obj.classes)
+
+
+async def test_load_completion_is_a_coroutine_reading_the_style_after_the_pause(build, answer_pause):
+    img = await build(TImage)
+    img.DisplayStyle = TImageDisplayStyle.FadeIn
+    coro = img._handle_load_finish()
+    assert isinstance(coro, collections.abc.Coroutine) and asyncio.iscoroutine(coro)
+    task = asyncio.create_task(coro)
+    await asyncio.sleep(0)
+    img.DisplayStyle = TImageDisplayStyle.ZoomIn  # changed during the pause
+    await task
+    assert set(img.img_obj.classes) & ANIMATIONS == {'zoom-in'}
+    assert str(inspect.signature(TImage._handle_load_finish)) == '(self, e=None)'
+
+
+async def test_load_error_only_hides_the_spinner(build):
+    img = await build(lambda form: TImage(form, '/missing.png'))
+    img.onLoadImageFinish = lambda *a: pytest.fail('no completion on error')
+    emit(img.img_obj, 'error', {})
+    await settle(lambda: not img.spinner.visible)
+    assert img.spinner.visible is False and img._src == '/missing.png'
+
+
+async def test_click_handler_conventions(build):
+    img = await build(TImage)
+    browser_click = {'x': 12, 'y': 34, 'button': 2, 'shiftKey': True}
+
+    received = []
+    img.onClick = lambda sender, args: received.append((sender, args))
+    emit(img.ui, 'click', browser_click)
+    (sender, args), = received
+    assert sender is img and isinstance(args, TMouseEventArgs)
+    assert (args.X, args.Y, args.Button.name) == (12, 34, 'mbRight')
+
+    calls = []
+    img.onClick = lambda sender: calls.append(sender)
+    emit(img.ui, 'click', browser_click)
+    img.onClick = lambda: calls.append('bare')  # runs once, on the third call
+    emit(img.ui, 'click', browser_click)
+    assert calls == [img, 'bare']
+
+    attempts = []
+
+    def raises_type_error(*args):
+        attempts.append(len(args))
+        if args:
+            raise TypeError('inside')
+    img.onClick = raises_type_error
+    emit(img.ui, 'click', browser_click)
+    assert attempts == [2, 1, 0]
+
+    def raises_value_error(*args):
+        attempts.append('value')
+        raise ValueError('no retry')
+    img.onClick = raises_value_error
+    attempts.clear()
+    with pytest.raises(ValueError):
+        img._internal_click_handler(None)
+    assert attempts == ['value']
+
+
+async def test_a_disabled_image_still_reports_clicks(build):
+    img = await build(TImage)
+    clicks = []
+    img.onClick = lambda sender, args: clicks.append(sender)
+    img.Enabled = False
+    assert img.wrapper.style['pointer-events'] == 'none !important'
+    emit(img.ui, 'click', {})
+    assert clicks == [img]
+
+
+@pytest.mark.parametrize('value, expected', [
+    (' 200 ', '200px'), ('200', '200px'), ('50%', '50%'), (' 10px ', '10px'), ('2em', '2em'),
+    (' auto ', 'auto'), (120, '120px'), (1.5, '1.5px'), (True, 'Truepx'), (None, 'None'), ('', ''),
+])
+def test_strict_size_rule(value, expected):
+    assert TImage._parse_size(TImage.__new__(TImage), value) == expected
+
+
+async def test_sizes_align_and_stretch(build):
+    img = await build(TImage)
+    img.Width = ' 200 '
+    img.Height = '3em'
+    assert img.wrapper.style['width'] == '200px' and img.wrapper.style['height'] == '3em'
+
+    img.WidthR = 50
+    img.Width = 200
+    assert img.WidthR == 50 and img.wrapper.style['width'] == '200px'
+
+    img.Align = 'alTop'
+    assert img.wrapper.style['width'] == '100%' and img.wrapper.style['height'] == '3em'
+    img.Align = 'alClient'
+    assert img.wrapper.style['width'] == '100%' and img.wrapper.style['height'] == '100%'
+    img.Height = None
+    img.Align = None  # leaves the 100% declarations until a size writes its own
+    assert img.wrapper.style['height'] == '100%'
+    img.Height = 90
+    assert img.wrapper.style['height'] == '90px'
+    assert [img._apply_align() for img.Align in ('alLeft', 'alRight', 'alBottom', 'alNone')] == [
+        'height:100%', 'height:100%', 'width:100%', '']
+
+    img.Stretch = True
+    assert img.img_obj.style['object-fit'] == 'contain'  # only at the next restyle
+    img.Visible = True
+    assert img.img_obj.style['object-fit'] == 'fill'
+
+
+async def test_components_laid_over_the_picture(build):
+    def make(form):
+        img = TImage(form, '/picture.png')
+        pinned, placed, in_flow = Box(img), Box(img), Box(img)
+        placed.Top = 30
+        placed.Left = 40
+        return img, pinned, placed, in_flow
+    img, pinned, placed, in_flow = await build(make)
+    assert img.children == [pinned, placed, in_flow]
+    assert img.wrapper.default_slot.children[3:] == [pinned.ui, placed.ui, in_flow.ui]
+
+    pinned.Align = 'alClient'
+    assert pinned.ui.style['pointer-events'] == 'auto' and pinned.ui.style['position'] == 'absolute'
+    assert pinned.ui.style['top'] == '0' and pinned.ui.style['left'] == '0'
+    placed.Align = 'alTop'
+    assert (placed.ui.style['top'], placed.ui.style['left']) == ('30px', '40px')
+    pinned.Top = 15
+    pinned.Align = 'alTop'  # a second assignment keeps its own top
+    assert pinned.ui.style['top'] == '15px'
+    assert 'position' not in in_flow.ui.style
+
+    img.add_child_style(object())  # a child without an element is left alone
+
+
+async def test_image_inside_an_image_and_as_a_context(build):
+    def make(form):
+        outer = TImage(form)
+        inner = TImage(outer)
+        with outer:
+            extra = ui.label('over')
+        return outer, inner, extra
+    outer, inner, extra = await build(make)
+    assert inner.wrapper.parent_slot.parent is outer.wrapper
+    assert 'position' not in inner.wrapper.style or inner.wrapper.style['position'] == 'relative'
+    assert extra.parent_slot.parent is outer.wrapper
+    inner.Align = 'alClient'
+    assert inner.wrapper.style['position'] == 'absolute'
+
+
+def test_signatures():
+    assert str(inspect.signature(TImage.__init__)) == "(self, parent=None, src='', width=None, height=None)"
+    assert str(inspect.signature(TImage.LoadImage)) == '(self, src)'
+    assert str(inspect.signature(TImage._set_loading)) == '(self, is_loading)'
+    assert str(inspect.signature(TImage._internal_click_handler)) == '(self, e)'
+    assert str(inspect.signature(TImage.add_child_style)) == '(self, child)'

@@ -1,0 +1,88 @@
+"""The page control, the image and the media player in headless Chromium (tests/apps/pages_app.py)."""
+from __future__ import annotations
+
+from pathlib import Path
+
+import pytest
+
+from helpers import open_page
+
+APP = Path(__file__).resolve().parent / 'apps' / 'pages_app.py'
+FRAME_SRC = 'https://www.youtube.com/embed/dQw4w9WgXcQ?rel=0&enablejsapi=1'
+
+
+@pytest.fixture(scope='module')
+def app_url(module_serve_app):
+    return module_serve_app(APP).url
+
+
+@pytest.fixture
+def page(browser_page, app_url):
+    # the video service is not reachable here: its frame must not try to load
+    browser_page.route('https://www.youtube.com/**', lambda route: route.abort())
+    return open_page(browser_page, app_url)
+
+
+def active_tabs(page):
+    return page.evaluate("[...document.querySelectorAll('.q-tab')].map(t => t.classList.contains('q-tab--active'))")
+
+
+SHOWN_PANELS = "[...document.querySelectorAll('.q-tab-panel')].map(p => p.innerText.trim())"
+
+
+def shown_panels(page):
+    return page.evaluate(SHOWN_PANELS)
+
+
+def test_clicking_a_tab_switches_the_page_and_fires_on_change(page):
+    assert active_tabs(page) == [True, False, False]
+    assert shown_panels(page) == ['content Alpha']
+    assert page.locator('.q-tab').nth(1).locator('img').count() == 1  # the sheet's icon
+    page.get_by_text('Beta', exact=True).click()
+    page.wait_for_function("document.querySelector('[data-testid=log]').innerText === 'change 1 Beta'")
+    page.wait_for_function(f"JSON.stringify({SHOWN_PANELS}) === JSON.stringify(['content Beta'])")
+    assert active_tabs(page) == [False, True, False]
+
+
+def test_a_disabled_page_control_refuses_the_switch(page):
+    page.get_by_text('Beta', exact=True).click()
+    page.wait_for_function("document.querySelector('[data-testid=log]').innerText === 'change 1 Beta'")
+    page.get_by_role('button', name='Disable pages').click()
+    page.wait_for_function("getComputedStyle(document.querySelector('.q-tabs')).pointerEvents === 'none'")
+    # the mouse cannot reach the tabs any more, the keyboard still can
+    page.locator('.q-tab').nth(2).focus()
+    page.keyboard.press('Enter')
+    # the server's answer to the change comes in one update with this label
+    page.wait_for_function("document.querySelector('[data-testid=asked]').innerText.endsWith('Gamma')")
+    # The framework's own listener and ours reach the server as separate messages, so the browser
+    # may show Gamma for a moment; the tab row and the panel area end on Beta.
+    page.wait_for_function(f"JSON.stringify({SHOWN_PANELS}) === JSON.stringify(['content Beta'])")
+    assert active_tabs(page) == [False, True, False]
+    assert page.inner_text('[data-testid=log]') == 'change 1 Beta'  # onChange not called
+
+
+def test_the_image_fires_its_load_completion_and_gets_its_animation(page):
+    page.wait_for_function("document.querySelector('[data-testid=loaded]').innerText === 'loaded /media/picture.png'")
+    page.wait_for_function("document.querySelector('[data-testid=picture]').classList.contains('fade-in')")
+    # the image's own loading spinner (above the picture) is hidden again
+    page.wait_for_function("(() => { const s = document.querySelector('.q-spinner[style*=\"z-index: 5\"]');"
+                           " return s !== null && s.classList.contains('hidden'); })()")
+
+
+def test_the_media_element_plays_the_local_file_and_volume_changes_it(page):
+    page.wait_for_function("document.querySelector('audio') && document.querySelector('audio').volume === 0.5")
+    page.get_by_role('button', name='Play').click()
+    page.wait_for_function("(() => { const a = document.querySelector('audio'); return !a.paused && a.currentTime > 0; })()")
+    page.get_by_role('button', name='Volume 20').click()
+    page.wait_for_function("Math.abs(document.querySelector('audio').volume - 0.2) < 1e-9")
+
+
+def test_the_video_link_gets_the_embedded_player_frame(page):
+    frame = page.locator('[data-testid=video-area] iframe')
+    assert frame.count() == 1
+    assert frame.get_attribute('src') == FRAME_SRC
+    assert frame.get_attribute('frameborder') == '0'
+    assert frame.get_attribute('allow') == ('accelerometer; autoplay; clipboard-write; encrypted-media; '
+                                            'gyroscope; picture-in-picture')
+    assert frame.get_attribute('allowfullscreen') == ''
+    assert frame.get_attribute('style') == 'position:absolute; top:0; left:0; width:100%; height:100%;'

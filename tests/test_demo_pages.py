@@ -1,0 +1,62 @@
+"""The demo section of the page control, the image and the media player: built in a form and wired."""
+from __future__ import annotations
+
+import asyncio
+import importlib.util
+import re
+from pathlib import Path
+
+from nicegui import ui
+from nicegui.testing import User
+
+from event_path import emit, emit_value
+from lumvane.Lumvanemirk import TForm
+
+SECTION = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'pages.py'
+
+
+def load_section():
+    spec = importlib.util.spec_from_file_location('demo_section_pages', SECTION)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+async def test_demo_section_is_wired(user: User) -> None:
+    section = load_section()
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['form'] = form
+        made['parts'] = section.build(form)
+
+    user.javascript_rules[re.compile(r'await new Promise')] = lambda _: None  # the image's pause
+    await user.open('/')
+    parts = made['parts']
+    pages, status, image, player = parts['pages'], parts['status'], parts['image'], parts['player']
+    assert [sheet.Caption for sheet in pages.Tabs] == ['Welcome', 'Picture', 'Sound']
+    assert pages.ActivePageIndex == 0
+    assert pages.Tabs[1]._icon_url == section.ICON
+    assert Path(image._src).is_file() and Path(player._url).is_file()
+    assert isinstance(player.player, ui.audio)
+    assert parts['overlay'].ui.style['position'] == 'absolute'
+
+    emit_value(pages.tabs_ui, 'Sound')
+    assert status.Caption == 'Page 2: Sound'
+
+    user.find('Quieter').click()
+    assert player.Volume == 30 and player.player.props['volume'] == 0.3
+
+    emit(image.img_obj, 'load', {})  # the load completion runs as a task
+    for _ in range(100):
+        if parts['overlay'].Caption != 'Laid over the picture':
+            break
+        await asyncio.sleep(0.02)
+    assert parts['overlay'].Caption == 'Loaded 1 time(s)'
+
+    emit_value(parts['enabled'].ui, False)
+    assert pages.Enabled is False
+    emit_value(pages.tabs_ui, 'Welcome')
+    assert pages.ActivePageIndex == 2 and status.Caption == 'Volume 30'
