@@ -35,7 +35,7 @@ def index() -> None:
 
     player = TMediaPlayer(form)
     player.Height = 120
-    player.LoadMedia(str(MEDIA / 'tone.wav'))
+    player.LoadMedia('/media/tone.wav')
     ui.button('Play', on_click=player.Play)
     ui.button('Volume 20', on_click=lambda: setattr(player, 'Volume', 20))
 
