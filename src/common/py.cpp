@@ -67,6 +67,38 @@ void print(py::args args) {
     py::module_::import("builtins").attr("print")(*args);
 }
 
+void call_with_sender(py::handle handler, py::handle sender) {
+    try {
+        handler(sender);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m)) {
+    PyObject *result = nullptr;
+    try {
+        py::module_ m = create_module(def);
+        start_up(m);
+        result = m.release().ptr();
+    } catch (py::error_already_set &e) {
+        e.restore();
+    } catch (py::builtin_exception &e) {
+        e.set_error();
+    } catch (std::exception &e) {
+        PyErr_SetString(PyExc_ImportError, e.what());
+    }
+    if (!result && PyState_FindModule(def)) {
+        // forget the half-started module, keeping the import error as it is
+        PyObject *t, *v, *tb;
+        PyErr_Fetch(&t, &v, &tb);
+        PyState_RemoveModule(def);
+        PyErr_Restore(t, v, tb);
+    }
+    return result;
+}
+
 py::object py_div(py::handle a, py::handle b) {
     PyObject *r = PyNumber_TrueDivide(a.ptr(), b.ptr());
     if (!r) throw py::error_already_set();

@@ -51,6 +51,9 @@ py::object base_get_container(py::handle self);
 void base_apply_visual_style(py::handle self);
 // The base size rule.
 py::object base_parse_size(py::handle value);
+// The stricter size rule of the image and the layouts: text is stripped first; "%" and "px"
+// texts are kept, digit texts and numbers get "px", anything else becomes its text.
+py::object strict_parse_size(py::handle value);
 // The ancestor part of the enabled walk: true when some ancestor is disabled.
 bool ancestor_disabled(py::handle self);
 

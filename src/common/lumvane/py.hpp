@@ -47,6 +47,12 @@ void print_values(A &&...a) {
     // prints the tuple as one value
     ::lv::print(py::reinterpret_borrow<py::args>(py::make_tuple(std::forward<A>(a)...)));
 }
+// handler(sender), or handler() when that call raises TypeError (for whatever reason); any
+// other error, and every error of the second call, propagates.
+void call_with_sender(py::handle handler, py::handle sender);
+// Runs a module's start-up inside a hand-written PyInit_: returns the new module, or NULL with
+// the start-up's error set unchanged (the half-started module is forgotten).
+PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m));
 // True when the current Python error (caught as error_already_set) is of the given type.
 inline bool is_error(const py::error_already_set &e, PyObject *type) { return e.matches(type); }
 // float(a) / float(b) and friends through the interpreter.

@@ -299,6 +299,19 @@ py::object base_parse_size(py::handle value) {
     return std::move(s);
 }
 
+py::object strict_parse_size(py::handle value) {
+    if (PyUnicode_Check(value.ptr())) {
+        py::str s = value.attr("strip")();
+        if (truthy(s.attr("endswith")(py::make_tuple("%", "px")))) return std::move(s);
+        if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
+        return std::move(s);
+    }
+    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+        return py::str(text(value) + "px");
+    }
+    return to_str(value);
+}
+
 std::string join_css(const std::vector<std::string> &decls) {
     std::string out;
     for (size_t i = 0; i < decls.size(); ++i) {

@@ -129,27 +129,6 @@ PyModuleDef module_def = {
 }  // namespace
 }  // namespace lv::core
 
-namespace py = pybind11;
-
 extern "C" PYBIND11_EXPORT PyObject *PyInit_Lumvanemirk() {
-    PyObject *result = nullptr;
-    try {
-        py::module_ m = lv::create_module(&lv::core::module_def);
-        lv::core::start_up(m);
-        result = m.release().ptr();
-    } catch (py::error_already_set &e) {
-        e.restore();
-    } catch (py::builtin_exception &e) {
-        e.set_error();
-    } catch (std::exception &e) {
-        PyErr_SetString(PyExc_ImportError, e.what());
-    }
-    if (!result && PyState_FindModule(&lv::core::module_def)) {
-        // forget the half-started module, keeping the import error as it is
-        PyObject *t, *v, *tb;
-        PyErr_Fetch(&t, &v, &tb);
-        PyState_RemoveModule(&lv::core::module_def);
-        PyErr_Restore(t, v, tb);
-    }
-    return result;
+    return lv::init_module(&lv::core::module_def, &lv::core::start_up);
 }

@@ -32,12 +32,7 @@ void timer_tick(py::object self) {
     if (!truthy(self.attr("_enabled"))) return;
     py::object handler = self.attr("onTimer");
     if (!truthy(handler)) return;
-    try {
-        handler(self);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        handler();
-    }
+    call_with_sender(handler, self);
 }
 
 py::object timer_get_enabled(py::object self) { return self.attr("_enabled"); }

@@ -32,16 +32,6 @@ void remove_animation(py::handle img) {
     img.attr("classes")(py::arg("remove") = all_styles());
 }
 
-// handler(image), or handler() when that raises TypeError.
-void call_with_sender(py::handle handler, py::handle self) {
-    try {
-        handler(self);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        handler();
-    }
-}
-
 // The image element's "error" listener (bound to the image with functools.partial).
 void image_error(py::object self) { self.attr("_set_loading")(false); }
 
@@ -189,20 +179,6 @@ void img_apply_visual_style(py::object self) {
     wrapper.attr("style")(align);
 }
 
-// The strict size rule of the image: text is stripped first; "%" and "px" texts are kept,
-// digit texts and numbers get "px", anything else becomes its text (None gives "None").
-py::object strict_parse_size(py::handle value) {
-    if (PyUnicode_Check(value.ptr())) {
-        py::str s = value.attr("strip")();
-        if (truthy(s.attr("endswith")(py::make_tuple("%", "px")))) return std::move(s);
-        if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
-        return std::move(s);
-    }
-    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
-        return py::str(text(value) + "px");
-    }
-    return to_str(value);
-}
 
 py::object img_parse_size(py::object, py::object value) { return strict_parse_size(value); }
 

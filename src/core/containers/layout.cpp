@@ -8,20 +8,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Pure rules
 
-// The strict size rule of the layouts: strings are stripped first; "%"/"px" endings stay,
-// digit-only strings get "px"; numbers (bools included) get "px"; anything else is its text.
-py::object strict_parse_size(py::handle value) {
-    if (PyUnicode_Check(value.ptr())) {
-        py::str s = value.attr("strip")();
-        if (truthy(s.attr("endswith")(py::make_tuple("%", "px")))) return std::move(s);
-        if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
-        return std::move(s);
-    }
-    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
-        return py::str(text(value) + "px");
-    }
-    return to_str(value);
-}
 
 std::string padding_style(py::handle self) {
     return "padding: " + text(self.attr("_gap_top")) + "px " + text(self.attr("_gap_right")) +

@@ -23,12 +23,7 @@ void button_click(py::object self, py::object /*e*/) {
     if (!effectively_enabled(self)) return;
     py::object handler = self.attr("onClick");
     if (!truthy(handler)) return;
-    try {
-        handler(self);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        handler();
-    }
+    call_with_sender(handler, self);
 }
 
 // The corner rule of a shape.

@@ -93,12 +93,7 @@ void radio_handle_change(py::object self, py::object e) {
     }
     py::object handler = self.attr("onClick");
     if (!truthy(handler)) return;
-    try {
-        handler(self);
-    } catch (py::error_already_set &err) {
-        if (!err.matches(PyExc_TypeError)) throw;
-        handler();
-    }
+    call_with_sender(handler, self);
 }
 
 void radio_apply_visual_style(py::object self) {

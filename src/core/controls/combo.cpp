@@ -34,12 +34,7 @@ void combo_on_change(py::object self, py::object /*e*/) {
     if (!effectively_enabled(self)) return;
     py::object handler = self.attr("onChange");
     if (!truthy(handler)) return;
-    try {
-        handler(self);
-    } catch (py::error_already_set &err) {
-        if (!err.matches(PyExc_TypeError)) throw;
-        handler();
-    }
+    call_with_sender(handler, self);
 }
 
 py::object combo_get_item_index(py::object self) {

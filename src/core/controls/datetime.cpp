@@ -82,12 +82,7 @@ void handle_change(py::object self, py::object /*e*/) {
     self.attr("_close_picker")();
     py::object handler = self.attr("onChange");
     if (!truthy(handler)) return;
-    try {
-        handler(self);
-    } catch (py::error_already_set &err) {
-        if (!err.matches(PyExc_TypeError)) throw;
-        handler();
-    }
+    call_with_sender(handler, self);
 }
 
 void apply_visual_style(py::object self) {

@@ -5,16 +5,6 @@
 namespace lv::core {
 namespace {
 
-// Calls handler(sender); when that raises TypeError (for whatever reason), handler() once more.
-void call_with_fallback(py::handle handler, py::handle sender) {
-    try {
-        handler(sender);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        handler();
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // TLabel
 
@@ -34,7 +24,7 @@ void label_init(py::object self, py::object parent, py::object caption, py::obje
 // No enabled check of its own: a disabled label's look keeps pointer events away.
 void label_handle_click(py::object self, py::object /*e*/) {
     py::object handler = self.attr("onClick");
-    if (truthy(handler)) call_with_fallback(handler, self);
+    if (truthy(handler)) call_with_sender(handler, self);
 }
 
 void label_apply_visual_style(py::object self) { base_apply_visual_style(self); }
@@ -124,7 +114,7 @@ void memo_handle_change(py::object self, py::object /*e*/) {
     sync_lines_from_value(self);
     if (!effectively_enabled(self)) return;
     py::object handler = self.attr("onChange");
-    if (truthy(handler)) call_with_fallback(handler, self);
+    if (truthy(handler)) call_with_sender(handler, self);
 }
 
 // Notification of `Lines`: the text area shows the lines joined with line feeds.
