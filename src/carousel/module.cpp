@@ -46,17 +46,7 @@ void start_up(py::module_ m) {
     define_TBanner();
 }
 
-PyModuleDef module_def = {
-    PyModuleDef_HEAD_INIT,
-    "Lumvaneslide",
-    nullptr,
-    static_cast<Py_ssize_t>(sizeof(ModuleState)),
-    nullptr,
-    nullptr,
-    module_traverse,
-    module_clear,
-    module_free,
-};
+PyModuleDef module_def = module_definition("Lumvaneslide");
 
 }  // namespace
 }  // namespace lv::carousel

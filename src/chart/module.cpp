@@ -61,17 +61,7 @@ void start_up(py::module_ m) {
     define_TChart();
 }
 
-PyModuleDef module_def = {
-    PyModuleDef_HEAD_INIT,
-    "Lumvaneplot",
-    nullptr,
-    static_cast<Py_ssize_t>(sizeof(ModuleState)),
-    nullptr,
-    nullptr,
-    module_traverse,
-    module_clear,
-    module_free,
-};
+PyModuleDef module_def = module_definition("Lumvaneplot");
 
 }  // namespace
 }  // namespace lv::chart

@@ -34,6 +34,12 @@ bool eq(py::handle a, py::handle b) {
     return r != 0;
 }
 
+bool compare(py::handle a, py::handle b, int op) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
 bool has_attr(py::handle o, const char *name) {
     PyObject *v = PyObject_GetAttrString(o.ptr(), name);
     if (v) {

@@ -33,6 +33,8 @@ py::str to_str(py::handle o);
 std::string text(py::handle o);
 // a == b through the interpreter.
 bool eq(py::handle a, py::handle b);
+// a <op> b through the interpreter (op: Py_LT, Py_LE, Py_EQ, Py_NE, Py_GT, Py_GE).
+bool compare(py::handle a, py::handle b, int op);
 // hasattr(o, name): only AttributeError counts as "no".
 bool has_attr(py::handle o, const char *name);
 // getattr(o, name, default): only AttributeError gives the default.
@@ -77,6 +79,12 @@ struct ModuleState {
 int module_traverse(PyObject *m, visitproc visit, void *arg);
 int module_clear(PyObject *m);
 void module_free(void *m);
+// The definition of a lumvane module named `name` (with the state above).
+inline PyModuleDef module_definition(const char *name) {
+    return PyModuleDef{PyModuleDef_HEAD_INIT, name, nullptr,
+                       static_cast<Py_ssize_t>(sizeof(ModuleState)), nullptr, nullptr,
+                       module_traverse, module_clear, module_free};
+}
 // Creates the module object for a hand-written PyInit_ (single-phase init) with an empty registry.
 py::module_ create_module(PyModuleDef *def);
 // The module object itself (found through its definition).

@@ -114,17 +114,7 @@ void start_up(py::module_ m) {
     define_TPageControl();
 }
 
-PyModuleDef module_def = {
-    PyModuleDef_HEAD_INIT,
-    "Lumvanemirk",
-    nullptr,
-    static_cast<Py_ssize_t>(sizeof(ModuleState)),
-    nullptr,
-    nullptr,
-    module_traverse,
-    module_clear,
-    module_free,
-};
+PyModuleDef module_def = module_definition("Lumvanemirk");
 
 }  // namespace
 }  // namespace lv::core

@@ -4,13 +4,6 @@
 namespace lv::core {
 namespace {
 
-// a <op> b through the interpreter.
-bool compare(py::handle a, py::handle b, int op) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TComboBox
 

@@ -4,12 +4,6 @@
 namespace lv::core {
 namespace {
 
-bool compare(py::handle a, py::handle b, int op) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
 Py_ssize_t strings_count(py::handle listbox) {
     Py_ssize_t n = PyObject_Length(listbox.attr("Items").attr("Strings").ptr());
     if (n < 0) throw py::error_already_set();

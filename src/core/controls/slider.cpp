@@ -4,12 +4,6 @@
 namespace lv::core {
 namespace {
 
-bool compare(py::handle a, py::handle b, int op) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
 py::object subtract(py::handle a, py::handle b) {
     PyObject *r = PyNumber_Subtract(a.ptr(), b.ptr());
     if (!r) throw py::error_already_set();
