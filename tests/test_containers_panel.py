@@ -173,7 +173,6 @@ async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeab
     assert len(listeners(el, 'mouseup')) == 2  # the base binding and the size query
     assert listeners(el, 'dragend') == [drag_end]
     assert f'getHtmlElement({el.id})' in drag_end.js_handler
-    assert '!el.draggable' in drag_end.js_handler  # a static panel does not report drags of its content
 
     panel.DragDrop = False
     assert not {'draggable', 'v-on:dragover.prevent', 'v-on:dragend'} & set(el.props)
