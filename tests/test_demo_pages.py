@@ -6,7 +6,7 @@ import importlib.util
 import re
 from pathlib import Path
 
-from nicegui import ui
+from nicegui import app, ui
 from nicegui.testing import User
 
 from event_path import emit, emit_value
@@ -39,7 +39,10 @@ async def test_demo_section_is_wired(user: User) -> None:
     assert [sheet.Caption for sheet in pages.Tabs] == ['Welcome', 'Picture', 'Sound']
     assert pages.ActivePageIndex == 0
     assert pages.Tabs[1]._icon_url == section.ICON
-    assert Path(image._src).is_file() and Path(player._url).is_file()
+    # the shipped files, served by the demo under its media route
+    assert (image._src, player._url) == ('/media/picture.png', '/media/tone.wav')
+    assert all((section.MEDIA_DIR / name).is_file() for name in ('picture.png', 'icon.png', 'tone.wav'))
+    assert any(getattr(route, 'path', None) == '/media/{filename:path}' for route in app.routes)
     assert isinstance(player.player, ui.audio)
     assert parts['overlay'].ui.style['position'] == 'absolute'
 
