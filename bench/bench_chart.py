@@ -77,10 +77,11 @@ def measure(kind: str, add_series, direct_figure) -> None:
     own, _ = fill(kind, add_series, stub_update=True)
     total, chart = fill(kind, add_series, stub_update=False)
     xs, ys = list(range(POINTS)), [(i * 7919) % 1000 for i in range(POINTS)]
-    once = best_of(20, lambda: direct_figure(list(xs), list(ys)))
+    # the chart puts its series' own lists into the figure: the direct build does not copy them either
+    once = best_of(20, lambda: direct_figure(xs, ys))
 
     def once_with_update() -> None:
-        chart.ui.figure = direct_figure(list(xs), list(ys))
+        chart.ui.figure = direct_figure(xs, ys)
         chart.ui.update()
     once_sent = best_of(5, once_with_update)
     print(f'{kind} series, {POINTS} points added one AddXY at a time:')

@@ -38,3 +38,23 @@ def test_chart_is_drawn_and_follows_changes(serve_app, browser_page) -> None:
     browser_page.wait_for_function(f'({DRAWN})().types.length === 5')
     drawn = browser_page.evaluate(DRAWN)
     assert drawn['types'] == ['scatter', 'bar', 'bar', 'pie', 'scatter'] and drawn['lineX'] == [1, 2, 3, 4]
+
+
+LABELS = '''() => {
+    const plot = document.getElementById('labels');
+    if (!plot || !plot._fullLayout || !plot._fullLayout.xaxis) return null;
+    return {
+        type: plot._fullLayout.xaxis.type,
+        categories: Array.from(plot._fullLayout.xaxis._categories || []),
+        // a value the axis cannot place leaves an empty path ("M0,0Z")
+        drawn: Array.from(document.querySelectorAll('#labels .barlayer .point path'))
+            .filter(path => path.getBBox().width > 0).length,
+    };
+}'''
+
+
+def test_text_labels_are_drawn(serve_app, browser_page) -> None:
+    server = serve_app(APPS / 'chart_app.py')
+    open_page(browser_page, server.url + '/')
+    browser_page.wait_for_function(f'({LABELS})() !== null')
+    assert browser_page.evaluate(LABELS) == {'type': 'category', 'categories': ['Jan', 'Feb', 'Mar'], 'drawn': 3}

@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import asyncio
+import datetime
 
 import pytest
 from nicegui import ui
@@ -213,6 +214,36 @@ async def test_axis_position_frees_the_axis(chart: TChart) -> None:
     assert chart.AxisY_Position == 0.0 and 'anchor' not in chart.ui.figure['layout']['yaxis']
 
 
+@pytest.mark.parametrize('add, xs, log, xtype', [
+    ('AddLineSeries', [1, 2.5, True], False, 'linear'),
+    ('AddLineSeries', [], False, 'linear'),
+    # a linear axis would drop text labels and dates: Plotly is left to read them
+    ('AddLineSeries', ['Jan', 'Feb'], False, '-'),
+    ('AddBarSeries', ['a', 'b'], False, '-'),
+    ('AddStackedBarSeries', [datetime.date(2024, 1, 1), datetime.date(2024, 1, 2)], False, '-'),
+    ('AddLineSeries', ['Jan', 'Feb'], True, 'log'),
+    ('AddPieSeries', ['a', 'b'], False, 'linear'),  # slice labels are on no axis
+])
+async def test_x_axis_type_follows_the_values(chart: TChart, add, xs, log, xtype) -> None:
+    chart._axisx_log = log
+    series = getattr(chart, add)()
+    for x in xs:
+        chart.AddXY(series, x, 3)
+    layout = chart.ui.figure['layout']
+    assert (layout['xaxis']['type'], layout['yaxis']['type']) == (xtype, 'linear')
+
+
+async def test_x_axis_type_of_shapes_and_odd_point_lists(chart: TChart) -> None:
+    numbers = chart.AddLineSeries()
+    numbers.X, numbers.Y = None, None  # not looked into, and no failure
+    chart.AddXY(chart.AddLineSeries(), 1, 1)
+    assert chart.ui.figure['layout']['xaxis']['type'] == 'linear'
+    shapes = chart.AddBarSeries()
+    shapes.BarShapeStyle = TBarShapeStyle.Triangle
+    chart.AddXY(shapes, 'a', 2)
+    assert chart.ui.figure['layout']['xaxis']['type'] == '-'
+
+
 async def test_position_refusing_a_value_keeps_the_old_one(chart: TChart) -> None:
     chart.AxisX_Position = 20
     sent = count_redraws(chart)
@@ -324,6 +355,26 @@ async def test_two_charts_share_nothing(user: User) -> None:
     assert two.Title == 'second'
 
 
+async def test_constructor_styles_through_the_instance_and_binds_no_events(user: User) -> None:
+    styled = []
+
+    class StyledChart(TChart):
+        def _apply_visual_style(self) -> None:
+            styled.append(self.ui)
+            super()._apply_visual_style()
+
+    made = []
+
+    @ui.page('/')
+    def index() -> None:
+        made.append(StyledChart(TForm()))
+
+    await user.open('/')
+    chart = made[0]
+    assert styled == [chart.ui] and chart.ui._style['display'] == 'block'
+    assert chart.ui._event_listeners == {}
+
+
 async def test_no_element_no_redraw(chart: TChart) -> None:
     chart.ui = None
     chart.AddLineSeries()  # nothing sent, nothing raised
@@ -368,7 +419,11 @@ async def test_failing_update_is_retried_once(chart: TChart, timers, error) -> N
     assert interval == 0.1 and options == {'once': True}
     assert update.calls == 50
     update.error = None
-    await asyncio.sleep(0.4)
+    for _ in range(100):  # the retry's timer fires after 0.1 s
+        if update.calls > 50:
+            break
+        await asyncio.sleep(0.05)
+    await asyncio.sleep(0.2)
     # the retry sent the newest figure once
     assert update.calls == 51 and chart.ui.figure['data'][0]['x'] == list(range(50))
     assert chart._retry_pending is False

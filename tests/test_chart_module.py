@@ -55,6 +55,23 @@ def test_classes() -> None:
         plot.TChartSeriesType.Line
 
 
+def test_series_init_is_the_class_own() -> None:
+    init = plot.TChartSeries.__init__
+    assert '__init__' in vars(plot.TChartSeries)
+    assert (init.__name__, init.__qualname__, init.__module__) == \
+        ('__init__', 'TChartSeries.__init__', 'lumvane.Lumvaneplot')
+    series = plot.TChartSeries('s', plot.TChartSeriesType.Pie)
+    assert str(inspect.signature(series.__init__)) == str(inspect.signature(plot.TChartSeries))
+    assert (series.Name, series.SeriesType, series._owner) == ('s', plot.TChartSeriesType.Pie, None)
+    keyword = plot.TChartSeries(owner=None, name='k')
+    assert (keyword.Name, keyword.SeriesType) == ('k', plot.TChartSeriesType.Line)
+
+    class Own(plot.TChartSeries):
+        def __init__(self, name):
+            super().__init__(name, plot.TChartSeriesType.Bar)
+    assert (Own('o').Name, Own('o').SeriesType) == ('o', plot.TChartSeriesType.Bar)
+
+
 @pytest.mark.parametrize('name, members', [
     ('TChartLineStyle', [('Solid', 'solid'), ('Dash', 'dash'), ('Dot', 'dot'), ('DashDot', 'dashdot'),
                          ('DashDotDot', 'longdashdot')]),

@@ -15,7 +15,6 @@ def build(form) -> dict:
 
     sales = TChart(form, 'Monthly figures')
     sales.Width, sales.Height = 720, 420
-    # the axes are numeric (linear or logarithmic): months are numbered
     sales.AxisX_Title, sales.AxisY_Title = 'month', 'units'
     sales.LoadPicture(str(MEDIA / 'chart-background.svg'))
     sales.BackgroundOpacity = 0.5

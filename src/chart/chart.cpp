@@ -104,7 +104,7 @@ void chart_init(py::object self, py::object parent, py::object title) {
     self.attr("_legend_color") = "white";
     // set while a retried update waits for its timer: a chart keeps at most one pending retry
     self.attr("_retry_pending") = false;
-    base.attr("_apply_visual_style")(self);
+    self.attr("_apply_visual_style")();
 }
 
 py::object add_series(py::object self, py::object name, const char *kind) {
@@ -250,8 +250,9 @@ CHART_FIELD(kAxisYPosition, "_axisy_position")
 
 // An __init__ whose signature carries a default that a text signature cannot spell (an
 // enumeration member): a partial of the implementation with a real inspect.Signature, made a
-// method with instancemethod so that it binds self.
-py::object signed_init(py::object impl, py::list params) {
+// method with instancemethod so that it binds self. It carries the names of the class's own
+// __init__ (a partial would otherwise report the module "functools" and no qualified name).
+py::object signed_init(const char *class_name, py::object impl, py::list params) {
     py::module_ inspect = py::module_::import("inspect");
     py::object Parameter = inspect.attr("Parameter");
     py::list ps;
@@ -263,6 +264,8 @@ py::object signed_init(py::object impl, py::list params) {
     py::object fn = partial(impl);
     fn.attr("__signature__") = inspect.attr("Signature")(ps);
     fn.attr("__name__") = "__init__";
+    fn.attr("__qualname__") = py::str(std::string(class_name) + ".__init__");
+    fn.attr("__module__") = this_module().attr("__name__");
     PyObject *meth = PyInstanceMethod_New(fn.ptr());
     if (!meth) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(meth);
@@ -315,7 +318,7 @@ void define_TChartSeries() {
     params.append(py::make_tuple("series_type", line));
     params.append(py::make_tuple("owner", py::none()));
     ClassBuilder("TChartSeries", py::tuple())
-        .attr("__init__", signed_init(impl, params))
+        .attr("__init__", signed_init("TChartSeries", impl, params))
         .prop("ExplodeBiggest", &series_get_explode_biggest, &series_set_explode_biggest)
         .prop("PieHole", &series_get_pie_hole, &series_set_pie_hole)
         .build();

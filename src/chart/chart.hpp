@@ -21,10 +21,13 @@ py::list pull_values(py::handle series);
 py::str text_info(py::handle series);
 // The trace(s) of one series appended to `data` (none for a kind that matches no member).
 void append_traces(py::list &data, py::handle series);
-// The axis dictionary of "x" or "y".
-py::dict axis_dict(py::handle chart, const char *axis);
-// The layout dictionary of a chart.
-py::dict layout_dict(py::handle chart);
+// True when the x values of the traces drawn on the axes (all but pies) are no numbers (text
+// labels, dates): the first value of each trace decides.
+bool x_values_are_text(py::handle data);
+// The axis dictionary of "x" or "y"; `values_are_text` leaves the type of a linear axis to Plotly.
+py::dict axis_dict(py::handle chart, const char *axis, bool values_are_text);
+// The layout dictionary of a chart whose traces are `data`.
+py::dict layout_dict(py::handle chart, py::handle data);
 // The whole figure {"data": [...], "layout": {...}} of a chart.
 py::dict build_figure(py::handle chart);
 

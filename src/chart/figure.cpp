@@ -181,8 +181,12 @@ py::list pull_values(py::handle s) {
     py::object ys = s.attr("Y");
     Py_ssize_t n = PyObject_Length(ys.ptr());
     if (n < 0) throw py::error_already_set();
-    py::list pull(n);
-    for (Py_ssize_t i = 0; i < n; ++i) pull[i] = py::int_(0);
+    // [0] * n: made in one step, as this runs at every redraw of a growing series
+    py::list zero;
+    zero.append(py::int_(0));
+    PyObject *zeros = PySequence_Repeat(zero.ptr(), n);
+    if (!zeros) throw py::error_already_set();
+    py::list pull = py::reinterpret_steal<py::list>(zeros);
     py::int_ count(n);
     py::object radius = s.attr("ExplodeRadius");
     auto select = [&](py::handle index) {
@@ -232,7 +236,20 @@ void append_traces(py::list &data, py::handle s) {
     }
 }
 
-py::dict axis_dict(py::handle chart, const char *axis) {
+bool x_values_are_text(py::handle data) {
+    for (py::handle trace : data) {
+        if (eq(trace[py::str("type")], py::str("pie"))) continue;
+        // X is whatever the application assigned: only a list or tuple is looked into
+        py::object xs = trace[py::str("x")];
+        PyObject *first = nullptr;
+        if (PyList_Check(xs.ptr()) && PyList_GET_SIZE(xs.ptr()) > 0) first = PyList_GET_ITEM(xs.ptr(), 0);
+        if (PyTuple_Check(xs.ptr()) && PyTuple_GET_SIZE(xs.ptr()) > 0) first = PyTuple_GET_ITEM(xs.ptr(), 0);
+        if (first && !PyNumber_Check(first)) return true;
+    }
+    return false;
+}
+
+py::dict axis_dict(py::handle chart, const char *axis, bool values_are_text) {
     std::string p = std::string("_axis") + axis;
     py::dict a;
     py::dict title;
@@ -240,7 +257,11 @@ py::dict axis_dict(py::handle chart, const char *axis) {
     title["font"] = font_dict(chart.attr((p + "_font_size").c_str()), py::handle(),
                               chart.attr((p + "_font_color").c_str()));
     a["title"] = title;
-    a["type"] = truthy(chart.attr((p + "_log").c_str())) ? "log" : "linear";
+    // A "linear" axis drops every value that is no number: for text labels or dates the type is
+    // left to Plotly ("-"), which reads them as categories or dates.
+    a["type"] = truthy(chart.attr((p + "_log").c_str())) ? "log"
+                : values_are_text                         ? "-"
+                                                          : "linear";
     py::list domain;
     domain.append(0);
     domain.append(1);
@@ -253,7 +274,7 @@ py::dict axis_dict(py::handle chart, const char *axis) {
     return a;
 }
 
-py::dict layout_dict(py::handle chart) {
+py::dict layout_dict(py::handle chart, py::handle data) {
     py::dict layout;
     layout["barmode"] = "stack";
     py::dict title;
@@ -261,8 +282,8 @@ py::dict layout_dict(py::handle chart) {
     title["font"] = font_dict(chart.attr("_title_font_size"), chart.attr("_title_font_name"),
                               chart.attr("_title_font_color"));
     layout["title"] = title;
-    layout["xaxis"] = axis_dict(chart, "x");
-    layout["yaxis"] = axis_dict(chart, "y");
+    layout["xaxis"] = axis_dict(chart, "x", x_values_are_text(data));
+    layout["yaxis"] = axis_dict(chart, "y", false);
     py::dict legend;
     legend["visible"] = chart.attr("_legend_visible");
     legend["font"] = font_dict(chart.attr("_legend_font_size"), chart.attr("_legend_font_name"),
@@ -280,7 +301,7 @@ py::dict build_figure(py::handle chart) {
     for (py::handle s : chart.attr("_series")) append_traces(data, s);
     py::dict fig;
     fig["data"] = data;
-    fig["layout"] = layout_dict(chart);
+    fig["layout"] = layout_dict(chart, data);
     return fig;
 }
 

@@ -48,6 +48,14 @@ class ChartForm(TForm):
             chart.AddLineSeries('second')
         ui.button('Add', on_click=add_point).props('id=add')
 
+        # bars over text labels
+        labels = TChart(self, 'Labels')
+        labels.ui.props('id=labels')
+        labels.Width, labels.Height = 500, 300
+        months = labels.AddBarSeries('months')
+        for month, value in (('Jan', 3), ('Feb', 5), ('Mar', 4)):
+            labels.AddXY(months, month, value)
+
 
 @ui.page('/')
 def index() -> None:
