@@ -148,9 +148,18 @@ void banner_refresh_ui(py::object self) {
     if (el.is_none()) return;
     py::object medias = self.attr("Medias");
     py::object items = medias.attr("_items");
-    // A carousel that shows nothing yet shows the first slide once there is one (the framework
-    // would pick the first slide's name itself, but it replaces the name 0 by a generated one).
-    if (el.attr("value").is_none() && py::len(items) > 0) el.attr("value") = py::int_(0);
+    // A carousel whose value names no slide shows nothing, not even its arrows: this happens
+    // before the first slide exists (the framework would pick the first slide's name itself, but
+    // it replaces the name 0 by a generated one) and after the shown item was deleted. Such a
+    // carousel shows the first slide once there is one; a value that names a slide stays.
+    const Py_ssize_t count = py::len(items);
+    if (count > 0) {
+        py::object names = py::reinterpret_borrow<py::object>(
+            reinterpret_cast<PyObject *>(&PyRange_Type))(count);
+        int shown = PySequence_Contains(names.ptr(), el.attr("value").ptr());
+        if (shown < 0) throw py::error_already_set();
+        if (!shown) el.attr("value") = py::int_(0);
+    }
     el.attr("clear")();
     bool autoplay = truthy(self.attr("_is_playing")) &&
                     compare(medias.attr("Count"), py::int_(1), Py_GT);
