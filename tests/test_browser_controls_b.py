@@ -1,4 +1,4 @@
-"""Combo box, date field and slide bar in headless Chromium: what only a browser shows."""
+"""Combo box, date field, slide bar and list box in headless Chromium: what only a browser shows."""
 from __future__ import annotations
 
 import re
@@ -72,3 +72,31 @@ def test_moving_the_slide_bar(server, browser_page) -> None:
     assert int(slider.get_attribute('aria-valuenow')) > 80
     events = int(re.search(r'\((\d+)\)', status(page, 'slider')).group(1)) - 1
     assert 1 <= events < moves  # throttled: fewer events than moves
+
+
+def test_clicking_list_box_rows(server, browser_page) -> None:
+    page = open_page(browser_page, server.url + '/')
+    page.locator('.test-list .q-item', has_text='b').click()
+    page.wait_for_function("document.querySelector('.list-status').textContent === 'list: 1 b'")
+    # the rows were rebuilt with the clicked one in the selection colours
+    row = page.locator('.test-list .q-item', has_text='b')
+    row.wait_for()
+    colours = row.evaluate('el => [getComputedStyle(el).backgroundColor, getComputedStyle(el).color]')
+    assert colours == ['rgb(59, 130, 246)', 'rgb(255, 255, 255)']
+    other = page.locator('.test-list .q-item', has_text='a')
+    assert other.evaluate('el => getComputedStyle(el).backgroundColor') == 'rgba(0, 0, 0, 0)'
+
+
+def test_disabled_list_box_refuses_the_click(server, browser_page) -> None:
+    page = open_page(browser_page, server.url + '/')
+    area = page.locator('.test-list-off')
+    assert area.evaluate('el => getComputedStyle(el).pointerEvents') == 'none'
+    # a click that still reaches a row (sent by a script) is refused by the server
+    page.locator('.test-list-off .q-item', has_text='y').evaluate('el => el.click()')
+    # events are handled in order: once the next click has been answered, the refused one is done
+    page.locator('.test-list .q-item', has_text='c').click()
+    page.wait_for_function("document.querySelector('.list-status').textContent === 'list: 2 c'")
+    assert status(page, 'list-off') == 'list off: untouched'
+    row = page.locator('.test-list-off .q-item', has_text='y')
+    assert row.evaluate('el => getComputedStyle(el).backgroundColor') == 'rgba(0, 0, 0, 0)'
+

@@ -26,7 +26,7 @@ def box(page, test_id: str) -> dict:
 
 
 def server_state(page) -> dict:
-    """What the server holds: Left, Top, Width, Height of the two movable panels."""
+    """What the server holds: Left, Top, Width, Height of the board and the movable panels."""
     state = page.locator('[data-testid=state]')
     old = state.text_content()
     page.get_by_role('button', name='Report').click()
@@ -50,6 +50,28 @@ def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(page) -> None
     assert server_state(page)['mover'] == [pytest.approx(left), pytest.approx(top), 200, 120]
     moved = box(page, 'mover')
     assert (moved['x'], moved['y']) == (pytest.approx(board['x'] + 1 + left), pytest.approx(board['y'] + 1 + top))
+
+
+DISPATCH_DRAG_END = """([testId, x, y]) => {
+    const el = document.querySelector(`[data-testid=${testId}]`);
+    el.dispatchEvent(new DragEvent('dragend', {bubbles: true, clientX: x, clientY: y}));
+    const rect = el.parentElement.getBoundingClientRect();
+    return [x - rect.left - el.offsetWidth / 2, y - rect.top - 20];
+}"""
+
+
+def test_drag_end_without_pointer_position_or_on_a_static_panel_sends_nothing(page) -> None:
+    before = server_state(page)
+    page.evaluate(DISPATCH_DRAG_END, ['mover', 0, 300])  # no pointer position: ignored
+    page.evaluate(DISPATCH_DRAG_END, ['board', 300, 300])  # the board was never made draggable
+    # a drag end that does arrive, on the same connection after the others
+    left, top = page.evaluate(DISPATCH_DRAG_END, ['drifter', 650, 150])
+    page.wait_for_function(f'document.querySelector("[data-testid=drifter]").style.left === "{left:g}px"')
+    after = server_state(page)
+    assert after['drifter'] == [pytest.approx(left), pytest.approx(top), 120, 60]
+    assert after['drifter'] != before['drifter']
+    assert after['board'] == before['board'] == [0, 0, 900, 420]
+    assert after['mover'] == before['mover']
 
 
 def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(page) -> None:

@@ -68,6 +68,8 @@ async def test_new_panel_element_classes_and_style(user: User, style_calls) -> N
     assert (panel.Width, panel.Height, panel.Opacity, panel.ZOrder, panel.BorderRadius) == (300, 200, 100, 1, 0)
     assert (panel.DragDrop, panel.Sizeable, panel.Visible) == (False, False, True)
     assert 'draggable' not in panel.ui.props
+    assert set(vars(panel)) == set(vars(TComponent())) | {
+        '_drag_drop', '_opacity', '_z_order', '_border_radius', '_sizeable', 'panel_ui', 'ui'}
 
 
 @pytest.mark.parametrize('width, expected', [(None, None), ('50%', '50%'), (0, '0px'), ('120', '120px')])
@@ -158,16 +160,18 @@ def listeners(element, kind: str) -> list:
 @pytest.mark.parametrize('sizeable', [False, True])
 async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeable) -> None:
     panel = (await open_panel(user))['panel']
+    el = panel.ui
+    [drag_end] = listeners(el, 'dragend')  # the one route of a move, there from construction on
+    fields = set(vars(panel))
     panel.Sizeable = sizeable
     panel.DragDrop = True
-    el = panel.ui
     assert el.props['draggable'] == 'true'
     assert el.props['v-on:dragover.prevent'] is True
     assert el.props['v-on:dragend'] == DRAG_END_PROP
     assert 'cursor-move' in el.classes
     assert ('mirk-panel-resizable' in el.classes) == sizeable
     assert len(listeners(el, 'mouseup')) == 2  # the base binding and the size query
-    [drag_end] = listeners(el, 'dragend')
+    assert listeners(el, 'dragend') == [drag_end]
     assert f'getHtmlElement({el.id})' in drag_end.js_handler
 
     panel.DragDrop = False
@@ -177,7 +181,8 @@ async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeab
     panel.DragDrop = True
     panel.DragDrop = True
     assert len(listeners(el, 'mouseup')) == 4  # one more size query listener per switch-on
-    assert len(listeners(el, 'dragend')) == 1  # the move is reported once per drag
+    assert listeners(el, 'dragend') == [drag_end]  # the move is reported once per drag
+    assert set(vars(panel)) == fields  # switching keeps no state beyond _drag_drop
 
 
 async def test_drag_drop_false_on_a_static_panel_changes_nothing(user: User) -> None:
@@ -223,12 +228,13 @@ async def test_drag_end_ignores_values_that_are_no_finite_numbers(user: User, ar
     assert dict(panel.ui.style) == before
 
 
-async def test_drag_end_after_switching_off_is_ignored(user: User) -> None:
+@pytest.mark.parametrize('switches', [(), (True, False)])
+async def test_drag_end_of_a_panel_that_is_not_draggable_is_ignored(user: User, switches) -> None:
     panel = (await open_panel(user))['panel']
-    panel.DragDrop = True
-    panel.DragDrop = False
+    for value in switches:
+        panel.DragDrop = value
     user.find(marker='panel').trigger('dragend', [1, 2, 3, 4])
-    assert (panel.Left, panel.Top) == (None, None)
+    assert (panel.Left, panel.Top, panel.Width, panel.Height) == (None, None, 300, 200)
 
 
 def answer_size(user: User, answer) -> None:

@@ -1,4 +1,5 @@
-"""Label, button, edit and memo in the headless browser: clicks, typing, a disabled button."""
+"""Label, button, edit, memo, check box and radio buttons in the headless browser: clicks, typing,
+a disabled button, a radio group and new captions."""
 from __future__ import annotations
 
 from pathlib import Path
@@ -65,3 +66,28 @@ def test_disabled_button_refuses_the_click(app_url, browser_page) -> None:
     page.click('.t-press')
     wait_text(page, '.t-status', 'pressed 1')
     assert page.text_content('.t-off-echo') == 'off untouched'
+
+
+def test_check_box_click_fires_change_and_click(app_url, browser_page) -> None:
+    page = open_page(browser_page, app_url)
+    page.click('.t-box')
+    wait_text(page, '.t-box-echo', 'change True, click')
+    assert page.get_attribute('.t-box', 'aria-checked') == 'true'
+
+
+RADIO_STATES = "() => [...document.querySelectorAll('.t-group .q-radio')].map(r => r.getAttribute('aria-checked'))"
+RADIO_LABELS = "() => [...document.querySelectorAll('.t-group .q-radio')].map(r => r.textContent.trim())"
+
+
+def test_radio_group_and_new_captions(app_url, browser_page) -> None:
+    page = open_page(browser_page, app_url)
+    page.click('.t-group .q-radio >> text=Alpha')
+    wait_text(page, '.t-radio-echo', 'checked: Alpha')
+    page.click('.t-group .q-radio >> text=Beta')  # picking Beta unchecks Alpha
+    wait_text(page, '.t-radio-echo', 'checked: Beta')
+    page.wait_for_function(f'({RADIO_STATES})().join() === "false,true,false"')
+    # new captions reach the browser, of the unchecked radio buttons as of the checked one
+    page.click('.t-rename')
+    wait_text(page, '.t-radio-echo', 'renamed: Beta 2')
+    page.wait_for_function(f'({RADIO_LABELS})().join() === "Alpha 2,Beta 2,Gamma 2"')
+    assert page.evaluate(RADIO_STATES) == ['false', 'true', 'false']

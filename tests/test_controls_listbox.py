@@ -186,6 +186,39 @@ async def test_delete_keeps_the_selection_on_its_string(user: User, delete, sele
         assert row_texts(box)[selection] == 'c'
 
 
+@pytest.mark.parametrize('index', [0.5, 1.0])
+async def test_delete_with_a_non_integer_index_keeps_the_selection(user: User, index) -> None:
+    box = await filled(user, 'a', 'b', 'c')
+    box.ItemIndex = 2
+    with pytest.raises(TypeError):  # the list refuses the index
+        box.Items.Delete(index)
+    assert box.Items.Strings == ['a', 'b', 'c']
+    assert box.ItemIndex == 2 and highlighted(box) == [2]
+
+
+async def test_each_rebuild_updates_the_scroll_area_once(user: User) -> None:
+    box = await filled(user, 'a', 'b')
+    updates = []
+    original = box.ui.update
+    box.ui.update = lambda: (updates.append(1), original())[-1]
+    steps = [
+        (lambda: box.Items.Add('c'), 1),
+        (lambda: setattr(box, 'ItemIndex', 1), 1),
+        (lambda: setattr(box, 'ItemIndex', 7), 0),  # refused: no rebuild
+        (lambda: setattr(box, 'ItemHeight', 0), 1),  # unchanged values rebuild as well
+        (lambda: setattr(box, 'SelectColor', '#3b82f6'), 1),
+        (lambda: setattr(box, 'SelectTextColor', 'white'), 1),
+        (lambda: box.Items.Delete(5), 0),  # out of range: ignored
+        (lambda: box.Items.Delete(0), 1),
+        (lambda: box._on_item_click(0), 1),
+        (lambda: box.Items.Clear(), 1),
+    ]
+    for step, expected in steps:
+        updates.clear()
+        step()
+        assert len(updates) == expected
+
+
 async def test_clear_leaves_nothing_selected(user: User) -> None:
     box = await filled(user, 'a', 'b', 'c')
     box.ItemIndex = 1
@@ -219,6 +252,7 @@ async def test_mouse_listeners(user: User) -> None:
     types = [listener.type for listener in listeners]
     assert types.count('mousedown') == 2 and types.count('mouseup') == 2
     assert types.count('mousemove') == 1 and types.count('keydown') == 1 and types.count('keyup') == 1
+    assert types[-2:] == ['mouseup', 'mousedown']  # the list box's own two, after the base's
     downs, ups, unused = [], [], []
     box.onMouseKeyDown = lambda sender, args: downs.append((sender, args))
     box.onMouseKeyUp = lambda sender, args: ups.append((sender, args))

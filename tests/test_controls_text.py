@@ -1,12 +1,15 @@
-"""TLabel, TEdit and TMemo in process: elements, styles, values and their events."""
+"""TLabel, TEdit and TMemo in process: elements, styles, values and their events (and the class
+bodies of the text, button and toggle controls)."""
 from __future__ import annotations
+
+import inspect
 
 import pytest
 from nicegui import ui
 from nicegui.testing import User
 
 from event_path import assert_inspectable, emit, emit_value
-from lumvane.Lumvanemirk import TComponent, TEdit, TForm, TLabel, TMemo, TStrings
+from lumvane.Lumvanemirk import TButton, TCheckBox, TComponent, TEdit, TForm, TLabel, TMemo, TRadioButton, TStrings
 
 BASE_STYLE = {
     'pointer-events': 'auto',
@@ -38,6 +41,41 @@ def panel(form) -> TComponent:
     with form.ui:
         holder.ui = ui.column()
     return holder
+
+
+def class_members(cls) -> dict:
+    """What the class body defines: methods with their signatures, properties with their setter's."""
+    found = {}
+    for name, value in vars(cls).items():
+        if isinstance(value, property):
+            found[name] = ('property', value.fset and str(inspect.signature(value.fset)))
+        elif callable(value):
+            found[name] = str(inspect.signature(value))
+    return found
+
+
+# The class bodies of the text, button and toggle controls: members, parameter names and defaults.
+@pytest.mark.parametrize(('cls', 'members'), [
+    (TLabel, {'__init__': "(self, parent=None, caption='', onClick=None)", '_handle_click': '(self, e=None)',
+              '_apply_visual_style': '(self)', 'Caption': ('property', '(self, value)')}),
+    (TEdit, {'__init__': "(self, parent=None, text='')", '_apply_visual_style': '(self)',
+             'text': ('property', '(self, value)'), '_change': '(self, e)'}),
+    (TMemo, {'__init__': '(self, parent=None)', '_apply_visual_style': '(self)', '_handle_change': '(self, e)',
+             '_refresh_from_lines': '(self)', 'Text': ('property', '(self, value)')}),
+    (TButton, {'__init__': "(self, parent=None, caption='Button', onClick=None)", '_apply_visual_style': '(self)',
+               '_click': '(self, e=None)', 'Shape': ('property', '(self, v)'),
+               'Caption': ('property', '(self, value)')}),
+    (TRadioButton, {'__init__': "(self, parent=None, caption='RadioButton')", '_handle_change': '(self, e)',
+                    '_apply_visual_style': '(self)', 'ButtonColor': ('property', '(self, value)'),
+                    'Checked': ('property', '(self, v)'), 'Caption': ('property', '(self, value)')}),
+    (TCheckBox, {'__init__': "(self, parent=None, caption='CheckBox')", '_handle_change': '(self, e=None)',
+                 '_handle_click': '(self, e=None)', 'Checked': ('property', '(self, v)'),
+                 'Caption': ('property', '(self, value)')}),
+])
+def test_members_and_signatures(cls, members) -> None:
+    assert cls.__bases__ == (TComponent,)
+    assert class_members(cls) == members
+    assert list(class_members(cls)) == list(members)  # in the order of the class body
 
 
 # ---------------------------------------------------------------------------------------------
@@ -276,6 +314,9 @@ async def test_memo_keeps_lines_of_typed_text(user: User) -> None:
     assert memo.Lines.Strings == ['only']
     memo.Lines.Clear()
     assert memo.Text == '' and len(memo.Lines) == 0
+    # any text the browser can send follows, a lone surrogate (half of a pasted pair) included
+    emit_value(memo.ui, 'half \ud83d\nnext')
+    assert memo.Lines.Strings == ['half \ud83d', 'next']
 
 
 async def test_memo_lines_added_with_line_feed_stay_one_string(user: User) -> None:

@@ -13,8 +13,7 @@ import pytest
 
 import lumvane.Lumvanemirk as core
 
-# The class statements of the module in their order (only the classes that exist so far are
-# checked: the others land later in the same order).
+# The class statements of the module in their order.
 CLASS_ORDER = [
     'TMouseButton', 'TShiftState', 'TMouseEventArgs', 'TKeyEventArgs', 'TImageDisplayStyle',
     'TComponent', 'TForm', 'TLabel', 'TEdit', 'TMemo', 'TButtonShape', 'TButton', 'TRadioButton',
@@ -36,10 +35,7 @@ def run_python(code: str) -> subprocess.CompletedProcess:
 def test_namespace_holds_imports_and_classes_in_order():
     names = [n for n in vars(core) if not n.startswith('__')]
     assert names[:4] == ['asyncio', 'Enum', 'uuid', 'ui']
-    classes = names[4:]
-    assert set(CORE_CLASSES) <= set(classes)
-    assert set(classes) <= set(CLASS_ORDER)
-    assert classes == [n for n in CLASS_ORDER if n in classes]
+    assert names[4:] == CLASS_ORDER
     import asyncio
     import uuid
 
@@ -92,7 +88,7 @@ def test_enumeration_lookup_by_unknown_value_raises(cls, value):
 def test_star_import_binds_imports_and_classes():
     namespace: dict = {}
     exec('from lumvane.Lumvanemirk import *', namespace)  # pylint: disable=exec-used
-    assert {'ui', 'Enum', 'asyncio', 'uuid', *CORE_CLASSES} <= set(namespace)
+    assert {n for n in namespace if n != '__builtins__'} == {'ui', 'Enum', 'asyncio', 'uuid', *CLASS_ORDER}
 
 
 # ---- text signatures ---------------------------------------------------------------------------
@@ -183,7 +179,7 @@ def test_read_only_properties_refuse_assignment(make, name):
 
 
 def test_class_bodies_bind_only_functions_and_properties():
-    for name in CORE_CLASSES:
+    for name in CLASS_ORDER:
         cls = getattr(core, name)
         if issubclass(cls, enum.Enum):
             continue

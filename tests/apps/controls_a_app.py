@@ -1,4 +1,5 @@
-"""Label, button, edit and memo served for the browser tests of these controls.
+"""Label, button, edit, memo, check box and radio buttons served for the browser tests of these
+controls.
 
 Each control carries a class named t-... so that the tests can find its element.
 """
@@ -6,7 +7,7 @@ import os
 
 from nicegui import ui
 
-from lumvane.Lumvanemirk import TButton, TEdit, TForm, TLabel, TMemo
+from lumvane.Lumvanemirk import TButton, TCheckBox, TComponent, TEdit, TForm, TLabel, TMemo, TRadioButton
 
 
 class ControlsPage(TForm):
@@ -37,6 +38,26 @@ class ControlsPage(TForm):
         self.off_echo = TLabel(self, 'off untouched')
         self.off_echo.ui.classes('t-off-echo')
 
+        self.box = TCheckBox(self, 'Tick me')
+        self.box.ui.classes('t-box')
+        self.box.onChange = self.box_changed
+        self.box.onClick = self.box_clicked
+        self.box_events = []
+        self.box_echo = TLabel(self, 'box untouched')
+        self.box_echo.ui.classes('t-box-echo')
+
+        # three radio buttons sharing one parent form a group
+        self.group = TComponent(self)
+        with self.ui:
+            self.group.ui = ui.column().classes('t-group')
+        self.radios = [TRadioButton(self.group, caption) for caption in ('Alpha', 'Beta', 'Gamma')]
+        for radio in self.radios:
+            radio.onClick = self.radio_clicked
+        self.radio_echo = TLabel(self, 'no radio yet')
+        self.radio_echo.ui.classes('t-radio-echo')
+        self.rename = TButton(self, 'Rename', self.renamed)
+        self.rename.ui.classes('t-rename')
+
     def pressed(self, sender):
         self.clicks += 1
         self.status.Caption = f'pressed {self.clicks}'
@@ -53,6 +74,24 @@ class ControlsPage(TForm):
 
     def off_clicked(self, sender):
         self.off_echo.Caption = 'off clicked'
+
+    def box_changed(self):
+        self.box_events.append(f'change {self.box.Checked}')
+        self.box_echo.Caption = ', '.join(self.box_events)
+
+    def box_clicked(self):
+        self.box_events.append('click')
+        self.box_echo.Caption = ', '.join(self.box_events)
+
+    def radio_clicked(self, sender):
+        if sender.Checked:
+            self.radio_echo.Caption = 'checked: ' + ' '.join(r.Caption for r in self.radios if r.Checked)
+
+    def renamed(self):
+        # every radio button gets a new caption: the checked one stays checked, the others show theirs too
+        for radio in self.radios:
+            radio.Caption = radio.Caption + ' 2'
+        self.radio_echo.Caption = 'renamed: ' + ' '.join(r.Caption for r in self.radios if r.Checked)
 
 
 @ui.page('/')

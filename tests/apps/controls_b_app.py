@@ -1,9 +1,9 @@
-"""A page with a combo box, a date field, a time field and a slide bar whose events show in labels."""
+"""A page with a combo box, date and time fields, a slide bar and two list boxes whose events show in labels."""
 import os
 
 from nicegui import ui
 
-from lumvane.Lumvanemirk import TComboBox, TDateComboBox, TForm, TSlideBar, TTimeComboBox
+from lumvane.Lumvanemirk import TComboBox, TDateComboBox, TForm, TListBox, TSlideBar, TTimeComboBox
 
 
 class ControlsForm(TForm):
@@ -28,11 +28,32 @@ class ControlsForm(TForm):
         self.slider_events = 0
         self.slider_status = ui.label('slider: 50 (0)').classes('slider-status')
 
+        self.list = TListBox(self)
+        self.list.ui.classes('test-list')
+        for text in ('a', 'b', 'c'):
+            self.list.Items.Add(text)
+        self.list.onClick = self.list_clicked
+        self.list_status = ui.label('list: none').classes('list-status')
+
+        self.list_off = TListBox(self)
+        self.list_off.ui.classes('test-list-off')
+        for text in ('x', 'y'):
+            self.list_off.Items.Add(text)
+        self.list_off.Enabled = False
+        self.list_off.onClick = self.list_off_clicked
+        self.list_off_status = ui.label('list off: untouched').classes('list-off-status')
+
     def combo_changed(self, sender):
         self.combo_status.text = f'combo: {sender.ItemIndex} {sender.ui.value}'
 
     def date_changed(self, sender):
         self.date_status.text = f'date: {sender.Date}'
+
+    def list_clicked(self):
+        self.list_status.text = f'list: {self.list.ItemIndex} {self.list.Items[self.list.ItemIndex]}'
+
+    def list_off_clicked(self):
+        self.list_off_status.text = 'list off: clicked'
 
     def slider_changed(self):
         self.slider_events += 1

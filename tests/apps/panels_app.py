@@ -36,6 +36,10 @@ class PanelsForm(TForm):
         self.sizer.Sizeable = True
         self.sizer.DragDrop = True
         self.sizer.ui.props['data-testid'] = 'sizer'
+        self.drifter = TPanel(self.board, 120, 60)
+        self.drifter.Left, self.drifter.Top = 700, 20
+        self.drifter.DragDrop = True
+        self.drifter.ui.props['data-testid'] = 'drifter'
 
         self.area = TPanel(self, 900, 600)
         self.area.Left, self.area.Top = 0, 440
@@ -60,7 +64,8 @@ class PanelsForm(TForm):
 
         def report():
             state.text = json.dumps({name: [p.Left, p.Top, p.Width, p.Height]
-                                     for name, p in (('mover', self.mover), ('sizer', self.sizer))})
+                                     for name, p in (('board', self.board), ('mover', self.mover),
+                                                     ('sizer', self.sizer), ('drifter', self.drifter))})
         with controls:
             ui.button('Report', on_click=report)
 

@@ -8,7 +8,7 @@ namespace {
 
 // The drag-end handler kept in the element's props under "v-on:dragend", beside the key
 // "v-on:dragover.prevent". The browser binds no listener from props, so the move reaches the server
-// through the element's "dragend" listener (drag_end_js) instead.
+// through the element's "dragend" listener (drag_end_js), bound once when the panel is built.
 const char *const kDragEndProp =
     "e => {   if (e.clientX === 0) return;   const rect = $el.parentElement.getBoundingClientRect();"
     "   const newL = e.clientX - rect.left - ($el.offsetWidth / 2);   const newT = e.clientY - "
@@ -24,11 +24,12 @@ bool finite_number(py::handle v) {
 }
 
 // The browser side of the drag end: the same computation as the handler in the props, emitted
-// to the server through the framework's event listener. `id` is the framework's element id.
+// to the server through the framework's event listener. `id` is the framework's element id. Only
+// a panel that is draggable at the time reports (dragging content inside a static panel does not).
 std::string drag_end_js(long long id) {
     std::string el = "getHtmlElement(" + std::to_string(id) + ")";
     return "(e) => { if (e.clientX === 0) return; const el = " + el +
-           "; if (!el || !el.parentElement) return; "
+           "; if (!el || !el.draggable || !el.parentElement) return; "
            "const rect = el.parentElement.getBoundingClientRect(); "
            "const newL = e.clientX - rect.left - (el.offsetWidth / 2); "
            "const newT = e.clientY - rect.top - 20; "
@@ -58,6 +59,11 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
         self.attr("ui") = el;
     });
     self.attr("_bind_events")();
+    // The route of a move to handle_sync_all: one listener for the panel's whole life; it passes
+    // a move on only while DragDrop is on.
+    py::object el = self.attr("panel_ui");
+    el.attr("on")("dragend", partial(reg("_panel_drag_end"), self), py::none(),
+                  py::arg("js_handler") = drag_end_js(el.attr("id").cast<long long>()));
     apply_style(self);
 }
 
@@ -130,13 +136,6 @@ void panel_set_drag_drop(py::object self, py::object value) {
         props[py::str("v-on:dragover.prevent")] = py::bool_(true);
         props[py::str("v-on:dragend")] = py::str(kDragEndProp);
         el.attr("on")("mouseup", self.attr("_handle_mouseup_sync"));
-        // The move itself reaches the server through one real listener of the element.
-        if (!truthy(get_attr(self, "_drag_end_bound", py::none()))) {
-            long long id = el.attr("id").cast<long long>();
-            el.attr("on")("dragend", partial(reg("_panel_drag_end"), self), py::none(),
-                          py::arg("js_handler") = drag_end_js(id));
-            self.attr("_drag_end_bound") = true;
-        }
     } else {
         py::object props = el.attr("props");
         for (const char *key : {"draggable", "v-on:dragover.prevent", "v-on:dragend"}) {

@@ -19,7 +19,10 @@ void items_delete(py::object self, py::object index) {
     py::object owner = self.attr("_owner");
     Py_ssize_t n = PyObject_Length(self.attr("_items").ptr());
     if (n < 0) throw py::error_already_set();
-    if (compare(index, py::int_(0), Py_GE) && compare(index, py::int_(n), Py_LT)) {
+    // Only an integer index removes a string: any other value is left to the list's own
+    // Delete, which ignores it or fails, and the selection must then stay where it is.
+    if (PyIndex_Check(index.ptr()) && compare(index, py::int_(0), Py_GE) &&
+        compare(index, py::int_(n), Py_LT)) {
         py::object sel = get_attr(owner, "_selected_index", py::int_(-1));
         if (eq(index, sel)) {
             owner.attr("_selected_index") = -1;

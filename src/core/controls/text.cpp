@@ -93,19 +93,15 @@ py::object split_lines(py::handle value) { return to_str(value).attr("split")("\
 
 // Keeps `Lines` in step with the text area's value. The lines are replaced only when the value
 // differs from what they already stand for, so the library's own writes (which join the lines)
-// leave a string holding a line feed, added through `Lines.Add`, as one string.
+// leave a string holding a line feed, added through `Lines.Add`, as one string. Texts are joined
+// and compared by the interpreter.
 void sync_lines_from_value(py::handle self) {
     py::object lines = get_attr(self, "Lines", py::none());
     if (lines.is_none()) return;  // a report during construction
     py::object value = self.attr("ui").attr("value");
-    std::string joined;
-    bool first = true;
-    for (py::handle item : py::iter(lines.attr("_items"))) {
-        if (!first) joined += '\n';
-        first = false;
-        joined += text(item);
-    }
-    if (text(value) == joined) return;
+    py::list texts;
+    for (py::handle item : py::iter(lines.attr("_items"))) texts.append(to_str(item));
+    if (eq(to_str(value), py::str("\n").attr("join")(texts))) return;
     lines.attr("_items") = split_lines(value);
 }
 

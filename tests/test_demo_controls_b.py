@@ -1,0 +1,58 @@
+"""The demo section of the list, slider and date controls: built in a form and wired."""
+from __future__ import annotations
+
+import importlib.util
+from pathlib import Path
+
+from nicegui import ui
+from nicegui.testing import User
+
+from event_path import emit, emit_value
+from lumvane.Lumvanemirk import TForm
+
+SECTION = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'controls_b.py'
+
+
+def load_section():
+    spec = importlib.util.spec_from_file_location('demo_section_controls_b', SECTION)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+async def test_demo_section_is_wired(user: User) -> None:
+    section = load_section()
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['form'] = form
+        made['parts'] = section.build(form)
+
+    await user.open('/')
+    form, parts = made['form'], made['parts']
+    slider, progress, combo, listbox = parts['slider'], parts['progress'], parts['combo'], parts['listbox']
+    log = parts['log']
+    assert all(child.parent is form for child in form.children)
+    assert set(parts.values()) <= set(form.children)
+    assert progress.ui.value == 0.5 and listbox.Count == len(section.FRUITS)
+
+    emit_value(slider.ui, 80)  # the user moves the slide bar
+    assert slider.Position == 80 and progress.ui.value == 0.8
+
+    emit_value(combo.ui, {'value': 2, 'label': 'Cherry'})  # the user picks the third fruit
+    assert combo.ItemIndex == 2 and listbox.ItemIndex == 2
+    assert log.ui.rows[0] == {'Event': 'combo box', 'Value': 'Cherry'}
+
+    row = list(listbox.list_container.default_slot.children)[3]
+    emit(row, 'click', {})
+    assert listbox.ItemIndex == 3
+    assert progress.BarColor == section.BAR_COLORS[3] and progress.ui.props['color'] == section.BAR_COLORS[3]
+    assert log.ui.rows[0] == {'Event': 'list box', 'Value': 'Date'}
+
+    emit_value(parts['date'].date_picker, '2024-05-06')
+    assert log.ui.rows[0] == {'Event': 'date', 'Value': '2024-05-06'}
+    emit_value(parts['time'].time_picker, '10:15')
+    assert log.ui.rows[0] == {'Event': 'time', 'Value': '10:15'}
+    assert len(log.ui.rows) == 4
