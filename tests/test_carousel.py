@@ -127,6 +127,22 @@ async def test_first_slide_is_named_zero_and_shown(user: User) -> None:
     assert banner.ui.value == 0 and seen == [0]
 
 
+async def test_deleting_the_shown_item_shows_the_first_slide(user: User) -> None:
+    """A value that names no slide would leave the carousel blank, without arrows."""
+    seen = []
+    banner = await open_banner(user, 'a.png', 'b.png', 'c.png', 'd.png')
+    banner.onMediaChange = lambda sender, index: seen.append(index)
+    banner.Goto(3)
+    banner.Medias.Delete(3)
+    assert slide_names(banner) == [0, 1, 2]
+    assert banner.ui.value == 0 and seen == [3, 0]
+    banner.Goto(1)
+    banner.Medias.Delete(0)  # the shown index still names a slide: it stays
+    assert banner.ui.value == 1 and seen == [3, 0, 1]
+    banner.Medias.Delete(1)
+    assert banner.ui.value == 0 and seen == [3, 0, 1, 0]
+
+
 @pytest.mark.parametrize('url, is_video', [
     ('song.MP3', True), ('mp4', True), ('x.WEBM', True), ('dir.v2/clip.mov', True), ('c.avi', True),
     ('movie.mp4?t=5', False), ('picture', False), ('clip.', False), ('a.jpg', False), ('', False),

@@ -77,6 +77,16 @@ def test_navigation_shows_the_right_slide_and_reports_it(banner_page) -> None:
         wait_shown(page, index)
 
 
+def test_deleting_the_shown_item_shows_the_first_slide(banner_page) -> None:
+    page = banner_page(600)
+    page.click('#do-goto3')
+    wait_shown(page, 3)
+    page.click('#do-delete3')
+    wait_shown(page, 0)
+    page.click('.q-carousel__prev-arrow button')  # the carousel's own arrows are back
+    wait_shown(page, 2)
+
+
 def test_volume_buttons_change_the_videos_volume(banner_page) -> None:
     page = banner_page(600)
     page.click('#do-goto3')

@@ -2,8 +2,9 @@
 // every video and a change event; its media list TBanner.TMediaManager.
 #include "carousel.hpp"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace lv::carousel {
 
@@ -14,12 +15,11 @@ std::string volume_script(long long element_id, double volume) {
     if (!std::isfinite(volume)) volume = 0.0;
     if (volume < 0.0) volume = 0.0;
     if (volume > 1.0) volume = 1.0;
-    char buf[160];
-    std::snprintf(buf, sizeof buf,
-                  "(() => { const el = document.getElementById(\"c%lld\"); "
-                  "if (el) el.volume = %.6g; })()",
-                  element_id, volume);
-    return buf;
+    // shortest round-trip form with a "." as decimal point (printf's %g follows LC_NUMERIC)
+    char num[32];
+    auto res = std::to_chars(num, num + sizeof num, volume);
+    return "(() => { const el = document.getElementById(\"c" + std::to_string(element_id) +
+           "\"); if (el) el.volume = " + std::string(num, res.ptr) + "; })()";
 }
 
 namespace {
@@ -30,15 +30,9 @@ const char *const kCarouselProps =
 const char *const kVolumeRowClasses =
     "absolute bottom-10 left-1/2 -translate-x-1/2 bg-black/40 p-2 rounded items-center";
 
-bool less(py::handle a, py::handle b, int op) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
 // 0 <= index < count, evaluated like the chained comparison (stops at the first false).
 bool index_in_range(py::handle index, py::handle count) {
-    return less(py::int_(0), index, Py_LE) && less(index, count, Py_LT);
+    return compare(py::int_(0), index, Py_LE) && compare(index, count, Py_LT);
 }
 
 // The interval must be a real number (not a boolean), finite and greater than 0; anything else
@@ -47,7 +41,7 @@ void check_interval(py::handle value) {
     bool ok = !PyBool_Check(value.ptr()) &&
               (is_instance(value, reg("_Real")) || is_instance(value, reg("_Decimal")));
     if (ok && !PyLong_Check(value.ptr())) ok = truthy(reg("_isfinite")(value));
-    if (ok) ok = less(value, py::int_(0), Py_GT);
+    if (ok) ok = compare(value, py::int_(0), Py_GT);
     if (!ok) {
         throw py::value_error("TBanner.Interval must be a positive finite number of seconds, not " +
                               std::string(py::repr(value)));
@@ -64,8 +58,8 @@ py::object autoplay_ms(py::handle interval) {
     if (!n) throw py::error_already_set();
     py::object ms = py::reinterpret_steal<py::object>(n);
     py::int_ lo(1), hi(kMaxAutoplayMs);
-    if (less(ms, lo, Py_LT)) return std::move(lo);
-    if (less(ms, hi, Py_GT)) return std::move(hi);
+    if (compare(ms, lo, Py_LT)) return std::move(lo);
+    if (compare(ms, hi, Py_GT)) return std::move(hi);
     return ms;
 }
 
@@ -154,12 +148,21 @@ void banner_refresh_ui(py::object self) {
     if (el.is_none()) return;
     py::object medias = self.attr("Medias");
     py::object items = medias.attr("_items");
-    // A carousel that shows nothing yet shows the first slide once there is one (the framework
-    // would pick the first slide's name itself, but it replaces the name 0 by a generated one).
-    if (el.attr("value").is_none() && py::len(items) > 0) el.attr("value") = py::int_(0);
+    // A carousel whose value names no slide shows nothing, not even its arrows: this happens
+    // before the first slide exists (the framework would pick the first slide's name itself, but
+    // it replaces the name 0 by a generated one) and after the shown item was deleted. Such a
+    // carousel shows the first slide once there is one; a value that names a slide stays.
+    const Py_ssize_t count = py::len(items);
+    if (count > 0) {
+        py::object names = py::reinterpret_borrow<py::object>(
+            reinterpret_cast<PyObject *>(&PyRange_Type))(count);
+        int shown = PySequence_Contains(names.ptr(), el.attr("value").ptr());
+        if (shown < 0) throw py::error_already_set();
+        if (!shown) el.attr("value") = py::int_(0);
+    }
     el.attr("clear")();
     bool autoplay = truthy(self.attr("_is_playing")) &&
-                    less(medias.attr("Count"), py::int_(1), Py_GT);
+                    compare(medias.attr("Count"), py::int_(1), Py_GT);
     el.attr("props")[py::str("autoplay")] =
         autoplay ? autoplay_ms(self.attr("_interval")) : py::object(py::bool_(false));
     with_context(el, [&] {
@@ -242,21 +245,16 @@ void define_TBanner() {
     py::object media_manager =
         ClassBuilder("TMediaManager", py::tuple(), "TBanner.TMediaManager")
             .init(&mm_init, py::arg("owner"))
-            .attr("Add", documented_method("Add", "新增媒體 (支援圖片與影片)", &mm_add,
-                                           py::arg("url")))
-            .attr("Delete",
-                  documented_method("Delete", "刪除指定索引的媒體", &mm_delete, py::arg("index")))
-            .attr("Count",
-                  reg("property")(documented_method("Count", "回傳目前媒體總數", &mm_count)))
+            .def("Add", &mm_add, py::arg("url"), py::doc("新增媒體 (支援圖片與影片)"))
+            .def("Delete", &mm_delete, py::arg("index"), py::doc("刪除指定索引的媒體"))
+            .attr("Count", reg("property")(method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
             .build_nested();
     ClassBuilder("TBanner", bases_of({"TComponent"}))
         .attr("TMediaManager", media_manager)
         .init(&banner_init, py::arg_v("parent", py::none()))
-        .attr("_refresh_ui", documented_method("_refresh_ui", "重新建構輪播內容與影片控制項",
-                                               &banner_refresh_ui))
-        .attr("_handle_value_change",
-              documented_method("_handle_value_change", "觸發輪播切換事件",
-                                &banner_handle_value_change, py::arg("e")))
+        .def("_refresh_ui", &banner_refresh_ui, py::doc("重新建構輪播內容與影片控制項"))
+        .def("_handle_value_change", &banner_handle_value_change, py::arg("e"),
+             py::doc("觸發輪播切換事件"))
         .def("Play", &banner_play)
         .def("Stop", &banner_stop)
         .def("Next", &banner_next)

@@ -26,7 +26,8 @@ class BannerForm(TForm):
         with ui.row():
             for caption, action in [('Stop', banner.Stop), ('Play', banner.Play), ('Next', banner.Next),
                                     ('Prior', banner.Prior), ('Home', banner.Home),
-                                    ('Goto2', lambda: banner.Goto(2)), ('Goto3', lambda: banner.Goto(3))]:
+                                    ('Goto2', lambda: banner.Goto(2)), ('Goto3', lambda: banner.Goto(3)),
+                                    ('Delete3', lambda: banner.Medias.Delete(3))]:
                 ui.button(caption, on_click=action).props(f'id=do-{caption.lower()}')
 
 

@@ -113,6 +113,10 @@ inline void sig_part(std::string &s, const py::arg &a) {
 }
 template <typename T>
 void sig_part(std::string &, const T &) {}
+// A py::doc among the extras is the docstring, after the text signature.
+inline void doc_part(std::string &s, const py::doc &d) { s += d.value; }
+template <typename T>
+void doc_part(std::string &, const T &) {}
 
 template <typename... Extra>
 std::string signature_doc(const char *name, bool method, const Extra &...extra) {
@@ -123,11 +127,13 @@ std::string signature_doc(const char *name, bool method, const Extra &...extra) 
     (sig_part(args, extra), ...);
     if (!args.empty()) s += args.substr(2);
     s += ")\n--\n\n";
+    (doc_part(s, extra), ...);
     return s;
 }
 }  // namespace detail
 
-// A plain function (not a method) with a text signature built from its py::arg list.
+// A plain function (not a method) with a text signature built from its py::arg list; an optional
+// py::doc("...") among the extras becomes its docstring (__doc__), without one __doc__ is None.
 template <typename F, typename... Extra>
 py::object function(const char *name, F &&f, const Extra &...extra) {
     py::options opts;
@@ -138,7 +144,7 @@ py::object function(const char *name, F &&f, const Extra &...extra) {
 }
 
 // A method (binds self when stored in a class); its first C++ parameter is self and gets no
-// py::arg. The text signature starts with self.
+// py::arg. The text signature starts with self. An optional py::doc("...") is its docstring.
 template <typename F, typename... Extra>
 py::object method(const char *name, F &&f, const Extra &...extra) {
     py::options opts;
