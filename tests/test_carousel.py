@@ -424,12 +424,8 @@ def test_members_and_signatures() -> None:
 
 
 async def test_demo_section_builds(user: User) -> None:
-    import importlib.util
-    from pathlib import Path
-    path = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'carousel.py'
-    spec = importlib.util.spec_from_file_location('demo_carousel_section', path)
-    section = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(section)
+    from helpers import load_section
+    section = load_section('carousel')
     for name in section.MEDIA:
         assert (section.MEDIA_DIR / name).is_file()
     made = {}

@@ -1,22 +1,17 @@
 """The demo section of the chart: built in a form, its buttons change the charts."""
 from __future__ import annotations
 
-import importlib.util
-from pathlib import Path
 
+import helpers
 from nicegui import ui
 from nicegui.testing import User
 
 from lumvane.Lumvanemirk import TForm
 
-SECTION = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'chart.py'
 
 
 def load_section():
-    spec = importlib.util.spec_from_file_location('demo_section_chart', SECTION)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return helpers.load_section('chart')
 
 
 async def test_demo_chart_section(user: User) -> None:

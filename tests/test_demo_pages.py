@@ -2,24 +2,19 @@
 from __future__ import annotations
 
 import asyncio
-import importlib.util
 import re
-from pathlib import Path
 
+import helpers
 from nicegui import app, ui
 from nicegui.testing import User
 
 from event_path import emit, emit_value
 from lumvane.Lumvanemirk import TForm
 
-SECTION = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'pages.py'
 
 
 def load_section():
-    spec = importlib.util.spec_from_file_location('demo_section_pages', SECTION)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return helpers.load_section('pages')
 
 
 async def test_demo_section_is_wired(user: User) -> None:

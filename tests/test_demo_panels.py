@@ -1,23 +1,18 @@
 """The demo section of the containers: built in a form and wired."""
 from __future__ import annotations
 
-import importlib.util
-from pathlib import Path
 
+import helpers
 from nicegui import ui
 from nicegui.testing import User
 
 from event_path import emit, emit_value
 from lumvane.Lumvanemirk import TButton, TFrame, TForm, TGridLayout, THLayout, TPanel, TVLayout
 
-SECTION = Path(__file__).resolve().parent.parent / 'examples' / 'sections' / 'panels.py'
 
 
 def load_section():
-    spec = importlib.util.spec_from_file_location('demo_section_panels', SECTION)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return helpers.load_section('panels')
 
 
 async def test_demo_section_is_wired(user: User) -> None:

@@ -1,26 +1,17 @@
 """Carousel: a banner cycling through three pictures and a short video, with its own controls."""
 from __future__ import annotations
 
-from pathlib import Path
-
-from nicegui import app, ui
+from nicegui import ui
 
 from lumvane.Lumvanemirk import TForm
 from lumvane.Lumvaneslide import TBanner
 
+from .media import MEDIA_DIR, MEDIA_ROUTE, serve_media
+
 TITLE = 'Carousel'
 ROUTE = '/carousel'
 
-MEDIA_DIR = Path(__file__).resolve().parent.parent / 'media'
-MEDIA_ROUTE = '/media'
 MEDIA = ['slide-red.png', 'slide-green.png', 'clip.webm', 'slide-blue.png']
-
-
-def serve_media() -> None:
-    """Serves examples/media once (the video needs range requests: media files, not static files)."""
-    if not any(getattr(route, 'path', None) == MEDIA_ROUTE for route in app.routes):
-        app.add_media_files(MEDIA_ROUTE, MEDIA_DIR)
-
 
 serve_media()
 

@@ -7,31 +7,13 @@ the "Sound" sheet plays the local tone with its own buttons; a check box switche
 page control off and on (a disabled page control stays on its page); the status line
 reports every page change.
 """
-from pathlib import Path
-
-from nicegui import app
-
 from lumvane.Lumvanemirk import TButton, TCheckBox, TImage, TImageDisplayStyle, TLabel, TMediaPlayer, TPageControl
 
-MEDIA_DIR = Path(__file__).resolve().parent.parent / 'media'
-MEDIA_ROUTE = '/media'
+from .media import MEDIA_DIR, MEDIA_ROUTE, serve_media
+
 PICTURE = f'{MEDIA_ROUTE}/picture.png'
 ICON = f'{MEDIA_ROUTE}/icon.png'
 TONE = f'{MEDIA_ROUTE}/tone.wav'
-
-
-def serve_media() -> None:
-    """Serves examples/media under /media once, the same for every visitor.
-
-    The files are given to the components as addresses, not as local paths: for a local path
-    the framework makes a route of its own, shared by every page that shows the same file, and
-    removes it when any one of those elements goes, so a visitor who leaves (or reloads) would
-    take the tone away from the pages still open.
-    """
-    pattern = MEDIA_ROUTE + '/{filename:path}'
-    if not any(getattr(route, 'path', None) == pattern for route in app.routes):
-        app.add_media_files(MEDIA_ROUTE, MEDIA_DIR)
-
 
 serve_media()
 

@@ -3,8 +3,10 @@
 - ``sent_javascript(client_or_user)``: JavaScript code strings sent to one client;
   ``await run_pending_tasks()`` first lets scheduled fire-and-forget calls reach the outbox.
 - ``AppServer``: runs an application script as a real NiceGUI server in a subprocess.
+- ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh.
 - ``open_page(page, url)``: opens a URL in a browser page and waits for NiceGUI's handshake.
 """
+from .demo import load_section
 from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, open_page
 from .javascript import run_pending_tasks, sent_javascript
 from .server import AppServer, free_port
@@ -15,6 +17,7 @@ __all__ = [
     'HAVE_CHROMIUM',
     'AppServer',
     'free_port',
+    'load_section',
     'open_page',
     'run_pending_tasks',
     'sent_javascript',
