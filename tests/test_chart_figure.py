@@ -426,10 +426,24 @@ async def test_failing_update_is_retried_once(chart: TChart, timers, error) -> N
     await asyncio.sleep(0.2)
     # the retry sent the newest figure once
     assert update.calls == 51 and chart.ui.figure['data'][0]['x'] == list(range(50))
-    assert chart._retry_pending is False
+    assert chart._retry_timer is None
     update.error = error
     with chart.parent.ui:
         chart.AddXY(series, 50, 50)  # a later failure may retry again
+    assert len(timers) == 2
+
+
+async def test_a_retry_lost_with_its_container_does_not_block_later_retries(chart: TChart, timers) -> None:
+    series = chart.AddLineSeries()
+    chart.ui.update = FailingUpdate(chart, RuntimeError)
+    with chart.parent.ui:
+        holder = ui.column()
+    with holder:
+        chart.AddXY(series, 1, 1)
+    assert len(timers) == 1
+    holder.clear()  # the pending retry's timer goes before it fires
+    with chart.parent.ui:
+        chart.AddXY(series, 2, 2)
     assert len(timers) == 2
 
 

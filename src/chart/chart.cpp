@@ -102,8 +102,8 @@ void chart_init(py::object self, py::object parent, py::object title) {
     self.attr("_legend_font_name") = "Arial";
     self.attr("_legend_font_color") = "black";
     self.attr("_legend_color") = "white";
-    // set while a retried update waits for its timer: a chart keeps at most one pending retry
-    self.attr("_retry_pending") = false;
+    // the timer of a retried update while it waits: a chart keeps at most one pending retry
+    self.attr("_retry_timer") = py::none();
     self.attr("_apply_visual_style")();
 }
 
@@ -157,7 +157,7 @@ void chart_clear(py::object self, py::object index) {
 
 // The retry's timer callback: sends whatever figure the element holds now.
 py::object retry_update(py::object chart) {
-    chart.attr("_retry_pending") = false;
+    chart.attr("_retry_timer") = py::none();
     return chart.attr("ui").attr("update")();
 }
 
@@ -169,9 +169,11 @@ void chart_refresh(py::object self) {
         element.attr("update")();
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) throw;
-        if (truthy(get_attr(self, "_retry_pending", py::none()))) return;
-        ui().attr("timer")(0.1, partial(reg("_chart_retry"), self), py::arg("once") = true);
-        self.attr("_retry_pending") = true;
+        // a retry whose timer went with its container (deleted before it fired) no longer counts
+        py::object pending = get_attr(self, "_retry_timer", py::none());
+        if (!pending.is_none() && !truthy(pending.attr("is_deleted"))) return;
+        self.attr("_retry_timer") =
+            ui().attr("timer")(0.1, partial(reg("_chart_retry"), self), py::arg("once") = true);
     }
 }
 
