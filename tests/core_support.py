@@ -4,7 +4,7 @@ from __future__ import annotations
 from nicegui import ui
 from nicegui.events import GenericEventArguments
 
-from lumvane.Lumvanemirk import TComponent
+from lumvane.Lumvanemirk import TComponent, TForm
 
 
 class Box(TComponent):
@@ -40,3 +40,24 @@ def event_args(element, args: dict) -> GenericEventArguments:
 
 def style_of(component) -> dict:
     return dict(component.ui._style)  # pylint: disable=protected-access
+
+
+def form_page(page_builder):
+    """Registers '/' building a form and calls page_builder(form, made); returns `made`."""
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        form = TForm()
+        made['form'] = form
+        page_builder(form, made)
+
+    return made
+
+
+def plain_parent(form) -> TComponent:
+    """A plain component with an element, to serve as a (disableable) parent."""
+    holder = TComponent(form)
+    with form.ui:
+        holder.ui = ui.column()
+    return holder

@@ -6,30 +6,14 @@ from nicegui import ui
 from nicegui.testing import User
 
 from event_path import assert_inspectable, emit, listeners
+from core_support import form_page, plain_parent
 from lumvane.Lumvanemirk import TButton, TButtonShape, TComponent, TForm, TMouseButton, TShiftState
 
 
-def build(page_builder):
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        page_builder(form, made)
-
-    return made
-
-
-def panel(form) -> TComponent:
-    holder = TComponent(form)
-    with form.ui:
-        holder.ui = ui.column()
-    return holder
 
 
 async def test_button_element_and_style(user: User) -> None:
-    made = build(lambda form, m: m.update(button=TButton(form)))
+    made = form_page(lambda form, m: m.update(button=TButton(form)))
     await user.open('/')
     button = made['button']
     assert isinstance(button.ui, ui.button)
@@ -64,7 +48,7 @@ async def test_button_element_and_style(user: User) -> None:
     (None, TButtonShape.Rectangle, {'border-radius': '0px !important'}),
 ])
 async def test_button_shape(user: User, value, member, rule) -> None:
-    made = build(lambda form, m: m.update(button=TButton(form, 'B')))
+    made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
     await user.open('/')
     button = made['button']
     button.Shape = value
@@ -76,7 +60,7 @@ async def test_button_shape(user: User, value, member, rule) -> None:
 
 
 async def test_button_leaves_circle_without_square_aspect(user: User) -> None:
-    made = build(lambda form, m: m.update(button=TButton(form, 'B')))
+    made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
     await user.open('/')
     button = made['button']
     button.Shape = TButtonShape.Circle
@@ -86,7 +70,7 @@ async def test_button_leaves_circle_without_square_aspect(user: User) -> None:
 
 
 async def test_button_restyle_keeps_own_declarations(user: User) -> None:
-    made = build(lambda form, m: m.update(button=TButton(form, 'B')))
+    made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
     await user.open('/')
     button = made['button']
     button.Shape = 'RoundRect'
@@ -98,7 +82,7 @@ async def test_button_restyle_keeps_own_declarations(user: User) -> None:
 
 
 async def test_button_caption_changes_text_without_restyle(user: User) -> None:
-    made = build(lambda form, m: m.update(button=TButton(form, 'Old')))
+    made = form_page(lambda form, m: m.update(button=TButton(form, 'Old')))
     await user.open('/')
     button = made['button']
     button._top = 5
@@ -114,7 +98,7 @@ async def test_button_click_calling_conventions(user: User) -> None:
     def with_sender(sender):
         calls.append(sender)
 
-    made = build(lambda form, m: m.update(button=TButton(form, 'Press', with_sender)))
+    made = form_page(lambda form, m: m.update(button=TButton(form, 'Press', with_sender)))
     await user.open('/')
     button = made['button']
     user.find('Press').click()  # the framework's click path: listener -> _click
@@ -143,7 +127,7 @@ async def test_button_click_calling_conventions(user: User) -> None:
 
 
 async def test_button_click_errors_propagate(user: User) -> None:
-    made = build(lambda form, m: m.update(button=TButton(form)))
+    made = form_page(lambda form, m: m.update(button=TButton(form)))
     await user.open('/')
     button = made['button']
     calls: list = []
@@ -170,10 +154,10 @@ async def test_button_click_errors_propagate(user: User) -> None:
 
 async def test_button_click_refused_while_disabled(user: User) -> None:
     def page(form, m):
-        m['holder'] = panel(form)
+        m['holder'] = plain_parent(form)
         m['button'] = TButton(m['holder'], 'Inner')
 
-    made = build(page)
+    made = form_page(page)
     await user.open('/')
     button, holder = made['button'], made['holder']
     calls: list = []
@@ -191,7 +175,7 @@ async def test_button_click_refused_while_disabled(user: User) -> None:
 
 
 async def test_button_mouse_and_key_events_arrive(user: User) -> None:
-    made = build(lambda form, m: m.update(button=TButton(form, 'Events')))
+    made = form_page(lambda form, m: m.update(button=TButton(form, 'Events')))
     await user.open('/')
     button = made['button']
     seen: list = []
@@ -213,7 +197,7 @@ async def test_button_subclass_class_name(user: User) -> None:
     class OkButton(TButton):
         pass
 
-    made = build(lambda form, m: m.update(button=OkButton(form, 'OK')))
+    made = form_page(lambda form, m: m.update(button=OkButton(form, 'OK')))
     await user.open('/')
     assert made['button'].ClassName == 'OkButton'
     assert made['button'].ui.style['border-radius'] == '0px !important'

@@ -6,26 +6,10 @@ from nicegui import ui
 from nicegui.testing import User
 
 from event_path import assert_inspectable, emit, emit_value
+from core_support import form_page, plain_parent
 from lumvane.Lumvanemirk import TCheckBox, TComponent, TForm, TRadioButton
 
 
-def build(page_builder):
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        page_builder(form, made)
-
-    return made
-
-
-def panel(parent) -> TComponent:
-    holder = TComponent(parent)
-    with parent.ui:
-        holder.ui = ui.column()
-    return holder
 
 
 def pick(radio: TRadioButton) -> None:
@@ -37,7 +21,7 @@ def pick(radio: TRadioButton) -> None:
 # TCheckBox
 
 async def test_checkbox_element(user: User) -> None:
-    made = build(lambda form, m: m.update(box=TCheckBox(form)))
+    made = form_page(lambda form, m: m.update(box=TCheckBox(form)))
     await user.open('/')
     box = made['box']
     assert isinstance(box.ui, ui.checkbox)
@@ -51,7 +35,7 @@ async def test_checkbox_element(user: User) -> None:
 
 
 async def test_checkbox_events_call_handlers_without_arguments(user: User) -> None:
-    made = build(lambda form, m: m.update(box=TCheckBox(form, 'Tick')))
+    made = form_page(lambda form, m: m.update(box=TCheckBox(form, 'Tick')))
     await user.open('/')
     box = made['box']
     calls: list = []
@@ -72,7 +56,7 @@ async def test_checkbox_events_call_handlers_without_arguments(user: User) -> No
 
 
 async def test_checkbox_handler_with_parameter_fails(user: User) -> None:
-    made = build(lambda form, m: m.update(box=TCheckBox(form)))
+    made = form_page(lambda form, m: m.update(box=TCheckBox(form)))
     await user.open('/')
     box = made['box']
     calls: list = []
@@ -86,7 +70,7 @@ async def test_checkbox_handler_with_parameter_fails(user: User) -> None:
 
 
 async def test_checkbox_checked_and_caption(user: User) -> None:
-    made = build(lambda form, m: m.update(box=TCheckBox(form, 'first')))
+    made = form_page(lambda form, m: m.update(box=TCheckBox(form, 'first')))
     await user.open('/')
     box = made['box']
     calls: list = []
@@ -102,7 +86,7 @@ async def test_checkbox_checked_and_caption(user: User) -> None:
 # TRadioButton
 
 async def test_radio_element_props_and_style(user: User) -> None:
-    made = build(lambda form, m: m.update(radio=TRadioButton(form)))
+    made = form_page(lambda form, m: m.update(radio=TRadioButton(form)))
     await user.open('/')
     radio = made['radio']
     assert isinstance(radio.ui, ui.radio)
@@ -129,14 +113,14 @@ async def test_radio_element_props_and_style(user: User) -> None:
 
 async def test_radio_group_excludes_siblings(user: User) -> None:
     def page(form, m):
-        m['box_panel'] = panel(form)
+        m['box_panel'] = plain_parent(form)
         m['a'] = TRadioButton(m['box_panel'], 'A')
         m['b'] = TRadioButton(m['box_panel'], 'B')
         m['check'] = TCheckBox(m['box_panel'], 'C box')
         m['c'] = TRadioButton(m['box_panel'], 'C')
         m['other'] = TRadioButton(form, 'Other')
 
-    made = build(page)
+    made = form_page(page)
     await user.open('/')
     a, b, c, other, check = made['a'], made['b'], made['c'], made['other'], made['check']
     clicks: list = []
@@ -169,11 +153,11 @@ async def test_radio_without_group_excludes_nobody(user: User, where: str) -> No
             with form.ui:
                 m['radio'] = TRadioButton(None, 'Lonely')
         else:
-            grid = panel(form)
+            grid = plain_parent(form)
             m['radio'] = TRadioButton({'ui': grid.ui, 'owner': grid}, 'Lonely')
             assert m['radio'] in grid.children
 
-    made = build(page)
+    made = form_page(page)
     await user.open('/')
     radio = made['radio']
     calls: list = []
@@ -185,11 +169,11 @@ async def test_radio_without_group_excludes_nobody(user: User, where: str) -> No
 
 async def test_radio_disabled_refuses_the_check(user: User) -> None:
     def page(form, m):
-        m['holder'] = panel(form)
+        m['holder'] = plain_parent(form)
         m['a'] = TRadioButton(m['holder'], 'A')
         m['b'] = TRadioButton(m['holder'], 'B')
 
-    made = build(page)
+    made = form_page(page)
     await user.open('/')
     a, b, holder = made['a'], made['b'], made['holder']
     calls: list = []
@@ -214,7 +198,7 @@ async def test_radio_disabled_refuses_the_check(user: User) -> None:
 
 
 async def test_radio_handler_fallback(user: User) -> None:
-    made = build(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
+    made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
     await user.open('/')
     radio = made['radio']
     calls: list = []
@@ -238,7 +222,7 @@ async def test_radio_handler_fallback(user: User) -> None:
 
 
 async def test_radio_checked_setter(user: User) -> None:
-    made = build(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
+    made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
     await user.open('/')
     radio = made['radio']
     radio.Checked = 'yes'
@@ -249,7 +233,7 @@ async def test_radio_checked_setter(user: User) -> None:
 
 @pytest.mark.parametrize('checked', [True, False])
 async def test_radio_caption_keeps_state_and_reaches_browser(user: User, checked: bool) -> None:
-    made = build(lambda form, m: m.update(radio=TRadioButton(form, 'Before')))
+    made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'Before')))
     await user.open('/')
     radio = made['radio']
     radio.Checked = checked
@@ -266,7 +250,7 @@ async def test_radio_caption_keeps_state_and_reaches_browser(user: User, checked
 
 @pytest.mark.parametrize('color', ['red', 'deep-orange-5', 'red text-color=white', "x' flat", 7])
 async def test_radio_button_color_is_its_own_prop(user: User, color) -> None:
-    made = build(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
+    made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
     await user.open('/')
     radio = made['radio']
     before = set(radio.ui.props)

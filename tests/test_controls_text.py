@@ -9,6 +9,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from event_path import assert_inspectable, emit, emit_value
+from core_support import form_page, plain_parent
 from lumvane.Lumvanemirk import TButton, TCheckBox, TComponent, TEdit, TForm, TLabel, TMemo, TRadioButton, TStrings
 
 BASE_STYLE = {
@@ -22,25 +23,6 @@ BASE_STYLE = {
 }
 
 
-def build(page_builder):
-    """Registers '/' building a form and calls page_builder(form); returns what it put into `made`."""
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        page_builder(form, made)
-
-    return made
-
-
-def panel(form) -> TComponent:
-    """A plain component with an element, to serve as a (disableable) parent."""
-    holder = TComponent(form)
-    with form.ui:
-        holder.ui = ui.column()
-    return holder
 
 
 def class_members(cls) -> dict:
@@ -82,7 +64,7 @@ def test_members_and_signatures(cls, members) -> None:
 # TLabel
 
 async def test_label_element_classes_and_style(user: User) -> None:
-    made = build(lambda form, m: m.update(label=TLabel(form, 'Hello')))
+    made = form_page(lambda form, m: m.update(label=TLabel(form, 'Hello')))
     await user.open('/')
     label, form = made['label'], made['form']
     assert isinstance(label.ui, ui.label)
@@ -114,7 +96,7 @@ async def test_label_click_calling_conventions(user: User) -> None:
         if args:
             raise TypeError('first call only')
 
-    made = build(lambda form, m: m.update(label=TLabel(form, 'L', with_sender)))
+    made = form_page(lambda form, m: m.update(label=TLabel(form, 'L', with_sender)))
     await user.open('/')
     label = made['label']
     user.find('L').click()  # the simulated user's click goes through the element's listener
@@ -146,11 +128,11 @@ async def test_label_click_has_no_enabled_guard(user: User) -> None:
     calls: list = []
 
     def page(form, m):
-        holder = panel(form)
+        holder = plain_parent(form)
         m['holder'] = holder
         m['label'] = TLabel(holder, 'inner', lambda sender: calls.append(sender))
 
-    made = build(page)
+    made = form_page(page)
     await user.open('/')
     made['holder'].Enabled = False
     label = made['label']
@@ -162,7 +144,7 @@ async def test_label_click_has_no_enabled_guard(user: User) -> None:
 
 
 async def test_label_caption_changes_text_without_restyle(user: User) -> None:
-    made = build(lambda form, m: m.update(label=TLabel(form)))
+    made = form_page(lambda form, m: m.update(label=TLabel(form)))
     await user.open('/')
     label = made['label']
     assert label.Caption == '' and label.ui.text == ''
@@ -176,7 +158,7 @@ async def test_label_caption_changes_text_without_restyle(user: User) -> None:
 
 
 async def test_label_restyles_through_common_properties(user: User) -> None:
-    made = build(lambda form, m: m.update(label=TLabel(form, 'x')))
+    made = form_page(lambda form, m: m.update(label=TLabel(form, 'x')))
     await user.open('/')
     label = made['label']
     label.Left = 10
@@ -191,7 +173,7 @@ async def test_label_restyles_through_common_properties(user: User) -> None:
 # TEdit
 
 async def test_edit_element_and_text_property(user: User) -> None:
-    made = build(lambda form, m: m.update(edit=TEdit(form, 'start')))
+    made = form_page(lambda form, m: m.update(edit=TEdit(form, 'start')))
     await user.open('/')
     edit = made['edit']
     assert isinstance(edit.ui, ui.input)
@@ -211,7 +193,7 @@ async def test_edit_element_and_text_property(user: User) -> None:
 
 
 async def test_edit_change_event_stores_value_and_calls_handler(user: User) -> None:
-    made = build(lambda form, m: m.update(edit=TEdit(form)))
+    made = form_page(lambda form, m: m.update(edit=TEdit(form)))
     await user.open('/')
     edit = made['edit']
     seen: list = []
@@ -224,11 +206,11 @@ async def test_edit_change_event_stores_value_and_calls_handler(user: User) -> N
 
 async def test_edit_change_refused_when_disabled(user: User) -> None:
     def page(form, m):
-        m['holder'] = panel(form)
+        m['holder'] = plain_parent(form)
         m['inner'] = TEdit(m['holder'], 'inner')
         m['own'] = TEdit(form, 'own')
 
-    made = build(page)
+    made = form_page(page)
     await user.open('/')
     calls: list = []
     for edit in (made['inner'], made['own']):
@@ -246,7 +228,7 @@ async def test_edit_change_refused_when_disabled(user: User) -> None:
 
 
 async def test_edit_handler_without_sender_is_not_retried(user: User) -> None:
-    made = build(lambda form, m: m.update(edit=TEdit(form)))
+    made = form_page(lambda form, m: m.update(edit=TEdit(form)))
     await user.open('/')
     edit = made['edit']
     calls: list = []
@@ -264,7 +246,7 @@ async def test_edit_handler_without_sender_is_not_retried(user: User) -> None:
 # TMemo
 
 async def test_memo_element_and_lines(user: User) -> None:
-    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
     await user.open('/')
     memo = made['memo']
     assert isinstance(memo.ui, ui.textarea)
@@ -280,7 +262,7 @@ async def test_memo_element_and_lines(user: User) -> None:
 
 
 async def test_memo_text_and_lines_follow_each_other(user: User) -> None:
-    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
     await user.open('/')
     memo = made['memo']
     memo.Text = 'a\nb'
@@ -300,7 +282,7 @@ async def test_memo_text_and_lines_follow_each_other(user: User) -> None:
 
 
 async def test_memo_keeps_lines_of_typed_text(user: User) -> None:
-    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
     await user.open('/')
     memo = made['memo']
     memo.Text = 'old'
@@ -320,7 +302,7 @@ async def test_memo_keeps_lines_of_typed_text(user: User) -> None:
 
 
 async def test_memo_lines_added_with_line_feed_stay_one_string(user: User) -> None:
-    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
     await user.open('/')
     memo = made['memo']
     memo.Lines.Add('first')
@@ -330,7 +312,7 @@ async def test_memo_lines_added_with_line_feed_stay_one_string(user: User) -> No
 
 
 async def test_memo_on_change_sees_new_lines(user: User) -> None:
-    made = build(lambda form, m: m.update(memo=TMemo(form)))
+    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
     await user.open('/')
     memo = made['memo']
     seen: list = []
@@ -347,10 +329,10 @@ async def test_memo_on_change_sees_new_lines(user: User) -> None:
 
 async def test_memo_handler_conventions_and_disabled(user: User) -> None:
     def page(form, m):
-        m['holder'] = panel(form)
+        m['holder'] = plain_parent(form)
         m['memo'] = TMemo(m['holder'])
 
-    made = build(page)
+    made = form_page(page)
     await user.open('/')
     memo = made['memo']
     calls: list = []

@@ -4,7 +4,7 @@
 namespace lv::core {
 namespace {
 
-// The text of a value in CSS: what formatting it with an empty format specification gives
+// The text of a value in CSS: what format(value, "") gives
 // (the same as str() for the usual values, but an enumeration member mixed with int or str
 // formats as its value).
 std::string ftext(py::handle v) {
