@@ -105,3 +105,39 @@ def module_serve_app(tmp_path_factory: pytest.TempPathFactory) -> Iterator[Calla
         yield start
     finally:
         stop_all()
+
+
+@pytest.fixture
+def build(user):
+    """``await build(fn)`` opens a page whose form is handed to ``fn``; returns what ``fn`` returns."""
+    from nicegui import ui  # pylint: disable=import-outside-toplevel
+
+    from lumvane.Lumvanemirk import TForm  # pylint: disable=import-outside-toplevel
+
+    async def run(fn):
+        made = {}
+
+        @ui.page('/')
+        def index():
+            made['result'] = fn(TForm())
+
+        await user.open('/')
+        return made['result']
+    return run
+
+
+@pytest.fixture
+def style_calls(monkeypatch):
+    """Every text handed to an element's style call, as (element, text), in order."""
+    from nicegui.style import Style  # pylint: disable=import-outside-toplevel
+
+    calls: list = []
+    original = Style.__call__
+
+    def recording(self, add=None, *, remove=None, replace=None):
+        if add is not None:
+            calls.append((self.element, add))
+        return original(self, add, remove=remove, replace=replace)
+
+    monkeypatch.setattr(Style, '__call__', recording)
+    return calls

@@ -13,7 +13,7 @@ from nicegui.testing import User
 
 from event_path import assert_inspectable, emit
 from helpers import run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TForm, TImage, TImageDisplayStyle, TMouseEventArgs
+from lumvane.Lumvanemirk import TComponent, TImage, TImageDisplayStyle, TMouseEventArgs
 
 ANIMATIONS = {'fade-in', 'zoom-in', 'slide-up', 'bounce-in'}
 PAUSE = 'await new Promise(resolve => setTimeout(resolve, 10))'
@@ -38,20 +38,6 @@ class Recorder(Box):
 
     def add_child_style(self, child):
         self.notified.append((child, hasattr(child, 'ui')))
-
-
-@pytest.fixture
-def build(user: User):
-    async def run(fn):
-        made = {}
-
-        @ui.page('/')
-        def index():
-            made['result'] = fn(TForm())
-
-        await user.open('/')
-        return made['result']
-    return run
 
 
 @pytest.fixture

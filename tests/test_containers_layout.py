@@ -5,7 +5,6 @@ import inspect
 
 import pytest
 from nicegui import ui
-from nicegui.style import Style
 from nicegui.testing import User
 
 from lumvane.Lumvanemirk import TComponent, TForm, TGridLayout, THLayout, TMIRKLayoutBase, TPanel, TVLayout
@@ -37,20 +36,6 @@ class LateBox(TComponent):
         self.Align = 'alClient'
         with self._get_container():
             self.ui = ui.element('div')
-
-
-@pytest.fixture
-def style_calls(monkeypatch):
-    calls: list[tuple[ui.element, str]] = []
-    original = Style.__call__
-
-    def recording(self, add=None, *, remove=None, replace=None):
-        if add is not None:
-            calls.append((self.element, add))
-        return original(self, add, remove=remove, replace=replace)
-
-    monkeypatch.setattr(Style, '__call__', recording)
-    return calls
 
 
 def calls_of(calls, element) -> list[str]:

@@ -6,10 +6,9 @@ from types import SimpleNamespace
 
 import pytest
 from nicegui import ui
-from nicegui.testing import User
 
 from event_path import assert_inspectable, emit, listeners
-from lumvane.Lumvanemirk import TComponent, TForm, TPageControl, TTabSheet
+from lumvane.Lumvanemirk import TComponent, TPageControl, TTabSheet
 
 
 class Box(TComponent):
@@ -20,21 +19,6 @@ class Box(TComponent):
         with self._get_container():
             self.ui = ui.column()
         self._apply_visual_style()
-
-
-@pytest.fixture
-def build(user: User):
-    """``await build(fn)`` opens a page whose form is handed to ``fn``; returns what ``fn`` returns."""
-    async def run(fn):
-        made = {}
-
-        @ui.page('/')
-        def index():
-            made['result'] = fn(TForm())
-
-        await user.open('/')
-        return made['result']
-    return run
 
 
 def own_classes(element):

@@ -7,7 +7,6 @@ import re
 
 import pytest
 from nicegui import background_tasks, ui
-from nicegui.style import Style
 from nicegui.testing import User
 
 from helpers import run_pending_tasks, sent_javascript
@@ -15,21 +14,6 @@ from lumvane.Lumvanemirk import TComponent, TForm, TPanel
 
 DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
                        'background-color: #f8f9fa; width: 300px; height: 200px')
-
-
-@pytest.fixture
-def style_calls(monkeypatch):
-    """Every text handed to an element's style call, as (element, text), in order."""
-    calls: list[tuple[ui.element, str]] = []
-    original = Style.__call__
-
-    def recording(self, add=None, *, remove=None, replace=None):
-        if add is not None:
-            calls.append((self.element, add))
-        return original(self, add, remove=remove, replace=replace)
-
-    monkeypatch.setattr(Style, '__call__', recording)
-    return calls
 
 
 async def open_panel(user: User, build=None, **kwargs) -> dict:

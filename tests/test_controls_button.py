@@ -7,9 +7,7 @@ from nicegui.testing import User
 
 from event_path import assert_inspectable, emit, listeners
 from core_support import form_page, plain_parent
-from lumvane.Lumvanemirk import TButton, TButtonShape, TComponent, TForm, TMouseButton, TShiftState
-
-
+from lumvane.Lumvanemirk import TButton, TButtonShape, TMouseButton, TShiftState
 
 
 async def test_button_element_and_style(user: User) -> None:

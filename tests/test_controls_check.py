@@ -7,9 +7,7 @@ from nicegui.testing import User
 
 from event_path import assert_inspectable, emit, emit_value
 from core_support import form_page, plain_parent
-from lumvane.Lumvanemirk import TCheckBox, TComponent, TForm, TRadioButton
-
-
+from lumvane.Lumvanemirk import TCheckBox, TRadioButton
 
 
 def pick(radio: TRadioButton) -> None:

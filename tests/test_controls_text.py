@@ -10,7 +10,7 @@ from nicegui.testing import User
 
 from event_path import assert_inspectable, emit, emit_value
 from core_support import form_page, plain_parent
-from lumvane.Lumvanemirk import TButton, TCheckBox, TComponent, TEdit, TForm, TLabel, TMemo, TRadioButton, TStrings
+from lumvane.Lumvanemirk import TButton, TCheckBox, TComponent, TEdit, TLabel, TMemo, TRadioButton, TStrings
 
 BASE_STYLE = {
     'pointer-events': 'auto',
@@ -21,8 +21,6 @@ BASE_STYLE = {
     'font-size': '14px',
     'color': 'black',
 }
-
-
 
 
 def class_members(cls) -> dict:

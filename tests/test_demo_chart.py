@@ -1,28 +1,12 @@
 """The demo section of the chart: built in a form, its buttons change the charts."""
 from __future__ import annotations
 
-
 import helpers
-from nicegui import ui
 from nicegui.testing import User
-
-from lumvane.Lumvanemirk import TForm
-
-
-
-def load_section():
-    return helpers.load_section('chart')
 
 
 async def test_demo_chart_section(user: User) -> None:
-    section = load_section()
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        made['parts'] = section.build(form)
+    section, made = helpers.section_page('chart')
 
     await user.open('/')
     sales, share = made['parts']['sales'], made['parts']['share']

@@ -1,29 +1,14 @@
 """The demo section of the list, slider and date controls: built in a form and wired."""
 from __future__ import annotations
 
-
 import helpers
-from nicegui import ui
 from nicegui.testing import User
 
 from event_path import emit, emit_value
-from lumvane.Lumvanemirk import TForm
-
-
-
-def load_section():
-    return helpers.load_section('controls_b')
 
 
 async def test_demo_section_is_wired(user: User) -> None:
-    section = load_section()
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        made['parts'] = section.build(form)
+    section, made = helpers.section_page('controls_b')
 
     await user.open('/')
     form, parts = made['form'], made['parts']

@@ -9,23 +9,10 @@ from nicegui import app, ui
 from nicegui.testing import User
 
 from event_path import emit, emit_value
-from lumvane.Lumvanemirk import TForm
-
-
-
-def load_section():
-    return helpers.load_section('pages')
 
 
 async def test_demo_section_is_wired(user: User) -> None:
-    section = load_section()
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        made['parts'] = section.build(form)
+    section, made = helpers.section_page('pages')
 
     user.javascript_rules[re.compile(r'await new Promise')] = lambda _: None  # the image's pause
     await user.open('/')

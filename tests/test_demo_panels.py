@@ -1,29 +1,15 @@
 """The demo section of the containers: built in a form and wired."""
 from __future__ import annotations
 
-
 import helpers
-from nicegui import ui
 from nicegui.testing import User
 
 from event_path import emit, emit_value
-from lumvane.Lumvanemirk import TButton, TFrame, TForm, TGridLayout, THLayout, TPanel, TVLayout
-
-
-
-def load_section():
-    return helpers.load_section('panels')
+from lumvane.Lumvanemirk import TButton, TFrame, TGridLayout, THLayout, TPanel, TVLayout
 
 
 async def test_demo_section_is_wired(user: User) -> None:
-    section = load_section()
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        made['parts'] = section.build(form)
+    section, made = helpers.section_page('panels')
 
     await user.open('/')
     parts = made['parts']

@@ -3,10 +3,11 @@
 - ``sent_javascript(client_or_user)``: JavaScript code strings sent to one client;
   ``await run_pending_tasks()`` first lets scheduled fire-and-forget calls reach the outbox.
 - ``AppServer``: runs an application script as a real NiceGUI server in a subprocess.
-- ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh.
+- ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh;
+  ``section_page(name)`` also registers '/' with a form built by that section.
 - ``open_page(page, url)``: opens a URL in a browser page and waits for NiceGUI's handshake.
 """
-from .demo import load_section
+from .demo import load_section, section_page
 from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, open_page
 from .javascript import run_pending_tasks, sent_javascript
 from .server import AppServer, free_port
@@ -20,5 +21,6 @@ __all__ = [
     'load_section',
     'open_page',
     'run_pending_tasks',
+    'section_page',
     'sent_javascript',
 ]
