@@ -242,6 +242,7 @@ UTC = datetime.timezone.utc
     ([1, 2, 4], 0.8, 0.8),
     (['Jan', 'Feb'], 0.5, 0.5),
     ([], 0.8, 0.8),
+    (['20240101', '20240102'], 0.8, 0.8),  # texts of digits are numbers to Plotly
     # points in time: a share of the smallest spacing, in milliseconds
     ([datetime.date(2024, 1, 3), datetime.date(2024, 1, 1), datetime.date(2024, 1, 2)], 0.8, 0.8 * DAY_MS),
     (['2024-01-01', '2024-01-08', '2024-01-08', '2024-01-10'], 0.5, 0.5 * 2 * DAY_MS),

@@ -51,12 +51,20 @@ py::dict line_trace(py::handle s) {
 }
 
 // An x value as a point in time: a datetime as it is, a date at midnight, a text in ISO form
-// through datetime.fromisoformat; a null object for anything else.
+// (that is no number) through datetime.fromisoformat; a null object for anything else.
 py::object as_datetime(py::handle x, py::handle dt) {
     py::object datetime = dt.attr("datetime");
     if (is_instance(x, datetime)) return py::reinterpret_borrow<py::object>(x);
     if (is_instance(x, dt.attr("date"))) return datetime.attr("combine")(x, dt.attr("time")());
     if (!PyUnicode_Check(x.ptr())) return py::object();
+    // a text that reads as a number ("20240101") is a number to the plotting library
+    PyObject *number = PyFloat_FromString(x.ptr());
+    if (number) {
+        Py_DECREF(number);
+        return py::object();
+    }
+    if (!PyErr_ExceptionMatches(PyExc_ValueError)) throw py::error_already_set();
+    PyErr_Clear();
     try {
         return datetime.attr("fromisoformat")(x);
     } catch (py::error_already_set &err) {
