@@ -5,8 +5,10 @@ from __future__ import annotations
 import ast
 import importlib.util
 import os
+import re
 import subprocess
 import sys
+import textwrap
 from pathlib import Path
 
 import pytest
@@ -38,16 +40,57 @@ def test_stub_is_shipped_and_up_to_date(short):
         'run: PYTHONPATH=build/pkg python3 scripts/gen-stubs.py'
 
 
-def test_stubtest_finds_the_stubs_true_to_the_modules(tmp_path):
-    pytest.importorskip('mypy')
+def mypy_env() -> dict[str, str]:
+    """The environment for mypy: it finds an installed package through its py.typed marker, and a
+    development build (PYTHONPATH=build/pkg) through MYPYPATH."""
+    import site  # pylint: disable=import-outside-toplevel
     env = dict(os.environ)
-    env['MYPYPATH'] = str(PACKAGE_DIR.parent)
-    env['PYTHONPATH'] = os.pathsep.join([str(PACKAGE_DIR.parent), env.get('PYTHONPATH', '')])
-    result = subprocess.run(
-        [sys.executable, '-m', 'mypy.stubtest', '--allowlist', str(REPO / 'tests' / 'stubtest-allowlist.txt'),
-         *[f'lumvane.{short}' for short in MODULES]],
-        capture_output=True, text=True, timeout=600, check=False, cwd=tmp_path, env=env)
+    root = str(PACKAGE_DIR.parent)
+    if root not in site.getsitepackages() + [site.getusersitepackages()]:
+        env['MYPYPATH'] = root
+    env['PYTHONPATH'] = os.pathsep.join([root, env.get('PYTHONPATH', '')])
+    return env
+
+
+def run_mypy(*args: str, cwd: Path) -> subprocess.CompletedProcess:
+    pytest.importorskip('mypy')
+    return subprocess.run([sys.executable, '-m', *args], capture_output=True, text=True, timeout=600,
+                          check=False, cwd=cwd, env=mypy_env())
+
+
+def test_stubtest_finds_the_stubs_true_to_the_modules(tmp_path):
+    result = run_mypy('mypy.stubtest', '--allowlist', str(REPO / 'tests' / 'stubtest-allowlist.txt'),
+                      *[f'lumvane.{short}' for short in MODULES], cwd=tmp_path)
     assert result.returncode == 0, result.stdout + result.stderr
+
+
+def test_type_checker_accepts_the_reference_examples_and_flags_misuse(tmp_path):
+    reference = (REPO / 'docs' / 'reference.md').read_text()
+    blocks = re.findall(r'^```python\n(.*?)^```$', reference, flags=re.MULTILINE | re.DOTALL)
+    for i, code in enumerate(blocks):
+        (tmp_path / f'example{i}.py').write_text(code)
+    result = run_mypy('mypy', *[f'example{i}.py' for i in range(len(blocks))], cwd=tmp_path)
+    assert result.returncode == 0, result.stdout + result.stderr
+    (tmp_path / 'misuse.py').write_text(textwrap.dedent("""\
+        from lumvane.Lumvanemirk import TForm, TButton, TLabel
+        from lumvane.Lumvaneplot import TChart
+
+
+        class Form(TForm):
+            def onCreate(self) -> None:
+                button = TButton(self, captoin='x')
+                button.Enabled = 'yes'
+                size: int = TLabel(self).Caption
+                TChart(self).AddXY(0, 1, 2)
+        """))
+    result = run_mypy('mypy', 'misuse.py', cwd=tmp_path)
+    errors = [line.split(': error: ')[1] for line in result.stdout.splitlines() if ': error: ' in line]
+    assert errors == [
+        'Unexpected keyword argument "captoin" for "TButton"; did you mean "caption"?  [call-arg]',
+        'Incompatible types in assignment (expression has type "str", variable has type "bool")  [assignment]',
+        'Incompatible types in assignment (expression has type "str", variable has type "int")  [assignment]',
+        'Argument 1 to "AddXY" of "TChart" has incompatible type "int"; expected "TChartSeries | None"  [arg-type]',
+    ], result.stdout
 
 
 def declared_attributes() -> dict[str, set[str]]:
