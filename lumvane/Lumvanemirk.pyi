@@ -13,17 +13,29 @@ _Size: TypeAlias = int | float | str | None
 
 
 class TMouseButton(Enum):
+    """
+    Enumeration of mouse buttons, found in `TMouseEventArgs.Button`.
+    """
     mbLeft = 0
     mbMiddle = 1
     mbRight = 2
 
 class TShiftState(Enum):
+    """
+    Enumeration of modifier keys; `TMouseEventArgs.Shift` and `TKeyEventArgs.Shift` are sets of
+    them.
+    """
     ssShift = 'Shift'
     ssAlt = 'Alt'
     ssCtrl = 'Control'
     ssMeta = 'Meta'
 
 class TMouseEventArgs:
+    """
+    The record a mouse handler receives as its second argument: `onMouseMove(Sender, Args)`,
+    `onMouseKeyDown(Sender, Args)`, `onMouseKeyUp(Sender, Args)` and `TImage.onClick(Sender,
+    Args)`. The library builds it for you; `TMouseEventArgs(e)` builds one from a NiceGUI event.
+    """
     raw: Any
     X: Any
     Y: Any
@@ -32,6 +44,10 @@ class TMouseEventArgs:
     def __init__(self, e: Any) -> None: ...
 
 class TKeyEventArgs:
+    """
+    The record a key handler receives: `onKeyDown(Sender, Args)` and `onKeyUp(Sender, Args)`.
+    The library builds it for you; `TKeyEventArgs(e)` builds one from a NiceGUI event.
+    """
     raw: Any
     Key: str
     Code: str
@@ -39,6 +55,10 @@ class TKeyEventArgs:
     def __init__(self, e: Any) -> None: ...
 
 class TImageDisplayStyle(Enum):
+    """
+    Enumeration of the entry animations of `TImage.DisplayStyle`, replayed after every completed
+    load.
+    """
     Normal = ''
     FadeIn = 'fade-in'
     ZoomIn = 'zoom-in'
@@ -46,6 +66,11 @@ class TImageDisplayStyle(Enum):
     Bounce = 'bounce-in'
 
 class TComponent:
+    """
+    The base class of every visual component of the three modules. It has the common properties,
+    attributes and events described in How the library works; constructed directly it creates no
+    element of its own. Derive from the concrete components instead.
+    """
     parent: _Parent
     children: list[Any]
     Tag: Any
@@ -115,6 +140,13 @@ class TComponent:
     def HeightR(self, value: float | None) -> None: ...
 
 class TForm:
+    """
+    The page: build one in a page function. The constructor creates the root element (a column
+    that fills the browser window and does not scroll) and then calls `onCreate()`, which your
+    subclass overrides to build its components with the form (`self`) as parent. `TForm` is not
+    a `TComponent`: it has no `parent`, no position or font properties, no `Enabled` and no
+    events.
+    """
     url: str
     is_kiosk: bool
     children: list[Any]
@@ -136,6 +168,9 @@ class TForm:
     def icon(self, url: str | None) -> None: ...
 
 class TLabel(TComponent):
+    """
+    A line of text.
+    """
     def __init__(self, parent: _Parent = None, caption: str = '', onClick: _Handler = None) -> None: ...
     @property
     def Caption(self) -> str: ...
@@ -143,6 +178,9 @@ class TLabel(TComponent):
     def Caption(self, value: str) -> None: ...
 
 class TEdit(TComponent):
+    """
+    A single-line text input.
+    """
     onChange: _Handler
     def __init__(self, parent: _Parent = None, text: str = '') -> None: ...
     @property
@@ -151,6 +189,10 @@ class TEdit(TComponent):
     def text(self, value: str) -> None: ...
 
 class TMemo(TComponent):
+    """
+    A multi-line text input that fills its parent's width (and its height, where the parent has
+    one).
+    """
     onChange: _Handler
     Lines: TStrings
     def __init__(self, parent: _Parent = None) -> None: ...
@@ -160,11 +202,17 @@ class TMemo(TComponent):
     def Text(self, value: str) -> None: ...
 
 class TButtonShape(Enum):
+    """
+    Enumeration of `TButton.Shape`.
+    """
     Rectangle = 'Rectangle'
     RoundRect = 'RoundRect'
     Circle = 'Circle'
 
 class TButton(TComponent):
+    """
+    A push button.
+    """
     def __init__(self, parent: _Parent = None, caption: str = 'Button', onClick: _Handler = None) -> None: ...
     @property
     def Shape(self) -> TButtonShape: ...
@@ -176,6 +224,11 @@ class TButton(TComponent):
     def Caption(self, value: str) -> None: ...
 
 class TRadioButton(TComponent):
+    """
+    A radio button. The radio buttons with the same parent form a group: checking one unchecks
+    the others. Put each group in a parent of its own (a panel or layout) to keep groups apart.
+    A radio button placed in a grid cell belongs to no group.
+    """
     def __init__(self, parent: _Parent = None, caption: str = 'RadioButton') -> None: ...
     @property
     def ButtonColor(self) -> str: ...
@@ -191,6 +244,9 @@ class TRadioButton(TComponent):
     def Caption(self, value: str) -> None: ...
 
 class TComboBox(TComponent):
+    """
+    A drop-down list to choose one of several values.
+    """
     onChange: _Handler
     def __init__(self, parent: _Parent = None, items: list[Any] | None = None) -> None: ...
     @property
@@ -199,10 +255,20 @@ class TComboBox(TComponent):
     def ItemIndex(self, index: int) -> None: ...
 
 class TStringGrid(TComponent):
+    """
+    A read-only table with named columns, as wide as its parent.
+    """
     def __init__(self, parent: _Parent = None, columns: list[Any] | None = None) -> None: ...
     def set_data(self, rows: list[dict[str, Any]]) -> None: ...
 
 class TPanel(TComponent):
+    """
+    A light grey box with a thin border that holds other components (build them with the panel
+    as parent). A panel is absolutely positioned: place it with `Left` and `Top`, in pixels from
+    the top left corner of the nearest positioned element around it (see Position, size and
+    alignment). The user can move it (`DragDrop`) and resize it (`Sizeable`) in the browser; the
+    panel's `Left`, `Top`, `Width` and `Height` then follow what the user did.
+    """
     panel_ui: Any
     def __init__(self, parent: _Parent = None, width: _Size = 300, height: _Size = 200) -> None: ...
     @property
@@ -232,6 +298,13 @@ class TPanel(TComponent):
     def handle_sync_all(self, l: float, t: float, w: float, h: float) -> None: ...
 
 class TImage(TComponent):
+    """
+    A picture from an address (`'https://...'`, a route you serve such as `'/media/photo.jpg'`,
+    or a local file path, which NiceGUI then serves; see the README on serving files). While a
+    picture loads a spinner is shown; after it has loaded an optional entry animation plays and
+    `onLoadImageFinish` is called. Components built with the image as parent can be laid over
+    the picture.
+    """
     onLoadImage: _Handler
     onLoadImageFinish: _Handler
     Stretch: bool
@@ -254,6 +327,13 @@ class TImage(TComponent):
     def Height(self, value: _Size) -> None: ...
 
 class TTimer:
+    """
+    Calls `onTimer` once per period while it is enabled. A timer is not a component: it takes no
+    parent and shows nothing. It starts **disabled**: assign `onTimer`, then `Enabled = True` or
+    call `start()`. The first call comes one `Interval` after the start, then one per
+    `Interval`. Build timers in the page function or the form's `onCreate`, so that they belong
+    to that page.
+    """
     onTimer: _Handler
     def __init__(self, interval: float = 1.0) -> None: ...
     def start(self) -> None: ...
@@ -268,6 +348,10 @@ class TTimer:
     def Interval(self, value: float) -> None: ...
 
 class TMIRKLayoutBase(TComponent):
+    """
+    The common base of `THLayout`, `TVLayout` and `TGridLayout`; constructed directly it has no
+    element. Its properties apply to all three layouts.
+    """
     def __init__(self, parent: _Parent = None) -> None: ...
     @property
     def Width(self) -> _Size: ...
@@ -299,14 +383,30 @@ class TMIRKLayoutBase(TComponent):
     def Gap_Right(self, value: float) -> None: ...
 
 class THLayout(TMIRKLayoutBase):
+    """
+    A row: the components built with it as parent are placed side by side, from left to right,
+    and the row fills its parent unless it is given a `Width` or `Height`. The layout sizes a
+    child when the child's `Align` is assigned (any value, None included):
+    """
     def __init__(self, parent: _Parent = None) -> None: ...
     def add_child_style(self, child: TComponent) -> None: ...
 
 class TVLayout(TMIRKLayoutBase):
+    """
+    A column: children are placed one below the other, and the column fills its parent unless
+    sized. As in the row, a child is sized when its `Align` is assigned: a child with a `Height`
+    keeps it, children without one share the remaining height equally; a child with a `Width`
+    keeps it, otherwise it takes the full width.
+    """
     def __init__(self, parent: _Parent = None) -> None: ...
     def add_child_style(self, child: TComponent) -> None: ...
 
 class TGridLayout(TMIRKLayoutBase):
+    """
+    A grid of equal columns and equal rows (2 px apart) that fills its parent. Place a component
+    in a cell by giving `grid.Grid(row, col)` as its parent; rows and columns are counted from
+    1.
+    """
     def __init__(self, parent: _Parent = None) -> None: ...
     @property
     def Cols(self) -> int: ...
@@ -320,10 +420,19 @@ class TGridLayout(TMIRKLayoutBase):
     def add_child_style(self, child: TComponent) -> None: ...
 
 class TFrame(TComponent):
+    """
+    A reusable group of components: derive a class from `TFrame` and build its components in
+    `onCreate`, with the frame as parent, as a form does. The frame is a column in its parent.
+    """
     def __init__(self, parent: _Parent = None) -> None: ...
     def onCreate(self) -> None: ...
 
 class TStrings:
+    """
+    A list of strings that belongs to a component: `TMemo.Lines` and `TListBox.Items` are
+    `TStrings`. You rarely create one yourself; `on_change_callback` (a function without
+    arguments, or None) is called after every change.
+    """
     def __init__(self, owner: Any, on_change_callback: Callable[[], Any] | None) -> None: ...
     def __getitem__(self, index: int) -> str: ...
     def __len__(self) -> int: ...
@@ -334,6 +443,10 @@ class TStrings:
     def Strings(self) -> list[str]: ...
 
 class TListBox(TComponent):
+    """
+    A bordered, scrolling list of strings of which the user selects one by clicking it. 200 by
+    150 pixels unless sized. Fill it through `Items`.
+    """
     onMouseDown: _Handler
     onMouseUp: _Handler
     list_container: Any
@@ -359,6 +472,9 @@ class TListBox(TComponent):
     def Count(self) -> int: ...
 
 class TCheckBox(TComponent):
+    """
+    A check box with a caption.
+    """
     onChange: _Handler
     def __init__(self, parent: _Parent = None, caption: str = 'CheckBox') -> None: ...
     @property
@@ -371,6 +487,10 @@ class TCheckBox(TComponent):
     def Caption(self, value: str) -> None: ...
 
 class TMediaPlayer(TComponent):
+    """
+    A dark area that fills its parent and plays one medium at a time: an audio file, a video
+    file, or a YouTube video in YouTube's embedded player.
+    """
     ui_container: Any
     player: Any
     def __init__(self, parent: _Parent = None) -> None: ...
@@ -395,6 +515,9 @@ class TMediaPlayer(TComponent):
     def Volume(self, value: float) -> None: ...
 
 class TSlideBar(TComponent):
+    """
+    A horizontal slider as wide as its parent.
+    """
     onChange: _Handler
     def __init__(self, parent: _Parent = None) -> None: ...
     @property
@@ -411,6 +534,9 @@ class TSlideBar(TComponent):
     def Max(self, value: float) -> None: ...
 
 class TProgressBar(TComponent):
+    """
+    A horizontal bar that shows `Position` within `Min`..`Max`.
+    """
     def __init__(self, parent: _Parent = None) -> None: ...
     @property
     def Position(self) -> float: ...
@@ -430,6 +556,10 @@ class TProgressBar(TComponent):
     def BarColor(self, value: str) -> None: ...
 
 class TDateComboBox(TComponent):
+    """
+    A read-only field showing a date, with a calendar icon that opens a date picker. Picking a
+    date writes it into the field, closes the picker and calls `onChange`.
+    """
     onChange: _Handler
     PopupWidth: str
     PopupHeight: str
@@ -448,6 +578,10 @@ class TDateComboBox(TComponent):
     def Date(self, value: str) -> None: ...
 
 class TTimeComboBox(TComponent):
+    """
+    The same for a time of day: the first time defaults to now, as `'HH:MM'` (24 hours), and the
+    value property is `Time`. The picker element is in `time_picker`.
+    """
     onChange: _Handler
     PopupWidth: str
     PopupHeight: str
@@ -466,6 +600,11 @@ class TTimeComboBox(TComponent):
     def Time(self, value: str) -> None: ...
 
 class TTabSheet(TComponent):
+    """
+    One page of a `TPageControl`. Create sheets with `pages.NewTabSheet('Caption')` and build
+    the page's components with the sheet as parent. A sheet constructed directly with the page
+    control as parent gets its tab at the page control's next redraw and is not selected.
+    """
     TabSheet: Any
     def __init__(self, parent: _Parent = None, caption: str = 'TabSheet') -> None: ...
     def SetIcon(self, icon_url: str | None, icon_size: float = 24) -> None: ...
@@ -480,12 +619,20 @@ class TTabSheet(TComponent):
     def Visible(self, value: bool) -> None: ...
 
 class TPageControl(TComponent):
+    """
+    Tabs above a page area: one tab per visible sheet (`TTabSheet`). It fills its parent.
+    """
     main_container: Any
     tabs_ui: Any
     panels_ui: Any
     onChange: _Handler
     Tabs: TPageControl.TabsProxy
     class TabsProxy:
+        """
+        The `Tabs` view of a page control: a live view of its sheets (the `TTabSheet` children,
+        hidden ones included, in creation order). Created by the page control
+        (`TabsProxy(owner)`).
+        """
         owner: TPageControl
         def __init__(self, owner: TPageControl) -> None: ...
         @property

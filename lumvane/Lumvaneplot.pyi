@@ -13,6 +13,9 @@ _Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None
 
 
 class TChartLineStyle(Enum):
+    """
+    Dash style of a line series (`TChartSeries.LineStyle`).
+    """
     Solid = 'solid'
     Dash = 'dash'
     Dot = 'dot'
@@ -20,12 +23,19 @@ class TChartLineStyle(Enum):
     DashDotDot = 'longdashdot'
 
 class TChartSeriesType(Enum):
+    """
+    The kind of a series (`TChartSeries.SeriesType`), chosen by the chart's `Add...Series`
+    method.
+    """
     Line = 'line'
     Bar = 'bar'
     Pie = 'pie'
     StackedBar = 'stackedbar'
 
 class TBarFillStyle(Enum):
+    """
+    Fill of bars (`TChartSeries.BarFillStyle`).
+    """
     Solid = 'solid'
     Hollow = 'none'
     Slash = '/'
@@ -37,11 +47,21 @@ class TBarFillStyle(Enum):
     Dot = '.'
 
 class TBarShapeStyle(Enum):
+    """
+    How the points of a `Bar` series are drawn (`TChartSeries.BarShapeStyle`).
+    """
     Rectangle = 'rectangle'
     Ellipse = 'ellipse'
     Triangle = 'triangle'
 
 class TChartSeries:
+    """
+    The data and look of one series of a chart. Get series from the chart's `AddLineSeries`,
+    `AddBarSeries`, `AddPieSeries` and `AddStackedBarSeries` and add points with the chart's
+    `AddXY`; a series constructed directly belongs to no chart. Settings are plain attributes
+    that take effect at the chart's next redraw (the next `AddXY`, `Clear` or chart property
+    assignment), except `ExplodeBiggest` and `PieHole`, which redraw at once.
+    """
     Name: str
     SeriesType: TChartSeriesType
     X: list[Any]
@@ -75,6 +95,12 @@ class TChartSeries:
     def PieHole(self, value: float) -> None: ...
 
 class TChart(TComponent):
+    """
+    A chart (drawn with Plotly in the browser) of line, bar, stacked bar and pie series. Every
+    change redraws the whole chart; nothing is drawn (not even the title) until the first series
+    is added or the first property assigned. Size it with `Width` and `Height` like any
+    component.
+    """
     def __init__(self, parent: _Parent = None, title: str = 'Chart') -> None: ...
     def AddLineSeries(self, name: str = 'Series') -> TChartSeries: ...
     def AddBarSeries(self, name: str = 'Series') -> TChartSeries: ...

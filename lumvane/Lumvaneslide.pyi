@@ -13,9 +13,19 @@ _Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None
 
 
 class TBanner(TComponent):
+    """
+    A carousel that shows images and videos one at a time, with arrows, indicator dots, swiping,
+    endless cycling and automatic advance. Videos start by themselves and loop (browsers may
+    keep them silent until the user turns the sound on); each has two buttons, sound on and
+    sound off. Fill it through `Medias`; size it with `Width` and `Height`.
+    """
     Medias: TBanner.TMediaManager
     onMediaChange: _Handler
     class TMediaManager:
+        """
+        The media list of a banner (`banner.Medias`); created by the banner
+        (`TMediaManager(owner)`).
+        """
         owner: TBanner
         def __init__(self, owner: TBanner) -> None: ...
         def Add(self, url: str) -> int: ...

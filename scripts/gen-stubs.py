@@ -2,7 +2,9 @@
 
 The classes, their bases, members, parameter names and defaults, read-only and read/write
 properties and enumeration members are read from the built modules; the types, which the compiled
-modules do not carry, come from the tables below. Run after a change of the public interface:
+modules do not carry, come from the tables below, and each class's docstring is the first paragraph
+of its section in docs/reference.md. Run after a change of the public interface or of the
+reference:
 
     PYTHONPATH=build/pkg python3 scripts/gen-stubs.py [OUTPUT_DIR]    # default: lumvane/
 
@@ -13,7 +15,9 @@ from __future__ import annotations
 
 import enum
 import inspect
+import re
 import sys
+import textwrap
 from pathlib import Path
 
 MODULES = ('Lumvanemirk', 'Lumvaneplot', 'Lumvaneslide')
@@ -225,10 +229,32 @@ def method_lines(cls_name: str, name: str, fn, indent: str) -> list[str]:
     return [f'{indent}def {name}({", ".join(parts)}) -> {ret}: ...']
 
 
+REFERENCE = Path(__file__).resolve().parents[1] / 'docs' / 'reference.md'
+
+
+def summaries() -> dict[str, str]:
+    """The first paragraph of each class's section of docs/reference.md, as plain text."""
+    result = {}
+    parts = re.split(r'^### (.+)$', REFERENCE.read_text(), flags=re.MULTILINE)
+    for title, body in zip(parts[1::2], parts[2::2]):
+        for paragraph in (p.strip() for p in body.split('\n\n')):
+            if not paragraph or paragraph.startswith(('`', '|', '#')):
+                continue  # the constructor line, tables, examples
+            text = re.sub(r'\[([^\]]+)\]\([^)]*\)', r'\1', ' '.join(paragraph.split()))
+            result[title.strip()] = text.replace('\\', '\\\\').replace('"', "'")
+            break
+    return result
+
+
 def class_lines(cls: type, qualname: str, indent: str) -> list[str]:
     bases = ', '.join(b.__qualname__ for b in cls.__bases__ if b is not object)
     lines = [f'{indent}class {cls.__name__}{f"({bases})" if bases else ""}:']
     inner = indent + '    '
+    summary = summaries().get(qualname)
+    if summary:
+        lines.append(f'{inner}"""')
+        lines.extend(textwrap.wrap(summary, width=96, initial_indent=inner, subsequent_indent=inner))
+        lines.append(f'{inner}"""')
     if issubclass(cls, enum.Enum):
         for member in cls:
             lines.append(f'{inner}{member.name} = {member.value!r}')
