@@ -54,6 +54,9 @@ py::object base_parse_size(py::handle value);
 // The stricter size rule of the image and the layouts: text is stripped first; "%" and "px"
 // texts are kept, digit texts and numbers get "px", anything else becomes its text.
 py::object strict_parse_size(py::handle value);
+// Marks an element inert (no focus, no keyboard or pointer input, for it and everything inside
+// it) while `disabled`, and takes the mark away again otherwise.
+void set_inert(py::handle el, bool disabled);
 // The ancestor part of the enabled walk: true when some ancestor is disabled.
 bool ancestor_disabled(py::handle self);
 

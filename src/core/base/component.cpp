@@ -269,9 +269,10 @@ py::object base_get_container(py::handle self) {
         py::object pui = get_attr(parent, "ui", py::none());
         if (truthy(pui)) return pui;
     }
-    // No parent element: the element the framework is currently building into, so that the
-    // component's elements go where framework elements created at this point would go.
-    return ui().attr("context").attr("slot").attr("parent");
+    // No parent element: the slot the framework is currently building into (a named slot such
+    // as an input's "append" included), so that the component's elements go exactly where
+    // framework elements created at this point would go.
+    return ui().attr("context").attr("slot");
 }
 
 bool ancestor_disabled(py::handle self) {
@@ -321,12 +322,27 @@ std::string join_css(const std::vector<std::string> &decls) {
     return out;
 }
 
+// The disabled look only keeps the pointer away; an inert element (and everything inside it) also
+// takes no focus and no keyboard input, and looks the same. The attribute is present only while
+// the component is disabled.
+void set_inert(py::handle el, bool disabled) {
+    py::object props = get_attr(el, "props", py::none());
+    if (props.is_none()) return;
+    py::str key("inert");
+    if (disabled) {
+        props[key] = true;
+    } else if (truthy(props.attr("__contains__")(key))) {
+        props.attr("pop")(key);
+    }
+}
+
 void base_apply_visual_style(py::handle self) {
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;
     std::vector<std::string> s;
     s.reserve(12);
-    if (!truthy(self.attr("_enabled")) || ancestor_disabled(self)) {
+    bool disabled = !truthy(self.attr("_enabled")) || ancestor_disabled(self);
+    if (disabled) {
         s.emplace_back("pointer-events: none !important");
         s.emplace_back("opacity: 0.6 !important");
         s.emplace_back("filter: grayscale(100%) !important");
@@ -354,6 +370,7 @@ void base_apply_visual_style(py::handle self) {
     py::object color = self.attr("_color");
     if (truthy(color)) s.emplace_back("background-color: " + ftext(color) + " !important");
     el.attr("style")(join_css(s));
+    set_inert(el, disabled);
 }
 
 // ---------------------------------------------------------------------------------------------
