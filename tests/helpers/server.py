@@ -85,11 +85,6 @@ class AppServer:
             'LUMVANE_DEMO_PORT': str(self.port),
         })
         env.update(self.extra_env)
-        # The app runs in its own working directory: a relative PYTHONPATH (as in
-        # `PYTHONPATH=build/pkg pytest`) must keep naming the same directories there.
-        if env.get('PYTHONPATH'):
-            env['PYTHONPATH'] = os.pathsep.join(str(Path(entry).resolve()) if entry else entry
-                                                for entry in env['PYTHONPATH'].split(os.pathsep))
         with open(self.log_path, 'wb') as log:
             self.process = subprocess.Popen(
                 [sys.executable, str(self.script)],
