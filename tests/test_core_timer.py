@@ -158,4 +158,4 @@ async def test_timer_creation_errors_reach_the_caller():
     timer = TTimer()
     with pytest.raises(RuntimeError):  # no page context in this task
         timer.Enabled = True
-    assert (timer.Enabled, timer._timer) == (True, None)
+    assert (timer.Enabled, timer._timer) == (False, None)  # not running, and not said to be

@@ -18,18 +18,6 @@ py::list sheets_of(py::handle owner) {
     return out;
 }
 
-// 0 <= index < n through the interpreter's comparisons (an index that cannot be compared with
-// integers raises the interpreter's TypeError).
-bool index_in_range(py::handle index, Py_ssize_t n) {
-    py::int_ zero(0), count(n);
-    int ge = PyObject_RichCompareBool(index.ptr(), zero.ptr(), Py_GE);
-    if (ge < 0) throw py::error_already_set();
-    if (!ge) return false;
-    int lt = PyObject_RichCompareBool(index.ptr(), count.ptr(), Py_LT);
-    if (lt < 0) throw py::error_already_set();
-    return lt != 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TPageControl.TabsProxy: a live view of the page control's sheets.
 
@@ -41,7 +29,7 @@ py::object tabs_count(py::object self) {
 
 py::object tabs_sheet(py::object self, py::object index) {
     py::list sheets = sheets_of(self.attr("owner"));
-    if (!index_in_range(index, static_cast<Py_ssize_t>(sheets.size()))) return py::none();
+    if (!index_in_range(index, sheets.size())) return py::none();
     return sheets[index];
 }
 
@@ -52,7 +40,7 @@ py::object tabs_getitem(py::object self, py::object index) {
 // Iterating yields every existing sheet once, in order, and then ends.
 py::object tabs_iter(py::object self) {
     py::list sheets = sheets_of(self.attr("owner"));
-    return py::reinterpret_steal<py::object>(PyObject_GetIter(sheets.ptr()));
+    return py::iter(sheets);
 }
 
 // ---------------------------------------------------------------------------------------------

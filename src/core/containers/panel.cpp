@@ -170,7 +170,7 @@ void panel_drag_end(py::object panel, py::object e) {
 }
 
 // The size query: asks the browser for the rendered size, then stores it.
-Step size_query_step(py::handle state, int stage, py::handle sent, py::handle) {
+Step size_query_step(py::handle state, int stage, py::handle sent) {
     py::object panel = py::reinterpret_borrow<py::object>(state);
     if (stage == 0) {
         py::object el = panel.attr("panel_ui");
