@@ -224,6 +224,19 @@ class AttributeSnapshot {
     py::object dict_, saved_;
 };
 
+// Runs `body`; when it raises, the instance's attributes are put back as they were before and
+// the error goes on. Property setters run this way (ClassBuilder::prop).
+template <typename F>
+void all_or_nothing(py::handle obj, F &&body) {
+    AttributeSnapshot saved(obj);
+    try {
+        body();
+    } catch (...) {
+        saved.restore();
+        throw;
+    }
+}
+
 class ClassBuilder {
   public:
     // `bases`: a tuple of base classes (empty: object). `qualname` defaults to `name`.
@@ -254,13 +267,7 @@ class ClassBuilder {
         py::object fset = method(
             name,
             [setter](py::object self, py::object value) {
-                AttributeSnapshot saved(self);
-                try {
-                    setter(self, value);
-                } catch (...) {
-                    saved.restore();
-                    throw;
-                }
+                all_or_nothing(self, [&] { setter(self, value); });
             },
             py::arg(param));
         ns_[name] = reg("property")(fget, fset);

@@ -149,11 +149,13 @@ void panel_set_drag_drop(py::object self, py::object value) {
 
 void panel_handle_sync_all(py::object self, py::object l, py::object t, py::object w,
                            py::object h) {
-    self.attr("_left") = l;
-    self.attr("_top") = t;
-    self.attr("_width") = w;
-    self.attr("_height") = h;
-    apply_style(self);
+    all_or_nothing(self, [&] {  // a move that cannot be shown changes nothing
+        self.attr("_left") = l;
+        self.attr("_top") = t;
+        self.attr("_width") = w;
+        self.attr("_height") = h;
+        apply_style(self);
+    });
 }
 
 // Listener of the element's "dragend" event: the browser emits left, top, width and height.
