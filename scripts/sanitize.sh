@@ -12,7 +12,10 @@ root="$PWD"
 
 PY="${PYTHON:-python3}"
 if [ -z "${PYTHON:-}" ] && [ -x .venv/bin/python ]; then PY="$root/.venv/bin/python"; fi
-PYTEST="$(dirname "$("$PY" -c 'import sys; print(sys.executable)')")/pytest"
+# cmake, ninja and pytest installed by pip live beside the interpreter
+bindir="$(dirname "$("$PY" -c 'import sys; print(sys.executable)')")"
+export PATH="$bindir:$PATH"
+PYTEST="$bindir/pytest"
 [ -x "$PYTEST" ] || PYTEST=pytest
 
 start=$(date +%s)
@@ -29,7 +32,8 @@ cp lumvane/*.py build/asan-pkg/lumvane/
 cp build/asan/Lumvane*.so build/asan-pkg/lumvane/
 echo "==> sanitizer build took $(( $(date +%s) - start )) s"
 
-# The interpreter itself is not instrumented, so the sanitizer runtime has to be loaded first.
+# The interpreter itself is not instrumented, so the sanitizer runtime has to be loaded first,
+# with the C++ runtime right behind it (its exception interceptor needs the real __cxa_throw).
 # PYTHONMALLOC=malloc hands every Python object to the sanitizer's allocator, so that a freed
 # object used again is reported too. Leak checking stays off: the interpreter does not free
 # everything at exit, which is not a fault of these modules. Reports are written to files as
@@ -37,7 +41,7 @@ echo "==> sanitizer build took $(( $(date +%s) - start )) s"
 reports="$root/build/asan-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
-export LD_PRELOAD="$(c++ -print-file-name=libasan.so)${LD_PRELOAD:+ $LD_PRELOAD}"
+export LD_PRELOAD="$(c++ -print-file-name=libasan.so) $(c++ -print-file-name=libstdc++.so)${LD_PRELOAD:+ $LD_PRELOAD}"
 export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export PYTHONMALLOC=malloc
