@@ -12,7 +12,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TPageControl, TStrings
+from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TPageControl, TPanel, TStrings
 
 # ---- coroutine objects --------------------------------------------------------------------------
 
@@ -81,6 +81,15 @@ def test_an_error_of_the_awaited_object_ends_the_coroutine() -> None:
     with pytest.raises(LookupError, match='awaited object failed'):
         coro.send(None)
     assert img.added == []
+    with pytest.raises(RuntimeError, match='cannot reuse'):
+        coro.send(None)
+
+
+def test_a_cpp_error_of_a_step_ends_the_coroutine_with_the_python_error_it_stands_for() -> None:
+    panel = SimpleNamespace(panel_ui=SimpleNamespace(id='not a number'))
+    coro = TPanel._handle_mouseup_sync(panel, None)  # pylint: disable=protected-access
+    with pytest.raises(RuntimeError):  # pybind11's cast_error
+        coro.send(None)
     with pytest.raises(RuntimeError, match='cannot reuse'):
         coro.send(None)
 

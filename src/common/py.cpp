@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace lv {
 
@@ -227,6 +228,7 @@ py::object wrap_init(py::object impl, const std::string &doc) {
     def->ml_meth = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(init_forward));
     def->ml_flags = METH_VARARGS | METH_KEYWORDS;
     char *d = static_cast<char *>(std::malloc(doc.size() + 1));
+    if (!d) throw std::bad_alloc();
     std::memcpy(d, doc.c_str(), doc.size() + 1);
     def->ml_doc = d;
     py::object modname = this_module().attr("__name__");
