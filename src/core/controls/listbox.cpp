@@ -5,9 +5,7 @@ namespace lv::core {
 namespace {
 
 Py_ssize_t strings_count(py::handle listbox) {
-    Py_ssize_t n = PyObject_Length(listbox.attr("Items").attr("Strings").ptr());
-    if (n < 0) throw py::error_already_set();
-    return n;
+    return static_cast<Py_ssize_t>(py::len(listbox.attr("Items").attr("Strings")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -17,12 +15,10 @@ Py_ssize_t strings_count(py::handle listbox) {
 
 void items_delete(py::object self, py::object index) {
     py::object owner = self.attr("_owner");
-    Py_ssize_t n = PyObject_Length(self.attr("_items").ptr());
-    if (n < 0) throw py::error_already_set();
     // Only an integer index removes a string: any other value is left to the list's own
     // Delete, which ignores it or fails, and the selection must then stay where it is.
-    if (PyIndex_Check(index.ptr()) && compare(index, py::int_(0), Py_GE) &&
-        compare(index, py::int_(n), Py_LT)) {
+    if (PyIndex_Check(index.ptr()) &&
+        index_in_range(index, py::len(self.attr("_items")))) {
         py::object sel = get_attr(owner, "_selected_index", py::int_(-1));
         if (eq(index, sel)) {
             owner.attr("_selected_index") = -1;
@@ -75,27 +71,34 @@ void row_click(py::object listbox, py::object index, py::object /*e*/) {
 
 void listbox_refresh_items(py::object self) {
     py::object list = self.attr("list_container");
+    // Everything taken from the list box's settings is worked out before the old rows go, so
+    // that a setting that cannot be used leaves the rows on the page as they were.
+    py::list strings = self.attr("Items").attr("Strings");
+    py::object selected = self.attr("_selected_index");
+    py::object height = self.attr("_item_height");
+    std::string sel_bg, sel_fg, h, font;
+    if (py::len(strings) > 0) {
+        if (index_in_range(selected, py::len(strings))) {
+            sel_bg = "background-color: " + text(self.attr("_select_color")) + " !important;";
+            sel_fg = "color: " + text(self.attr("_select_text_color")) + " !important;";
+        }
+        h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;"
+                                                : "min-height: 2em;";
+        font = " font-family: " + text(self.attr("_font_name")) +
+               "; font-size: " + text(parse_size(self, self.attr("_font_size"))) + ";";
+    }
     list.attr("clear")();
     with_context(list, [&] {
-        py::list strings = self.attr("Items").attr("Strings");
-        py::object selected = self.attr("_selected_index");
-        py::object height = self.attr("_item_height");
         py::object click = reg("_listbox_row_click");
         Py_ssize_t i = 0;
         for (py::handle s : strings) {
             py::int_ index(i++);
             bool is_sel = eq(index, selected);
-            std::string bg = is_sel ? "background-color: " + text(self.attr("_select_color")) + " !important;"
-                                    : "background-color: transparent;";
-            std::string fg = is_sel ? "color: " + text(self.attr("_select_text_color")) + " !important;"
-                                    : "color: inherit;";
-            std::string h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;"
-                                                                 : "min-height: 2em;";
+            const std::string &bg = is_sel ? sel_bg : std::string("background-color: transparent;");
+            const std::string &fg = is_sel ? sel_fg : std::string("color: inherit;");
             py::object row = ui().attr("item")(py::arg("on_click") = partial(click, self, index));
             row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
-            row.attr("style")(bg + " " + fg + " " + h + " font-family: " +
-                              text(self.attr("_font_name")) + "; font-size: " +
-                              text(parse_size(self, self.attr("_font_size"))) + ";");
+            row.attr("style")(bg + " " + fg + " " + h + font);
             with_context(row, [&] {
                 py::object label = ui().attr("label")(s);
                 label.attr("classes")("w-full");
