@@ -28,7 +28,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/asan
 rm -rf build/asan-pkg
 mkdir -p build/asan-pkg/lumvane
-cp lumvane/*.py build/asan-pkg/lumvane/
+cp lumvane/*.py lumvane/*.pyi lumvane/py.typed build/asan-pkg/lumvane/
 cp build/asan/Lumvane*.so build/asan-pkg/lumvane/
 echo "==> sanitizer build took $(( $(date +%s) - start )) s"
 
