@@ -73,36 +73,111 @@ void row_click(py::object listbox, py::object index, py::object /*e*/) {
     listbox.attr("_on_item_click")(index);
 }
 
+// The rows of the last rebuild, as the list box keeps them in `_rows`: one (row, string, style)
+// tuple per row, in the list's order.
+py::list kept_rows(py::handle self, py::handle children) {
+    py::object rows = get_attr(self, "_rows", py::none());
+    if (!PyList_Check(rows.ptr()) || !PyList_Check(children.ptr())) return py::list();
+    Py_ssize_t n = PyList_GET_SIZE(rows.ptr());
+    if (PyList_GET_SIZE(children.ptr()) != n) return py::list();
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject *entry = PyList_GET_ITEM(rows.ptr(), i);
+        if (!PyTuple_Check(entry) || PyTuple_GET_SIZE(entry) != 3 ||
+            PyTuple_GET_ITEM(entry, 0) != PyList_GET_ITEM(children.ptr(), i)) {
+            return py::list();
+        }
+    }
+    return py::reinterpret_borrow<py::list>(rows);
+}
+
+// A row can stay when it shows the same text with the same style. Only plain strings are
+// compared: any other value is shown by its text, which may have changed since.
+bool row_unchanged(py::handle entry, py::handle s, const std::string &style) {
+    PyObject *shown = PyTuple_GET_ITEM(entry.ptr(), 1);
+    if (!PyUnicode_CheckExact(shown) || !PyUnicode_CheckExact(s.ptr())) return false;
+    if (shown != s.ptr() && !eq(shown, s)) return false;
+    return text(PyTuple_GET_ITEM(entry.ptr(), 2)) == style;
+}
+
+// Builds one row with its label at the end of the list (the list is the current context).
+py::object build_row(py::handle self, py::handle s, py::int_ index, const std::string &style) {
+    py::object row = ui().attr("item")(py::arg("on_click") = partial(reg("_listbox_row_click"), self, index));
+    row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
+    row.attr("style")(style);
+    with_context(row, [&] {
+        py::object label = ui().attr("label")(s);
+        label.attr("classes")("w-full");
+        label.attr("style")("color: inherit;");
+    });
+    return row;
+}
+
+// The rebuild: the rows show the strings with the selection, the row height, the selection
+// colours and the font as they are now. Rows of the last rebuild that would be built exactly as
+// they are stay; the others are replaced in place, so the list ends up row for row as if it had
+// been cleared and built anew (an Add builds one row, a new selection two).
 void listbox_refresh_items(py::object self) {
     py::object list = self.attr("list_container");
-    list.attr("clear")();
-    with_context(list, [&] {
-        py::list strings = self.attr("Items").attr("Strings");
-        py::object selected = self.attr("_selected_index");
-        py::object height = self.attr("_item_height");
-        py::object click = reg("_listbox_row_click");
-        Py_ssize_t i = 0;
-        for (py::handle s : strings) {
-            py::int_ index(i++);
-            bool is_sel = eq(index, selected);
-            std::string bg = is_sel ? "background-color: " + text(self.attr("_select_color")) + " !important;"
-                                    : "background-color: transparent;";
-            std::string fg = is_sel ? "color: " + text(self.attr("_select_text_color")) + " !important;"
-                                    : "color: inherit;";
-            std::string h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;"
-                                                                 : "min-height: 2em;";
-            py::object row = ui().attr("item")(py::arg("on_click") = partial(click, self, index));
-            row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
-            row.attr("style")(bg + " " + fg + " " + h + " font-family: " +
-                              text(self.attr("_font_name")) + "; font-size: " +
-                              text(parse_size(self, self.attr("_font_size"))) + ";");
-            with_context(row, [&] {
-                py::object label = ui().attr("label")(s);
-                label.attr("classes")("w-full");
-                label.attr("style")("color: inherit;");
-            });
+    py::object children = list.attr("default_slot").attr("children");
+    py::list rows = kept_rows(self, children);
+    if (PyList_GET_SIZE(rows.ptr()) == 0) list.attr("clear")();  // unknown rows: start afresh
+    // what is left from position `from` on goes
+    auto drop_from = [&](Py_ssize_t from) {
+        py::list now = py::reinterpret_borrow<py::list>(children);
+        if (from == 0 && PyList_GET_SIZE(now.ptr()) > 0) list.attr("clear")();
+        for (Py_ssize_t i = PyList_GET_SIZE(now.ptr()) - 1; i >= from; --i) {
+            list.attr("remove")(py::reinterpret_borrow<py::object>(PyList_GET_ITEM(now.ptr(), i)));
         }
-    });
+        if (PyList_SetSlice(rows.ptr(), from, PyList_GET_SIZE(rows.ptr()), nullptr) < 0) {
+            throw py::error_already_set();
+        }
+    };
+    py::list strings = self.attr("Items").attr("Strings");
+    Py_ssize_t pos = 0;
+    try {
+        with_context(list, [&] {
+            py::object selected = self.attr("_selected_index");
+            py::object height = self.attr("_item_height");
+            std::string h, font;
+            if (PyList_GET_SIZE(strings.ptr()) > 0) {
+                h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;" : "min-height: 2em;";
+                font = " font-family: " + text(self.attr("_font_name")) +
+                       "; font-size: " + text(parse_size(self, self.attr("_font_size"))) + ";";
+            }
+            for (py::handle s : strings) {
+                py::int_ index(pos);
+                bool is_sel = eq(index, selected);
+                std::string bg = is_sel ? "background-color: " + text(self.attr("_select_color")) + " !important;"
+                                        : "background-color: transparent;";
+                std::string fg = is_sel ? "color: " + text(self.attr("_select_text_color")) + " !important;"
+                                        : "color: inherit;";
+                std::string style = bg + " " + fg + " " + h + font;
+                Py_ssize_t kept = PyList_GET_SIZE(rows.ptr());
+                if (pos < kept && row_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s, style)) {
+                    ++pos;
+                    continue;
+                }
+                py::object row = build_row(self, s, index, style);
+                py::tuple entry = py::make_tuple(row, s, py::str(style));
+                if (pos < kept) {
+                    py::handle old_row = PyTuple_GET_ITEM(PyList_GET_ITEM(rows.ptr(), pos), 0);
+                    list.attr("remove")(old_row);
+                    row.attr("move")(py::arg("target_index") = pos);
+                    rows[pos] = entry;
+                } else {
+                    rows.append(entry);
+                }
+                ++pos;
+            }
+        });
+        drop_from(pos);
+    } catch (...) {
+        // as a rebuild that stopped here: the rows before this one stay, nothing follows them
+        drop_from(pos);
+        self.attr("_rows") = rows;
+        throw;
+    }
+    self.attr("_rows") = rows;
     if (truthy(get_attr(self, "ui", py::none()))) self.attr("ui").attr("update")();
 }
 
