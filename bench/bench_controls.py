@@ -115,6 +115,41 @@ def allocated(build, *args) -> int:
     return after - before
 
 
+def restyle_pair(make) -> tuple[float, float]:
+    """One restyle (`Left` assigned) of a new control, and one NiceGUI style() call on a twin element of
+    the same kind and style with the declarations of that restyle, each call with a new left. Best of
+    5 rounds of 20,000 calls each."""
+    control = make()
+    texts = []
+    original = type(control.ui).style
+    control.Left = 1
+    with_recording = type(control.ui)
+    # the declarations of one restyle, as the element's style() calls receive them
+    from nicegui.style import Style  # pylint: disable=import-outside-toplevel
+    call = Style.__call__
+
+    def record(self, add=None, *, remove=None, replace=None):
+        texts.append(add)
+        return call(self, add, remove=remove, replace=replace)
+    Style.__call__ = record
+    try:
+        control.Left = 2
+    finally:
+        Style.__call__ = call
+    del original, with_recording
+    declarations = '; '.join(text.rstrip('; ') for text in texts if text)
+    assert 'left: 2px' in declarations
+    template = declarations.replace('left: 2px', 'left: {}px')
+    twin = type(control.ui)('twin') if isinstance(control.ui, ui.label) else ui.button('twin')
+    twin.style(declarations)
+    left = iter(range(3, 10**9))
+    restyle = plain = float('inf')
+    for _ in range(5):
+        restyle = min(restyle, per_call(lambda: setattr(control, 'Left', next(left)), 20_000))
+        plain = min(plain, per_call(lambda: twin.style(template.format(next(left))), 20_000))
+    return restyle, plain
+
+
 def per_call(fn, repeat: int) -> float:
     start = time.perf_counter()
     for _ in range(repeat):
@@ -145,13 +180,12 @@ async def main(n: int, rounds: int) -> None:
 
     with new_client():
         form = TForm()
-        label = TLabel(form, 'restyled')
+        restyles = {}
+        for kind, make in (('label', lambda: TLabel(form, 'restyled')), ('button', lambda: TButton(form, 'restyled'))):
+            restyles[kind] = restyle_pair(make)
         button = TButton(form, 'clicked')
-        left = iter(range(10**9))
-        restyle = per_call(lambda: setattr(label, 'Left', next(left)), 20_000)
         args = TMouseEventArgs(None)
         dispatch = per_call(lambda: button._trigger_event(handler, args), 100_000)  # pylint: disable=protected-access
-        plain_style = per_call(lambda: label.ui.style(f'left: {next(left)}px'), 20_000)
 
     print(f'page of {n} controls ({", ".join(KINDS)} in turn), median of {rounds} builds')
     print(f'  construction  lumvane {lib_t * 1000:8.1f} ms   NiceGUI {plain_t * 1000:8.1f} ms   '
@@ -159,8 +193,9 @@ async def main(n: int, rounds: int) -> None:
     print(f'  memory        lumvane {lib_mem / 2**20:8.2f} MiB  NiceGUI {plain_mem / 2**20:8.2f} MiB  '
           f'ratio {lib_mem / plain_mem:.2f}')
     print(f'  per control   lumvane {lib_t / n * 1e6:8.1f} us   NiceGUI {plain_t / n * 1e6:8.1f} us')
-    print(f'restyle (Left assigned)          {restyle * 1e6:7.2f} us   '
-          f'(one NiceGUI style() call: {plain_style * 1e6:.2f} us)')
+    for kind, (restyle, plain_style) in restyles.items():
+        print(f'restyle of a {kind + " (Left assigned)":22} lumvane {restyle * 1e6:6.2f} us   '
+              f'NiceGUI style() with the same declarations {plain_style * 1e6:6.2f} us   ratio {restyle / plain_style:.2f}')
     print(f'event dispatch (_trigger_event)  {dispatch * 1e6:7.2f} us')
 
 

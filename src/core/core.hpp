@@ -58,9 +58,14 @@ py::object strict_parse_size(py::handle value);
 bool ancestor_disabled(py::handle self);
 
 // Calls through the instance, so that a subclass's replacement runs.
-inline py::object get_container(py::handle self) { return self.attr("_get_container")(); }
-inline void apply_style(py::handle self) { self.attr("_apply_visual_style")(); }
-inline py::object parse_size(py::handle self, py::handle v) { return self.attr("_parse_size")(v); }
+inline py::object get_container(py::handle self) { return self.attr(LV_NAME("_get_container"))(); }
+inline void apply_style(py::handle self) { self.attr(LV_NAME("_apply_visual_style"))(); }
+py::object parse_size(py::handle self, py::handle v);
+
+// setattr(o, name, value)
+inline void set_attr(py::handle o, py::handle name, py::handle value) {
+    if (PyObject_SetAttr(o.ptr(), name.ptr(), value.ptr()) < 0) throw py::error_already_set();
+}
 bool effectively_enabled(py::handle self);
 
 // Creates a component's main element inside its container: `with self._get_container(): ...`.
@@ -68,6 +73,13 @@ template <typename F>
 void in_container(py::handle self, F &&body) {
     with_context(get_container(self), std::forward<F>(body));
 }
+
+// The listener `listener` ("_on_mousemove", "_on_mousedown", "_on_mouseup", "_on_keydown" or
+// "_on_keyup") bound to the component: called with the framework's event, it dispatches the
+// component's handler of that event (read when the event fires) with a record of its own.
+py::object bound_listener(py::handle component, const char *listener);
+// The base style routine's declarations, for routines that add their own to the same style call.
+std::vector<std::string> base_style_declarations(py::handle self);
 
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);

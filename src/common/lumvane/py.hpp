@@ -37,8 +37,10 @@ bool eq(py::handle a, py::handle b);
 bool compare(py::handle a, py::handle b, int op);
 // hasattr(o, name): only AttributeError counts as "no".
 bool has_attr(py::handle o, const char *name);
+bool has_attr(py::handle o, py::handle name);
 // getattr(o, name, default): only AttributeError gives the default.
 py::object get_attr(py::handle o, const char *name, py::handle dflt);
+py::object get_attr(py::handle o, py::handle name, py::handle dflt);
 // isinstance(o, cls)
 bool is_instance(py::handle o, py::handle cls);
 // The interpreter's print(*args).
@@ -63,6 +65,22 @@ py::object py_div(py::handle a, py::handle b);
 inline bool attr_true(py::handle o, const char *name) {
     return truthy(get_attr(o, name, py::none()));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Interned names
+// ---------------------------------------------------------------------------------------------
+
+// The interned str object of `name`, made at the first use and kept for the rest of the process.
+PyObject *intern_name(const char *name);
+// The interned name object of a string literal, made once per place of use: attribute names and
+// keys on hot paths (`self.attr(LV_NAME("_left"))`, `get_attr(o, LV_NAME("ui"), none)`) cost no
+// new string and no hashing at each call. Only the raw pointer is kept (the reference is never
+// given back), so nothing is left to destroy after the interpreter has finalised.
+#define LV_NAME(literal)                                                                      \
+    ([]() -> ::pybind11::handle {                                                              \
+        static PyObject *const lv_name_object = ::lv::intern_name(literal);                    \
+        return lv_name_object;                                                                 \
+    }())
 
 // ---------------------------------------------------------------------------------------------
 // Module registry
@@ -172,8 +190,8 @@ py::object init_method(F &&f, const Extra &...extra) {
 // the block is handed to __exit__ and propagates unless __exit__ returns true).
 template <typename F>
 void with_context(py::handle cm, F &&body) {
-    py::object exit = cm.attr("__exit__");
-    cm.attr("__enter__")();
+    py::object exit = cm.attr(LV_NAME("__exit__"));
+    cm.attr(LV_NAME("__enter__"))();
     try {
         body();
     } catch (py::error_already_set &e) {

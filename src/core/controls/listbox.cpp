@@ -203,10 +203,8 @@ void listbox_bind_events(py::object self) {
     reg("TComponent").attr("_bind_events")(self);
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;
-    py::object fn = reg("_event_listener");
-    el.attr("on")("mouseup", partial(fn, self, py::str("onMouseKeyUp"), py::str("TMouseEventArgs")));
-    el.attr("on")("mousedown",
-                  partial(fn, self, py::str("onMouseKeyDown"), py::str("TMouseEventArgs")));
+    el.attr("on")("mouseup", bound_listener(self, "_on_mouseup"));
+    el.attr("on")("mousedown", bound_listener(self, "_on_mousedown"));
 }
 
 py::object listbox_get_item_index(py::object self) {
