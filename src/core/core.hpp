@@ -80,6 +80,12 @@ void in_container(py::handle self, F &&body) {
 py::object bound_listener(py::handle component, const char *listener);
 // The base style routine's declarations, for routines that add their own to the same style call.
 std::vector<std::string> base_style_declarations(py::handle self);
+// The style routine of a component whose own declarations `own` (and the removal `remove`) go to
+// its element `el` (its `ui`) as well: one style call with the base routine's declarations first
+// and `own` after them. The element's merge lets a later declaration of a property replace the
+// earlier one in its place, so the element ends up with the style that the base routine's call
+// followed by a call with `own` gives, and sends one change instead of two.
+void style_with_base(py::handle self, py::handle el, const std::string &own, const char *remove = nullptr);
 
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);

@@ -373,6 +373,19 @@ std::vector<std::string> base_style_declarations(py::handle self) {
     return s;
 }
 
+void style_with_base(py::handle self, py::handle el, const std::string &own, const char *remove) {
+    std::string css = join_css(base_style_declarations(self));
+    if (!own.empty()) {
+        css += "; ";
+        css += own;
+    }
+    if (remove) {
+        el.attr(LV_NAME("style"))(css, py::arg("remove") = remove);
+    } else {
+        el.attr(LV_NAME("style"))(css);
+    }
+}
+
 void base_apply_visual_style(py::handle self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;

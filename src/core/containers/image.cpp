@@ -167,8 +167,11 @@ py::object img_apply_align(py::object self) {
 }
 
 void img_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
     py::object wrapper = get_attr(self, "wrapper", py::handle());
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    // the wrapper is the image's element: its base declarations and alignment go in one call
+    bool one_call = wrapper.ptr() && wrapper.is(el) && truthy(el);
+    if (!one_call) base_apply_visual_style(self);
     if (!wrapper.ptr()) return;
     py::object align = self.attr("_apply_align")();
     py::object img = get_attr(self, "img_obj", py::handle());
@@ -176,7 +179,11 @@ void img_apply_visual_style(py::object self) {
         img.attr("style")(truthy(self.attr("Stretch")) ? "object-fit: fill"
                                                          : "object-fit: contain");
     }
-    wrapper.attr("style")(align);
+    if (one_call) {
+        style_with_base(self, wrapper, text(align));
+    } else {
+        wrapper.attr("style")(align);
+    }
 }
 
 

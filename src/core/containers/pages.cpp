@@ -228,16 +228,19 @@ void pc_set_active_page_index(py::object self, py::object index) {
 }
 
 void pc_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = self.attr("ui");
+    py::object el = self.attr(LV_NAME("ui"));
     if (!truthy(el)) return;
-    self.attr("_update_tabs")();
-    // A hidden page control disappears; a shown one is a column.
-    if (truthy(self.attr("_visible"))) {
-        el.attr("style")("display: flex !important; flex-direction: column !important;");
-    } else {
-        el.attr("style")("display: none !important; flex-direction: column !important;");
+    std::vector<std::string> base = base_style_declarations(self);
+    try {
+        self.attr("_update_tabs")();
+    } catch (...) {
+        el.attr("style")(join_css(base));  // the element keeps the look of the state it is in
+        throw;
     }
+    // A hidden page control disappears; a shown one is a column.
+    base.emplace_back(truthy(self.attr("_visible")) ? "display: flex !important; flex-direction: column !important;"
+                                                    : "display: none !important; flex-direction: column !important;");
+    el.attr("style")(join_css(base));
     py::object colour = self.attr("_color");
     py::object panels = self.attr("panels_ui");
     if (truthy(colour) && truthy(panels)) {

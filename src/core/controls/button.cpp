@@ -35,18 +35,14 @@ const char *shape_rule(py::handle shape) {
 }
 
 void button_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = get_attr(self, "ui", py::none());
-    if (el.is_none()) return;
-    py::object shape = self.attr("_shape");
-    std::string css = "color: " + text(self.attr("_font_color")) + " !important; ";
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    py::object shape = self.attr(LV_NAME("_shape"));
+    std::string css = "color: " + text(self.attr(LV_NAME("_font_color"))) + " !important; ";
     css += shape_rule(shape);
-    if (eq(shape, reg("TButtonShape").attr("Circle"))) {
-        el.attr("style")(css);
-    } else {
-        // a button that was a circle before drops the square aspect with the circle
-        el.attr("style")(css, py::arg("remove") = "aspect-ratio: 1/1");
-    }
+    // a button that was a circle before drops the square aspect with the circle
+    style_with_base(self, el, css,
+                    eq(shape, reg("TButtonShape").attr("Circle")) ? nullptr : "aspect-ratio: 1/1");
 }
 
 py::object button_get_caption(py::object self) { return self.attr("_caption"); }

@@ -97,15 +97,14 @@ void radio_handle_change(py::object self, py::object e) {
 }
 
 void radio_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = get_attr(self, "ui", py::none());
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     std::string css = "font-family: " + text(self.attr("_font_name")) +
                       "; font-size: " + text(parse_size(self, self.attr("_font_size"))) +
                       "; color: " + text(self.attr("_font_color")) + "; white-space: normal; ";
     if (truthy(self.attr("_visible"))) css += "display: inline-flex; ";
     css += "align-items: center; ";
-    el.attr("style")(css);
+    style_with_base(self, el, css);
 }
 
 py::object radio_get_checked(py::object self) { return py::bool_(radio_is_checked(self)); }

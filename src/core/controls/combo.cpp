@@ -79,10 +79,15 @@ void grid_set_data(py::object self, py::object rows) {
 }
 
 void grid_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    if (!has_attr(self, "ui")) return;
+    py::object el = get_attr(self, LV_NAME("ui"), py::handle());
+    if (!el.ptr()) return;
     // The stored font size goes in as it is (not through the size rule) and wins by !important.
-    self.attr("ui").attr("style")("font-size: " + text(self.attr("_font_size")) + "px !important;");
+    std::string own = "font-size: " + text(self.attr("_font_size")) + "px !important;";
+    if (!truthy(el)) {
+        el.attr("style")(own);  // an element that tests false: its own declarations alone
+        return;
+    }
+    style_with_base(self, el, own);
 }
 
 }  // namespace

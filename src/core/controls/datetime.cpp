@@ -86,10 +86,10 @@ void handle_change(py::object self, py::object /*e*/) {
 }
 
 void apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object field = get_attr(self, "ui", py::none());
+    py::object field = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(field)) return;
-    field.attr("style")("font-family: " + text(self.attr("_font_name")) + "; font-size: " +
+    style_with_base(self, field,
+                    "font-family: " + text(self.attr("_font_name")) + "; font-size: " +
                         text(parse_size(self, self.attr("_font_size"))) + "; color: " +
                         text(self.attr("_font_color")) + "; ");
 }

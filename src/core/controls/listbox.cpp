@@ -190,13 +190,18 @@ void listbox_on_item_click(py::object self, py::object index) {
 }
 
 void listbox_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    if (!has_attr(self, "ui")) return;
+    py::object el = get_attr(self, LV_NAME("ui"), py::handle());
+    if (!el.ptr()) return;
     py::object height = self.attr("_height");
     py::object width = self.attr("_width");
     py::object h = parse_size(self, truthy(height) ? height : py::int_(150));
     py::object w = parse_size(self, truthy(width) ? width : py::int_(200));
-    self.attr("ui").attr("style")("height: " + text(h) + "; width: " + text(w) + ";");
+    std::string own = "height: " + text(h) + "; width: " + text(w) + ";";
+    if (!truthy(el)) {
+        el.attr("style")(own);  // an element that tests false: its own declarations alone
+        return;
+    }
+    style_with_base(self, el, own);
 }
 
 void listbox_bind_events(py::object self) {
