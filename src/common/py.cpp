@@ -197,6 +197,21 @@ py::object reg(const char *key) {
     return py::reinterpret_borrow<py::object>(v);
 }
 
+PyObject *reg_find(py::handle key) {
+    PyObject *v = PyDict_GetItemWithError(registry_dict(), key.ptr());  // borrowed
+    if (!v && PyErr_Occurred()) throw py::error_already_set();
+    return v;
+}
+
+py::object reg(py::handle key) {
+    PyObject *v = PyDict_GetItemWithError(registry_dict(), key.ptr());  // borrowed
+    if (!v) {
+        if (PyErr_Occurred()) throw py::error_already_set();
+        throw std::runtime_error("lumvane: nothing registered as " + text(key));
+    }
+    return py::reinterpret_borrow<py::object>(v);
+}
+
 void reg_set(const char *key, py::handle value) {
     if (PyDict_SetItemString(registry_dict(), key, value.ptr()) < 0) throw py::error_already_set();
 }

@@ -68,16 +68,41 @@ inline void set_attr(py::handle o, py::handle name, py::handle value) {
 }
 bool effectively_enabled(py::handle self);
 
+// Entering a framework element whose class keeps the framework's own __enter__ and __exit__
+// only pushes its default slot on the slot stack of the running task (and leaving pops it
+// again); that is done here without the calls around it, and not at all when that slot is
+// already the current one. `enter_slot` returns false for any other element (the caller then
+// enters it as a context), or when the framework offers no such stack.
+struct SlotEntry {
+    py::object stack;  // the slot stack, while a slot pushed here is on it
+};
+bool enter_slot(py::handle element, SlotEntry &entry);
+void leave_slot(SlotEntry &entry);
+// Records what enter_slot relies on of the framework (at module start-up).
+void register_slot_entry();
+
 // Creates a component's main element inside its container: `with self._get_container(): ...`.
 template <typename F>
 void in_container(py::handle self, F &&body) {
-    with_context(get_container(self), std::forward<F>(body));
+    py::object container = get_container(self);
+    SlotEntry entry;
+    if (!enter_slot(container, entry)) {
+        with_context(container, std::forward<F>(body));
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+        leave_slot(entry);
+        throw;
+    }
+    leave_slot(entry);
 }
 
 // The listener `listener` ("_on_mousemove", "_on_mousedown", "_on_mouseup", "_on_keydown" or
 // "_on_keyup") bound to the component: called with the framework's event, it dispatches the
 // component's handler of that event (read when the event fires) with a record of its own.
-py::object bound_listener(py::handle component, const char *listener);
+py::object bound_listener(py::handle component, py::handle listener);
 // The base style routine's declarations, for routines that add their own to the same style call.
 std::vector<std::string> base_style_declarations(py::handle self);
 // The style routine of a component whose own declarations `own` (and the removal `remove`) go to

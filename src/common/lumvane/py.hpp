@@ -109,9 +109,12 @@ py::module_ create_module(PyModuleDef *def);
 py::module_ this_module();
 // Registry access: reg("TComponent"), reg("ui"), ...
 py::object reg(const char *key);
+py::object reg(py::handle key);  // the key as a str object (LV_NAME("TComponent"))
+// What is registered under `key` (a borrowed reference), or null when nothing is.
+PyObject *reg_find(py::handle key);
 void reg_set(const char *key, py::handle value);
 // Convenience: the framework's element module `ui` (registered at start-up under "ui").
-inline py::object ui() { return reg("ui"); }
+inline py::object ui() { return reg(LV_NAME("ui")); }
 
 // ---------------------------------------------------------------------------------------------
 // Functions with text signatures

@@ -108,11 +108,11 @@ void tc_bind_events(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     py::object on = el.attr(LV_NAME("on"));
-    on(LV_NAME("mousemove"), bound_listener(self, "_on_mousemove"));
-    on(LV_NAME("mousedown"), bound_listener(self, "_on_mousedown"));
-    on(LV_NAME("mouseup"), bound_listener(self, "_on_mouseup"));
-    on(LV_NAME("keydown"), bound_listener(self, "_on_keydown"));
-    on(LV_NAME("keyup"), bound_listener(self, "_on_keyup"));
+    on(LV_NAME("mousemove"), bound_listener(self, LV_NAME("_on_mousemove")));
+    on(LV_NAME("mousedown"), bound_listener(self, LV_NAME("_on_mousedown")));
+    on(LV_NAME("mouseup"), bound_listener(self, LV_NAME("_on_mouseup")));
+    on(LV_NAME("keydown"), bound_listener(self, LV_NAME("_on_keydown")));
+    on(LV_NAME("keyup"), bound_listener(self, LV_NAME("_on_keyup")));
 }
 
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
@@ -232,8 +232,56 @@ void tc_set_HeightR(py::object self, py::object v) {
 // ---------------------------------------------------------------------------------------------
 // Shared component helpers
 
-py::object bound_listener(py::handle component, const char *listener) {
-    return reg("MethodType")(reg(listener), component);
+void register_slot_entry() {
+    // nothing registered (the framework has changed): every container is entered as a context
+    try {
+        py::object element = py::module_::import("nicegui.element").attr("Element");
+        py::object slot = py::module_::import("nicegui.slot").attr("Slot");
+        py::object enter = element.attr("__dict__")[py::str("__enter__")];
+        py::object exit = element.attr("__dict__")[py::str("__exit__")];
+        py::object slot_dict = slot.attr("__dict__");
+        if (!slot_dict.contains("get_stack") || !slot_dict.contains("prune_stack")) return;
+        reg_set("_element_enter", enter);
+        reg_set("_element_exit", exit);
+        reg_set("_slot_get_stack", slot.attr("get_stack"));
+        reg_set("_slot_prune_stack", slot.attr("prune_stack"));
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) && !e.matches(PyExc_KeyError)) throw;
+    }
+}
+
+bool enter_slot(py::handle element, SlotEntry &entry) {
+    PyObject *enter = reg_find(LV_NAME("_element_enter"));
+    if (!enter) return false;
+    PyTypeObject *type = Py_TYPE(element.ptr());
+    if (_PyType_Lookup(type, LV_NAME("__enter__").ptr()) != enter ||
+        _PyType_Lookup(type, LV_NAME("__exit__").ptr()) != reg_find(LV_NAME("_element_exit"))) {
+        return false;
+    }
+    py::object slot = element.attr(LV_NAME("default_slot"));
+    py::object stack = reg(LV_NAME("_slot_get_stack"))();
+    if (!PyList_CheckExact(stack.ptr())) return false;
+    Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
+    if (n > 0 && PyList_GET_ITEM(stack.ptr(), n - 1) == slot.ptr()) return true;  // already current
+    if (PyList_Append(stack.ptr(), slot.ptr()) < 0) throw py::error_already_set();
+    entry.stack = std::move(stack);
+    return true;
+}
+
+void leave_slot(SlotEntry &entry) {
+    if (!entry.stack) return;
+    py::object stack = std::move(entry.stack);
+    // as the slot's __exit__: the top of the stack goes, and an emptied stack is dropped
+    Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
+    if (n > 0 && PyList_SetSlice(stack.ptr(), n - 1, n, nullptr) < 0) throw py::error_already_set();
+    if (PyList_GET_SIZE(stack.ptr()) == 0) reg(LV_NAME("_slot_prune_stack"))();
+}
+
+py::object bound_listener(py::handle component, py::handle listener) {
+    // what types.MethodType(function, component) makes
+    PyObject *method = PyMethod_New(reg(listener).ptr(), component.ptr());
+    if (!method) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(method);
 }
 
 bool is_cell_parent(py::handle parent) {
@@ -404,7 +452,6 @@ void define_TKeyEventArgs() {
 }
 
 void define_TComponent() {
-    reg_set("MethodType", py::module_::import("types").attr("MethodType"));
     reg_set("_on_mousemove", function("_on_mousemove", &on_mousemove, py::arg("component"), py::arg("e")));
     reg_set("_on_mousedown", function("_on_mousedown", &on_mousedown, py::arg("component"), py::arg("e")));
     reg_set("_on_mouseup", function("_on_mouseup", &on_mouseup, py::arg("component"), py::arg("e")));

@@ -51,7 +51,7 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
     in_container(self, [&] {
         py::object wrapper = ui().attr("element")("div");
         wrapper.attr("style")(kWrapperStyle);
-        wrapper.attr("classes")("cursor-pointer");
+        wrapper.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
         self.attr("wrapper") = wrapper;
         self.attr("ui") = wrapper;
         with_context(wrapper, [&] {
@@ -69,7 +69,7 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
             self.attr("child_layer") = layer;
         });
     });
-    self.attr("ui").attr("on")("click", self.attr("_internal_click_handler"));
+    self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_internal_click_handler"));
     py::object current = self.attr("_src");
     if (truthy(current)) self.attr("LoadImage")(current);
     apply_style(self);

@@ -16,7 +16,7 @@ void checkbox_init(py::object self, py::object parent, py::object caption) {
         py::object el = ui().attr("checkbox")(self.attr("_caption"),
                                               py::arg("on_change") = self.attr("_handle_change"));
         self.attr("ui") = el.attr("props")("dense");
-        self.attr("ui").attr("on")("click", self.attr("_handle_click"));
+        self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_handle_click"));
     });
     apply_style(self);
 }

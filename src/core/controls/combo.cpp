@@ -14,7 +14,7 @@ void combo_init(py::object self, py::object parent, py::object items) {
     self.attr("onChange") = py::none();
     in_container(self, [&] {
         py::object el = ui().attr("select")(items, py::arg("on_change") = self.attr("_on_change"));
-        el.attr("classes")("w-full");
+        el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         self.attr("ui") = el;
         el.attr("props")("outlined dense");
     });
@@ -66,7 +66,7 @@ void grid_init(py::object self, py::object parent, py::object columns) {
             records.append(col);
         }
         py::object el = ui().attr("table")(py::arg("columns") = records, py::arg("rows") = py::list());
-        el.attr("classes")("w-full");
+        el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         self.attr("ui") = el;
     });
     apply_style(self);

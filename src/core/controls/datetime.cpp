@@ -38,8 +38,8 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
         field.attr("props")("readonly outline dense");
         with_context(field.attr("add_slot")("append"), [&] {
             py::object icon = ui().attr("icon")(kind.icon);
-            icon.attr("classes")("cursor-pointer");
-            self.attr("icon") = icon.attr("on")("click", self.attr("_open_picker"));
+            icon.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
+            self.attr("icon") = icon.attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_open_picker"));
             py::object popup;
             if (truthy(self.attr("PopupCentered"))) {
                 popup = ui().attr("dialog")();
@@ -58,7 +58,7 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                     picker.attr("bind_value")(field);
                     picker.attr("style")("width: 100%");
                     self.attr(kind.picker_attr) =
-                        picker.attr("on")("change", self.attr("_close_picker"));
+                        picker.attr(LV_NAME("on"))(LV_NAME("change"), self.attr("_close_picker"));
                 });
             });
         });

@@ -106,7 +106,7 @@ py::object build_row(py::handle self, py::handle s, py::int_ index, const std::s
     row.attr("style")(style);
     with_context(row, [&] {
         py::object label = ui().attr("label")(s);
-        label.attr("classes")("w-full");
+        label.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         label.attr("style")("color: inherit;");
     });
     return row;
@@ -208,8 +208,8 @@ void listbox_bind_events(py::object self) {
     reg("TComponent").attr("_bind_events")(self);
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;
-    el.attr("on")("mouseup", bound_listener(self, "_on_mouseup"));
-    el.attr("on")("mousedown", bound_listener(self, "_on_mousedown"));
+    el.attr("on")("mouseup", bound_listener(self, LV_NAME("_on_mouseup")));
+    el.attr("on")("mousedown", bound_listener(self, LV_NAME("_on_mousedown")));
 }
 
 py::object listbox_get_item_index(py::object self) {
