@@ -384,7 +384,15 @@ std::string join_css(const std::vector<std::string> &decls) {
     return out;
 }
 
-py::object parse_size(py::handle self, py::handle v) { return self.attr(LV_NAME("_parse_size"))(v); }
+py::object parse_size(py::handle self, py::handle v) {
+    py::object rule = self.attr(LV_NAME("_parse_size"));
+    // the base rule itself, bound to this component: run without a call through the interpreter
+    if (PyMethod_Check(rule.ptr()) && PyMethod_GET_SELF(rule.ptr()) == self.ptr() &&
+        PyMethod_GET_FUNCTION(rule.ptr()) == reg_find(LV_NAME("_base_parse_size"))) {
+        return base_parse_size(v);
+    }
+    return rule(v);
+}
 
 std::vector<std::string> base_style_declarations(py::handle self) {
     std::vector<std::string> s;
@@ -483,6 +491,9 @@ void define_TComponent() {
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)
         .prop("HeightR", &tc_get_HeightR, &tc_set_HeightR)
         .build();
+    // the function behind the base size rule, as the instances' bound methods hold it
+    py::object rule = reg("TComponent").attr("__dict__")[py::str("_parse_size")];
+    if (PyInstanceMethod_Check(rule.ptr())) reg_set("_base_parse_size", PyInstanceMethod_GET_FUNCTION(rule.ptr()));
 }
 
 }  // namespace lv::core

@@ -40,9 +40,15 @@ void button_apply_visual_style(py::object self) {
     py::object shape = self.attr(LV_NAME("_shape"));
     std::string css = "color: " + text(self.attr(LV_NAME("_font_color"))) + " !important; ";
     css += shape_rule(shape);
-    // a button that was a circle before drops the square aspect with the circle
-    style_with_base(self, el, css,
-                    eq(shape, reg(LV_NAME("TButtonShape")).attr(LV_NAME("Circle"))) ? nullptr : "aspect-ratio: 1/1");
+    // a button that was a circle before drops the square aspect with the circle (there is
+    // nothing to drop while the element has no aspect ratio)
+    bool circle = eq(shape, reg(LV_NAME("TButtonShape")).attr(LV_NAME("Circle")));
+    int square = 0;
+    if (!circle) {
+        square = PySequence_Contains(el.attr(LV_NAME("style")).ptr(), LV_NAME("aspect-ratio").ptr());
+        if (square < 0) throw py::error_already_set();
+    }
+    style_with_base(self, el, css, square ? "aspect-ratio: 1/1" : nullptr);
 }
 
 py::object button_get_caption(py::object self) { return self.attr("_caption"); }
