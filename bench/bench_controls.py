@@ -20,6 +20,7 @@ import time
 import tracemalloc
 
 from nicegui import Client, ui
+from nicegui.style import Style
 
 from lumvane.Lumvanemirk import TButton, TEdit, TForm, TLabel, TMouseEventArgs
 
@@ -116,16 +117,12 @@ def allocated(build, *args) -> int:
 
 
 def restyle_pair(make) -> tuple[float, float]:
-    """One restyle (`Left` assigned) of a new control, and one NiceGUI style() call on a twin element of
-    the same kind and style with the declarations of that restyle, each call with a new left. Best of
-    5 rounds of 20,000 calls each."""
+    """One restyle (`Left` assigned) of a new control, and one NiceGUI style() call with the same
+    declarations on a plain element of the same kind and style, each call with a new left.
+    Best of 5 rounds of 20,000 calls each."""
     control = make()
-    texts = []
-    original = type(control.ui).style
     control.Left = 1
-    with_recording = type(control.ui)
-    # the declarations of one restyle, as the element's style() calls receive them
-    from nicegui.style import Style  # pylint: disable=import-outside-toplevel
+    texts = []  # the declarations of one restyle, as the element's style() calls receive them
     call = Style.__call__
 
     def record(self, add=None, *, remove=None, replace=None):
@@ -136,11 +133,10 @@ def restyle_pair(make) -> tuple[float, float]:
         control.Left = 2
     finally:
         Style.__call__ = call
-    del original, with_recording
     declarations = '; '.join(text.rstrip('; ') for text in texts if text)
     assert 'left: 2px' in declarations
     template = declarations.replace('left: 2px', 'left: {}px')
-    twin = type(control.ui)('twin') if isinstance(control.ui, ui.label) else ui.button('twin')
+    twin = ui.label('twin') if isinstance(control.ui, ui.label) else ui.button('twin')
     twin.style(declarations)
     left = iter(range(3, 10**9))
     restyle = plain = float('inf')

@@ -8,6 +8,6 @@ out="${1:-build/pkg}"
 cmake -S . -B build/dev -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/dev
 mkdir -p "$out/lumvane"
-cp lumvane/*.py "$out/lumvane/"
+cp lumvane/*.py lumvane/*.pyi lumvane/py.typed "$out/lumvane/"
 cp build/dev/Lumvane*.so "$out/lumvane/"
 echo "built into $out"

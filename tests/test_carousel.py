@@ -145,7 +145,12 @@ async def test_deleting_the_shown_item_shows_the_first_slide(user: User) -> None
 
 @pytest.mark.parametrize('url, is_video', [
     ('song.MP3', True), ('mp4', True), ('x.WEBM', True), ('dir.v2/clip.mov', True), ('c.avi', True),
-    ('movie.mp4?t=5', False), ('picture', False), ('clip.', False), ('a.jpg', False), ('', False),
+    ('picture', False), ('clip.', False), ('a.jpg', False), ('', False),
+    # a query or fragment is left out before the extension is read
+    ('movie.mp4?t=5', True), ('https://cdn.example.com/clip.mp4?token=abc', True), ('clip.webm#t=10', True),
+    ('a.MOV?x=1#frag', True), ('clip.webm#t=1.5', True), ('clip.mp4?next=b.jpg', True),
+    ('photo.jpg?v=a.mp4', False), ('/video?id=clip.mp4', False), ('photo.png#x.mp4', False),
+    ('https://example.com/?a=b', False), ('mp4?x', True), ('?x.mp4', False),
 ])
 async def test_classification(user: User, url: str, is_video: bool) -> None:
     banner = await open_banner(user)

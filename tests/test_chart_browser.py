@@ -1,6 +1,8 @@
 """The framework's plotly element really draws the chart's figure in Chromium."""
 from pathlib import Path
 
+import pytest
+
 from helpers import open_page
 
 APPS = Path(__file__).parent / 'apps'
@@ -58,3 +60,32 @@ def test_text_labels_are_drawn(serve_app, browser_page) -> None:
     open_page(browser_page, server.url + '/')
     browser_page.wait_for_function(f'({LABELS})() !== null')
     assert browser_page.evaluate(LABELS) == {'type': 'category', 'categories': ['Jan', 'Feb', 'Mar'], 'drawn': 3}
+
+
+DATED = '''(id) => {
+    const plot = document.getElementById(id);
+    if (!plot || !plot._fullLayout || !plot._fullLayout.xaxis) return null;
+    const paths = Array.from(document.querySelectorAll('#' + id + ' .barlayer .point path'));
+    return {
+        type: plot._fullLayout.xaxis.type,
+        // on-screen widths of the bars, series by series, and the distance between two neighbours
+        widths: paths.map(path => path.getBBox().width),
+        step: paths.length > 1 ? paths[1].getBBox().x - paths[0].getBBox().x : null,
+    };
+}'''
+
+
+def test_bars_over_dates_are_visible(serve_app, browser_page) -> None:
+    server = serve_app(APPS / 'chart_app.py')
+    open_page(browser_page, server.url + '/')
+    for chart_id in ('days', 'day-texts', 'hours'):
+        browser_page.wait_for_function(f'(({DATED})("{chart_id}") || {{widths: []}}).widths.length === 8')
+        drawn = browser_page.evaluate(DATED, chart_id)
+        assert drawn['type'] == 'date'
+        # BarWidth is a share of the points' spacing: 0.8 for the bars, 0.4 for the stacked series
+        step = drawn['step']
+        assert step > 20
+        assert drawn['widths'] == [pytest.approx(0.8 * step, abs=1)] * 4 + [pytest.approx(0.4 * step, abs=1)] * 4
+    browser_page.wait_for_function(f'(({DATED})("one-day") || {{widths: []}}).widths.length === 2')
+    drawn = browser_page.evaluate(DATED, 'one-day')
+    assert drawn['type'] == 'date' and min(drawn['widths']) > 50  # one point in time: the library's width

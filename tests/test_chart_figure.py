@@ -282,6 +282,41 @@ async def test_x_axis_type_follows_the_values(chart: TChart, add, xs, log, xtype
     assert (layout['xaxis']['type'], layout['yaxis']['type']) == (xtype, 'linear')
 
 
+DAY_MS = 86_400_000
+UTC = datetime.timezone.utc
+
+
+@pytest.mark.parametrize('xs, bar_width, width', [
+    # numbers and labels: the width in axis units, as set
+    ([1, 2, 4], 0.8, 0.8),
+    (['Jan', 'Feb'], 0.5, 0.5),
+    ([], 0.8, 0.8),
+    (['20240101', '20240102'], 0.8, 0.8),  # texts of digits are numbers to Plotly
+    # points in time: a share of the smallest spacing, in milliseconds
+    ([datetime.date(2024, 1, 3), datetime.date(2024, 1, 1), datetime.date(2024, 1, 2)], 0.8, 0.8 * DAY_MS),
+    (['2024-01-01', '2024-01-08', '2024-01-08', '2024-01-10'], 0.5, 0.5 * 2 * DAY_MS),
+    ([datetime.datetime(2024, 1, 1, 8), datetime.datetime(2024, 1, 1, 8, 30)], 1, 1_800_000.0),
+    ([datetime.datetime(2024, 1, 1, tzinfo=UTC), datetime.datetime(2024, 1, 2, tzinfo=UTC)], 0.8, 0.8 * DAY_MS),
+    (['2024-01-01', 'later', '2024-01-03'], 0.8, 0.8 * 2 * DAY_MS),  # what is no date is left out
+    # no spacing to measure, times that cannot be compared, or no number: left to Plotly
+    ([datetime.date(2024, 1, 1)], 0.8, None),
+    ([datetime.date(2024, 1, 1)] * 2, 0.8, None),
+    ([datetime.datetime(2024, 1, 1), datetime.datetime(2024, 1, 2, tzinfo=UTC)], 0.8, None),
+    ([datetime.date(2024, 1, 1), datetime.date(2024, 1, 2)], 'wide', None),
+    ([datetime.date(2024, 1, 1), datetime.date(2024, 1, 2)], True, None),
+])
+@pytest.mark.parametrize('add', ['AddBarSeries', 'AddStackedBarSeries'])
+async def test_bar_width_over_dates(chart: TChart, add, xs, bar_width, width) -> None:
+    series = getattr(chart, add)()
+    series.BarWidth = bar_width
+    for x in xs:
+        chart.AddXY(series, x, 3)
+    (trace,) = chart.ui.figure['data']
+    assert trace.get('width') == (pytest.approx(width) if width is not None else None)
+    assert ('width' in trace) == (width is not None)
+    assert trace['x'] is series.X
+
+
 async def test_x_axis_type_of_shapes_and_odd_point_lists(chart: TChart) -> None:
     numbers = chart.AddLineSeries()
     numbers.X, numbers.Y = None, None  # not looked into, and no failure

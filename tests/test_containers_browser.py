@@ -44,19 +44,21 @@ def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(page) -> None
     page.mouse.move(start['x'] + 200, start['y'] + 80, steps=8)
     page.mouse.move(drop_x, drop_y, steps=8)
     page.mouse.up()
-    # the pointer becomes the horizontal centre, 20 px below the top edge, in the board's coordinates
-    left, top = drop_x - board['x'] - 100, drop_y - board['y'] - 20
-    page.wait_for_function(f'document.querySelector("[data-testid=mover]").style.left === "{left:g}px"')
-    assert server_state(page)['mover'] == [pytest.approx(left), pytest.approx(top), 200, 120]
+    # the pointer becomes the horizontal centre, 20 px below the top edge; Left and Top count from
+    # the board's padding box (inside its 1 px border), where the panel is positioned
+    left, top = drop_x - board['x'] - 1 - 100, drop_y - board['y'] - 1 - 20
+    page.wait_for_function(f'document.querySelector("[data-testid=mover]").style.left !== "40px"')
+    assert server_state(page)['mover'] == [pytest.approx(left, abs=0.01), pytest.approx(top, abs=0.01), 200, 120]
     moved = box(page, 'mover')
-    assert (moved['x'], moved['y']) == (pytest.approx(board['x'] + 1 + left), pytest.approx(board['y'] + 1 + top))
+    assert (moved['x'], moved['y']) == (pytest.approx(drop_x - 100), pytest.approx(drop_y - 20))
 
 
 DISPATCH_DRAG_END = """([testId, x, y]) => {
     const el = document.querySelector(`[data-testid=${testId}]`);
     el.dispatchEvent(new DragEvent('dragend', {bubbles: true, clientX: x, clientY: y}));
-    const rect = el.parentElement.getBoundingClientRect();
-    return [x - rect.left - el.offsetWidth / 2, y - rect.top - 20];
+    const rect = el.offsetParent.getBoundingClientRect();
+    return [x - rect.left - el.offsetParent.clientLeft - el.offsetWidth / 2,
+            y - rect.top - el.offsetParent.clientTop - 20];
 }"""
 
 

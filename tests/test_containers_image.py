@@ -183,6 +183,57 @@ async def test_load_completion_is_a_coroutine_reading_the_style_after_the_pause(
     assert str(inspect.signature(TImage._handle_load_finish)) == '(self, e=None)'
 
 
+@pytest.mark.parametrize('report, finishes', [('load', True), ('error', False), (None, False)])
+async def test_load_image_with_the_source_already_shown(build, report, finishes):
+    """Nothing reaches the browser, so no new report comes back: the load ends with the report the
+    browser gave for that source (none yet: its own report, still to come, ends it)."""
+    img = await build(lambda form: TImage(form, '/picture.png'))
+    if report:
+        emit(img.img_obj, report, {'src': '/picture.png'})
+        await settle(lambda: not img.spinner.visible)
+    finished, started = [], []
+    img.onLoadImageFinish = finished.append
+    img.onLoadImage = started.append
+    img.LoadImage('/picture.png')
+    assert started == [img] and img.spinner.visible is (report != 'error')
+    await settle(lambda: finished, limit=0.3)
+    assert finished == ([img] if finishes else [])
+    assert img.spinner.visible is (report is None)
+    if report is None:  # the report of the load under way ends both
+        emit(img.img_obj, 'load', {'src': '/picture.png'})
+        await settle(lambda: finished)
+        assert finished == [img] and img.spinner.visible is False
+
+
+async def test_same_source_load_replays_the_animation(build, user: User, answer_pause):
+    img = await build(lambda form: TImage(form, '/picture.png'))
+    emit(img.img_obj, 'load', {'src': '/picture.png'})
+    await settle(lambda: not img.spinner.visible)
+    img.DisplayStyle = TImageDisplayStyle.SlideUp
+    finished = []
+    img.onLoadImageFinish = finished.append
+    img.LoadImage('/picture.png')
+    await settle(lambda: finished)
+    assert finished == [img] and set(img.img_obj.classes) & ANIMATIONS == {'slide-up'}
+    assert PAUSE in sent_javascript(user)
+
+
+async def test_a_new_source_waits_for_its_own_report(build):
+    img = await build(lambda form: TImage(form, '/picture.png'))
+    emit(img.img_obj, 'load', {'src': '/picture.png'})
+    await settle(lambda: not img.spinner.visible)
+    finished = []
+    img.onLoadImageFinish = finished.append
+    img.LoadImage('/icon.png')
+    img.LoadImage('/icon.png')  # still loading: no completion of its own
+    await settle(limit=0.3)
+    assert finished == [] and img.spinner.visible is True
+    img.Clear()
+    img.LoadImage('/picture.png')  # shown before the clear, but the browser loads it again
+    await settle(limit=0.3)
+    assert finished == [] and img.spinner.visible is True
+
+
 async def test_load_error_only_hides_the_spinner(build):
     img = await build(lambda form: TImage(form, '/missing.png'))
     img.onLoadImageFinish = lambda *a: pytest.fail('no completion on error')
@@ -269,10 +320,16 @@ async def test_sizes_align_and_stretch(build):
     assert [img._apply_align() for img.Align in ('alLeft', 'alRight', 'alBottom', 'alNone')] == [
         'height:100%', 'height:100%', 'width:100%', '']
 
+    # the picture is drawn by the framework image's inner <img>, whose fit is the "fit" prop
+    assert img.img_obj.props['fit'] == 'contain'
     img.Stretch = True
     assert img.img_obj.style['object-fit'] == 'contain'  # only at the next restyle
+    assert img.img_obj.props['fit'] == 'contain'
     img.Visible = True
-    assert img.img_obj.style['object-fit'] == 'fill'
+    assert img.img_obj.style['object-fit'] == 'fill' and img.img_obj.props['fit'] == 'fill'
+    img.Stretch = 0
+    img.Left = 5
+    assert img.img_obj.props['fit'] == 'contain'
 
 
 async def test_components_laid_over_the_picture(build):

@@ -49,14 +49,14 @@ def test_a_disabled_page_control_refuses_the_switch(page):
     page.wait_for_function("document.querySelector('[data-testid=log]').innerText === 'change 1 Beta'")
     page.get_by_role('button', name='Disable pages').click()
     page.wait_for_function("getComputedStyle(document.querySelector('.q-tabs')).pointerEvents === 'none'")
-    # the mouse cannot reach the tabs any more, the keyboard still can
+    # neither the mouse nor the keyboard reaches the tabs any more: a tab takes no focus
+    page.wait_for_function("document.querySelector('.q-tabs').closest('[inert]') !== null")
     page.locator('.q-tab').nth(2).focus()
+    assert page.evaluate("document.activeElement.closest('.q-tabs')") is None
     page.keyboard.press('Enter')
-    # the server's answer to the change comes in one update with this label
-    page.wait_for_function("document.querySelector('[data-testid=asked]').innerText.endsWith('Gamma')")
-    # The framework's own listener and ours reach the server as separate messages, so the browser
-    # may show Gamma for a moment; the tab row and the panel area end on Beta.
-    page.wait_for_function(f"JSON.stringify({SHOWN_PANELS}) === JSON.stringify(['content Beta'])")
+    page.wait_for_timeout(300)
+    assert page.inner_text('[data-testid=asked]') == 'Beta'  # no change reached the server
+    assert shown_panels(page) == ['content Beta']
     assert active_tabs(page) == [False, True, False]
     assert page.inner_text('[data-testid=log]') == 'change 1 Beta'  # onChange not called
 

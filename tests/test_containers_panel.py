@@ -154,7 +154,8 @@ async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeab
     assert el.props['v-on:dragend'] == DRAG_END_PROP
     assert 'cursor-move' in el.classes
     assert ('mirk-panel-resizable' in el.classes) == sizeable
-    assert len(listeners(el, 'mouseup')) == 2  # the base binding and the size query
+    # the base binding, the size query of a Sizeable panel, and DragDrop's size query
+    assert len(listeners(el, 'mouseup')) == 3
     assert listeners(el, 'dragend') == [drag_end]
     assert f'getHtmlElement({el.id})' in drag_end.js_handler
 
@@ -164,7 +165,7 @@ async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeab
     assert ('mirk-panel-resizable' in el.classes) == sizeable
     panel.DragDrop = True
     panel.DragDrop = True
-    assert len(listeners(el, 'mouseup')) == 4  # one more size query listener per switch-on
+    assert len(listeners(el, 'mouseup')) == 5  # one more size query listener per switch-on
     assert listeners(el, 'dragend') == [drag_end]  # the move is reported once per drag
     assert set(vars(panel)) == fields  # switching keeps no state beyond _drag_drop
 
@@ -226,7 +227,8 @@ def answer_size(user: User, answer) -> None:
 
 
 def size_query_tasks() -> list:
-    return [task for task in background_tasks.running_tasks if '_handle_mouseup_sync' in task.get_name()]
+    return [task for task in background_tasks.running_tasks
+            if '_handle_mouseup_sync' in task.get_name() or '_panel_resize_release' in task.get_name()]
 
 
 async def release_mouse(user: User) -> None:
@@ -263,6 +265,33 @@ async def test_size_query_per_registration(user: User) -> None:
 
 async def test_static_panel_sends_no_size_query(user: User) -> None:
     panel = (await open_panel(user))['panel']
+    await release_mouse(user)
+    assert not [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    assert panel.Width == 300
+
+
+@pytest.mark.parametrize('sizeable, drag_drop, queries', [
+    (True, False, 1),  # resized by the user without dragging: the size still comes back
+    (True, True, 1),  # DragDrop's listener asks; the Sizeable one does not ask a second time
+    (False, False, 0),
+])
+async def test_size_query_of_a_sizeable_panel(user: User, sizeable, drag_drop, queries) -> None:
+    panel = (await open_panel(user))['panel']
+    answer_size(user, {'w': 377, 'h': 233})
+    panel.Sizeable = sizeable
+    panel.DragDrop = drag_drop
+    await release_mouse(user)
+    assert len([code for code in sent_javascript(user) if 'offsetWidth' in code]) == queries
+    assert (panel.Width, panel.Height) == ((377, 233) if queries else (300, 200))
+    panel.Opacity = 80  # a later restyle keeps the size the user gave it
+    assert (panel.ui.style['width'], panel.ui.style['height']) == (('377px', '233px') if queries else ('300px', '200px'))
+
+
+async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(user: User) -> None:
+    panel = (await open_panel(user))['panel']
+    answer_size(user, {'w': 377, 'h': 233})
+    panel.Sizeable = True
+    panel.Sizeable = False
     await release_mouse(user)
     assert not [code for code in sent_javascript(user) if 'offsetWidth' in code]
     assert panel.Width == 300

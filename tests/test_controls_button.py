@@ -67,6 +67,27 @@ async def test_button_leaves_circle_without_square_aspect(user: User) -> None:
     assert 'aspect-ratio' not in button.ui.style
 
 
+async def test_button_keeps_an_aspect_ratio_the_application_set(user: User) -> None:
+    made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
+    await user.open('/')
+    button = made['button']
+    button.ui.style('aspect-ratio: 16/9')
+    button.FontColor = 'red'
+    button.Shape = 'RoundRect'
+    button.Shape = 'Rectangle'
+    button.Enabled = False
+    assert button.ui.style['aspect-ratio'] == '16/9'
+    # a circle's square aspect goes with the circle; one the application gave the circle stays
+    button.Shape = 'Circle'
+    assert button.ui.style['aspect-ratio'] == '1/1'
+    button.Shape = 'bogus'
+    assert 'aspect-ratio' not in button.ui.style
+    button.Shape = 'Circle'
+    button.ui.style('aspect-ratio: 2/1')
+    button.Shape = 'RoundRect'
+    assert button.ui.style['aspect-ratio'] == '2/1'
+
+
 async def test_button_restyle_keeps_own_declarations(user: User) -> None:
     made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
     await user.open('/')

@@ -195,6 +195,40 @@ async def test_radio_disabled_refuses_the_check(user: User) -> None:
     assert calls == [a, b]
 
 
+async def test_disabled_radio_can_be_checked_by_the_program(user: User) -> None:
+    def page(form, m):
+        m['holder'] = plain_parent(form)
+        m['a'] = TRadioButton(m['holder'], 'A')
+        m['b'] = TRadioButton(m['holder'], 'B')
+
+    made = form_page(page)
+    await user.open('/')
+    a, b, holder = made['a'], made['b'], made['holder']
+    calls: list = []
+    a.onClick = calls.append
+    b.onClick = calls.append
+    a.Checked = True
+    calls.clear()
+    # disabled itself (a, enabled, hears of its changes), then through the parent of both
+    for disable, heard in ((b, [a, a]), (holder, [])):
+        disable.Enabled = False
+        b.Checked = True
+        assert b.Checked is True and b.ui.value == 'B'
+        assert a.Checked is False  # the group still excludes
+        b.Caption = 'B2'  # keeps its check under the new caption
+        assert b.Checked is True and b.ui.value == 'B2'
+        b.Checked = False
+        pick(b)  # the user's pick is still undone
+        assert b.ui.value is None and b.Checked is False
+        b.Caption = 'B'
+        a.Checked = True
+        assert a.Checked is True and b.Checked is False
+        disable.Enabled = True
+        assert calls == heard  # a disabled radio button's onClick stays silent
+        calls.clear()
+    assert '_program_change' not in vars(b)
+
+
 async def test_radio_handler_fallback(user: User) -> None:
     made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
     await user.open('/')

@@ -155,6 +155,26 @@ async def test_disabled_field_still_fires(user: User) -> None:
     assert field.ui.style['pointer-events'] == 'none !important'
 
 
+@pytest.mark.parametrize(('cls', 'picker_attr'), [(TDateComboBox, 'date_picker'), (TTimeComboBox, 'time_picker')])
+async def test_picker_is_inert_with_its_disabled_field(user: User, cls, picker_attr) -> None:
+    def make(form):
+        holder = TComponent(form)
+        holder.ui = ui.column()
+        return holder, cls(holder)
+
+    holder, field = await build(user, make)
+    picker = getattr(field, picker_attr)
+    assert 'inert' not in picker.props
+    field.Enabled = False  # the popup is shown outside the field: it needs the mark of its own
+    assert picker.props['inert'] is True and field.ui.props['inert'] is True
+    field.Enabled = True
+    assert 'inert' not in picker.props
+    holder.Enabled = False
+    assert picker.props['inert'] is True
+    holder.Enabled = True
+    assert 'inert' not in picker.props and 'inert' not in field.ui.props
+
+
 async def test_caption_and_font(user: User) -> None:
     field = await build(user, TTimeComboBox)
     field.Caption = 'Start'

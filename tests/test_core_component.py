@@ -103,6 +103,22 @@ async def test_container_rule_cell_parent_component_and_fallback(client):
         assert Plain(Host(outer))._get_container() is outer
 
 
+async def test_component_without_parent_element_builds_in_the_current_named_slot(client):
+    with client:
+        field = ui.input()
+        with field.add_slot('append'):
+            plain = ui.label('plain')
+            orphan = Box()
+            elementless_parent = Box(Host(None))
+            with Plain() as entered:  # used as a context before it has an element
+                inside = ui.label('inside')
+        append = field.slots['append']
+        assert plain.parent_slot is append
+        assert orphan.ui.parent_slot is append and elementless_parent.ui.parent_slot is append
+        assert inside.parent_slot is append and isinstance(entered, Plain)
+        assert field.default_slot.children == []
+
+
 async def test_component_as_context_before_and_after_its_element(client):
     with client:
         outer = ui.column()
@@ -322,6 +338,26 @@ async def test_disabled_ancestor_through_a_cell_parent_gives_the_disabled_look(c
         grid.Enabled = False
         in_cell = Box({'ui': grid.ui, 'owner': grid})
     assert style_of(in_cell)['pointer-events'] == 'none !important'
+
+
+async def test_a_disabled_component_is_inert_while_it_or_an_ancestor_is_disabled(client):
+    with client:
+        outer = Box()
+        inner = Box(outer)
+        grandchild = Box(inner)
+    assert 'inert' not in outer.ui.props
+    outer.Enabled = False
+    # inert: no focus, no keyboard, for the element and everything inside it (the grandchild too,
+    # whose own look waits for its next restyle); the look is the disabled look, unchanged
+    assert outer.ui.props['inert'] is True and inner.ui.props['inert'] is True
+    assert 'inert' not in grandchild.ui.props and style_of(grandchild)['pointer-events'] == 'auto'
+    assert style_of(outer)['opacity'] == '0.6 !important'
+    grandchild.Left = 3
+    assert grandchild.ui.props['inert'] is True
+    outer.Enabled = True
+    assert 'inert' not in outer.ui.props and 'inert' not in inner.ui.props
+    inner.Enabled = False
+    assert inner.ui.props['inert'] is True and 'inert' not in outer.ui.props
 
 
 def test_style_routine_hands_one_text_to_the_element_style_method():

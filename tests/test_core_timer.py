@@ -2,12 +2,16 @@
 from __future__ import annotations
 
 import asyncio
+import time
 
 import pytest
 from nicegui import ui
 from nicegui.testing import User
+from nicegui.testing.user_interaction import UserInteraction
 
-from lumvane.Lumvanemirk import TTimer
+from core_support import form_page
+from event_path import emit
+from lumvane.Lumvanemirk import TButton, TGridLayout, TListBox, TTimer
 
 PERIOD = 0.05
 
@@ -159,3 +163,74 @@ async def test_timer_creation_errors_reach_the_caller():
     with pytest.raises(RuntimeError):  # no page context in this task
         timer.Enabled = True
     assert (timer.Enabled, timer._timer) == (True, None)
+
+
+async def test_first_tick_comes_one_period_after_the_start_and_after_an_interval_change(client):
+    with client:
+        timer = TTimer(0.3)
+        ticks = []
+        timer.onTimer = lambda: ticks.append(time.monotonic())
+        started = time.monotonic()
+        timer.start()
+    await asyncio.sleep(0.15)
+    assert ticks == []  # no tick at the start
+    assert await wait_until(lambda: ticks)
+    assert ticks[0] - started >= 0.29
+    with client:
+        timer.Interval = 0.4  # a new period starts: no tick at the change either
+    changed, count = time.monotonic(), len(ticks)
+    await asyncio.sleep(0.2)
+    assert len(ticks) == count
+    assert await wait_until(lambda: len(ticks) > count)
+    assert ticks[count] - changed >= 0.39
+    timer.stop()
+
+
+def ticking_timer() -> tuple[TTimer, list]:
+    timer = TTimer(PERIOD)
+    ticks: list = []
+    timer.onTimer = lambda: ticks.append(1)
+    return timer, ticks
+
+
+async def keeps_ticking(timer: TTimer, ticks: list) -> bool:
+    count = len(ticks)
+    return await wait_until(lambda: len(ticks) >= count + 3)
+
+
+async def test_timer_started_from_a_list_box_click_survives_the_row_rebuild(user: User):
+    made = form_page(lambda form, m: m.update(box=TListBox(form)))
+    await user.open('/')
+    box = made['box']
+    box.Items.Add('a')
+    box.Items.Add('b')
+    timer, ticks = ticking_timer()
+    box.onClick = timer.start
+    row = box.list_container.default_slot.children[1]
+    UserInteraction(user, {row}, None).click()  # the click handler runs inside the list's rows
+    assert timer.Enabled is True
+    box.Items.Add('c')  # clears and rebuilds every row
+    assert not timer._timer.is_deleted  # pylint: disable=protected-access
+    assert await keeps_ticking(timer, ticks)
+    timer.stop()
+
+
+async def test_timer_started_from_a_grid_cell_survives_new_cells(user: User):
+    def page(form, m):
+        m['grid'] = TGridLayout(form)
+        m['grid'].Cols = 2
+        m['button'] = TButton(m['grid'].Grid(1, 2), 'Go')
+
+    made = form_page(page)
+    await user.open('/')
+    grid = made['grid']
+    timer, ticks = ticking_timer()
+    made['button'].onClick = timer.start
+    emit(made['button'].ui, 'click')  # the click handler runs inside the grid cell
+    assert timer.Enabled is True
+    grid.Cols = 3
+    grid.Rows = 2  # every cell is deleted and made again
+    assert not timer._timer.is_deleted  # pylint: disable=protected-access
+    assert timer._timer.parent_slot.parent is user.client.content  # pylint: disable=protected-access
+    assert await keeps_ticking(timer, ticks)
+    timer.stop()

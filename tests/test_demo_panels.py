@@ -21,10 +21,11 @@ async def test_demo_section_is_wired(user: User) -> None:
     assert isinstance(grid, TGridLayout) and (grid.Cols, grid.Rows) == (3, 2)
     assert all(child.parent['owner'] is grid for child in grid.children)
 
-    # a move reported by the browser reaches the panel and the place label
+    # a move reported by the browser reaches the panel, and the place label at the next tick of
+    # the section's 0.5 s timer
     emit(panel.ui, 'dragend', [120, 60, 240, 130])
     assert (panel.Left, panel.Top) == (120, 60)
-    await user.should_see('Panel at left 120, top 60, size 240 x 130')
+    await user.should_see('Panel at left 120, top 60, size 240 x 130', retries=15)
 
     # the row's fixed button and shared labels
     button, left, right = parts['row'].children

@@ -78,8 +78,16 @@ void mm_init(py::object self, py::object owner) {
     self.attr("_items") = py::list();
 }
 
+// The piece of a URL that tells its kind: the lower-cased URL without its query and fragment
+// (from the first "?" or "#" on), split at every "." and its last piece taken.
+py::object media_extension(py::handle url) {
+    py::object lowered = url.attr("lower")();
+    py::object path = lowered.attr("split")("#", 1)[py::int_(0)].attr("split")("?", 1)[py::int_(0)];
+    return path.attr("split")(".")[py::int_(-1)];
+}
+
 py::object mm_add(py::object self, py::object url) {
-    py::object ext = url.attr("lower")().attr("split")(".")[py::int_(-1)];
+    py::object ext = media_extension(url);
     bool is_video = false;
     for (const char *v : {"mp4", "avi", "mov", "webm", "mp3"}) {
         if (eq(ext, py::str(v))) {

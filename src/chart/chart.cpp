@@ -312,9 +312,8 @@ void define_enums() {
 
 void define_TChartSeries() {
     py::object line = reg("TChartSeriesType").attr("Line");
-    py::object impl = function("_series_init", &series_init, py::arg("self"),
-                               py::arg_v("name", "Series"), py::arg_v("series_type", line),
-                               py::arg_v("owner", py::none()));
+    py::object impl = init_function("TChartSeries", &series_init, py::arg_v("name", "Series"),
+                                    py::arg_v("series_type", line), py::arg_v("owner", py::none()));
     py::list params;
     params.append(py::make_tuple("name", "Series"));
     params.append(py::make_tuple("series_type", line));

@@ -50,13 +50,76 @@ py::dict line_trace(py::handle s) {
     return t;
 }
 
+// An x value as a point in time: a datetime as it is, a date at midnight, a text in ISO form
+// (that is no number) through datetime.fromisoformat; a null object for anything else.
+py::object as_datetime(py::handle x, py::handle dt) {
+    py::object datetime = dt.attr("datetime");
+    if (is_instance(x, datetime)) return py::reinterpret_borrow<py::object>(x);
+    if (is_instance(x, dt.attr("date"))) return datetime.attr("combine")(x, dt.attr("time")());
+    if (!PyUnicode_Check(x.ptr())) return py::object();
+    // a text that reads as a number ("20240101") is a number to the plotting library
+    PyObject *number = PyFloat_FromString(x.ptr());
+    if (number) {
+        Py_DECREF(number);
+        return py::object();
+    }
+    if (!PyErr_ExceptionMatches(PyExc_ValueError)) throw py::error_already_set();
+    PyErr_Clear();
+    try {
+        return datetime.attr("fromisoformat")(x);
+    } catch (py::error_already_set &err) {
+        if (!err.matches(PyExc_ValueError)) throw;
+        return py::object();
+    }
+}
+
+// The width of a bar series. Over dates or times the x axis counts in milliseconds, where the
+// series' BarWidth would draw hairlines: there it is taken as a share of the smallest spacing of
+// the series' points (the plotting library's own default is 0.8 of it). Without two distinct
+// points in time, or with a BarWidth that is no number, the width is left to the plotting
+// library (an empty object). Numbers and other texts keep the BarWidth as it is.
+py::object bar_width(py::handle s) {
+    py::object width = s.attr("BarWidth");
+    py::object xs = s.attr("X");
+    if (!PyList_Check(xs.ptr()) && !PyTuple_Check(xs.ptr())) return width;
+    py::sequence seq = py::reinterpret_borrow<py::sequence>(xs);
+    if (seq.size() == 0) return width;
+    py::object dt = py::module_::import("datetime");
+    if (!as_datetime(seq[0], dt).ptr()) return width;
+    py::list times;
+    for (py::handle x : seq) {
+        py::object t = as_datetime(x, dt);
+        if (t.ptr()) times.append(t);
+    }
+    try {
+        times.attr("sort")();
+        double gap = 0.0;
+        for (size_t i = 1; i < times.size(); ++i) {
+            double ms = py::float_(
+                (times[i] - times[i - 1]).attr("total_seconds")()).cast<double>() * 1000.0;
+            if (ms > 0.0 && (gap == 0.0 || ms < gap)) gap = ms;
+        }
+        if (gap == 0.0 || PyBool_Check(width.ptr()) || !PyNumber_Check(width.ptr())) {
+            return py::object();
+        }
+        PyObject *w = PyNumber_Multiply(width.ptr(), py::float_(gap).ptr());
+        if (!w) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(w);
+    } catch (py::error_already_set &err) {
+        // naive and aware times mixed, or a width that cannot be multiplied
+        if (!err.matches(PyExc_TypeError) && !err.matches(PyExc_ValueError)) throw;
+        return py::object();
+    }
+}
+
 py::dict bar_trace(py::handle s, py::dict marker) {
     py::dict t;
     t["x"] = s.attr("X");
     t["y"] = s.attr("Y");
     t["name"] = s.attr("Name");
     t["type"] = "bar";
-    t["width"] = s.attr("BarWidth");
+    py::object width = bar_width(s);
+    if (width.ptr()) t["width"] = width;
     t["marker"] = marker;
     return t;
 }

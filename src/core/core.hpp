@@ -54,6 +54,9 @@ py::object base_parse_size(py::handle value);
 // The stricter size rule of the image and the layouts: text is stripped first; "%" and "px"
 // texts are kept, digit texts and numbers get "px", anything else becomes its text.
 py::object strict_parse_size(py::handle value);
+// Marks an element inert (no focus, no keyboard or pointer input, for it and everything inside
+// it) while `disabled`, and takes the mark away again otherwise.
+void set_inert(py::handle el, bool disabled);
 // The ancestor part of the enabled walk: true when some ancestor is disabled.
 bool ancestor_disabled(py::handle self);
 
@@ -104,7 +107,9 @@ void in_container(py::handle self, F &&body) {
 // component's handler of that event (read when the event fires) with a record of its own.
 py::object bound_listener(py::handle component, py::handle listener);
 // The base style routine's declarations, for routines that add their own to the same style call.
-std::vector<std::string> base_style_declarations(py::handle self);
+// `disabled`, when given, tells whether the disabled look was chosen: the element is then made
+// inert (set_inert), which the routine that sends the declarations does.
+std::vector<std::string> base_style_declarations(py::handle self, bool *disabled = nullptr);
 // The style routine of a component whose own declarations `own` (and the removal `remove`) go to
 // its element `el` (its `ui`) as well: one style call with the base routine's declarations first
 // and `own` after them. The element's merge lets a later declaration of a property replace the

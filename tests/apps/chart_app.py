@@ -1,4 +1,5 @@
 """A chart with line, bar, stacked bar and pie series and a background picture, served for the browser tests."""
+import datetime
 import os
 import struct
 import tempfile
@@ -55,6 +56,21 @@ class ChartForm(TForm):
         months = labels.AddBarSeries('months')
         for month, value in (('Jan', 3), ('Feb', 5), ('Mar', 4)):
             labels.AddXY(months, month, value)
+
+        # bars and stacked bars over dates, date texts and times; one bar alone
+        for chart_id, xs in (('days', [datetime.date(2024, 1, d) for d in (1, 2, 3, 5)]),
+                             ('day-texts', ['2024-01-01', '2024-01-02', '2024-01-03', '2024-01-05']),
+                             ('hours', [datetime.datetime(2024, 1, 1, h) for h in (8, 9, 10, 12)]),
+                             ('one-day', [datetime.date(2024, 1, 1)])):
+            dated = TChart(self, chart_id)
+            dated.ui.props(f'id={chart_id}')
+            dated.Width, dated.Height = 500, 300
+            bars = dated.AddBarSeries('bars')
+            stacked = dated.AddStackedBarSeries('stacked')
+            stacked.BarWidth = 0.4
+            for x, y in zip(xs, (3, 5, 4, 2)):
+                dated.AddXY(bars, x, y)
+                dated.AddXY(stacked, x, 1)
 
 
 @ui.page('/')

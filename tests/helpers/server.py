@@ -73,6 +73,12 @@ class AppServer:
         env = {key: value for key, value in os.environ.items()
                if key not in {'PYTEST_CURRENT_TEST', 'PYTEST_VERSION', 'NICEGUI_USER_SIMULATION',
                               'NICEGUI_SCREEN_TEST_PORT'}}
+        # The app runs in its own working directory: a relative PYTHONPATH (such as the developer
+        # build's `PYTHONPATH=build/pkg`) would otherwise find nothing there, and the app would
+        # import whatever lumvane is installed instead of the one under test.
+        if env.get('PYTHONPATH'):
+            env['PYTHONPATH'] = os.pathsep.join(
+                str(Path(entry).resolve()) if entry else entry for entry in env['PYTHONPATH'].split(os.pathsep))
         env.update({
             'PYTHONUNBUFFERED': '1',
             'LUMVANE_TEST_PORT': str(self.port),

@@ -153,6 +153,41 @@ std::string signature_doc(const char *name, bool method, const Extra &...extra) 
 }
 }  // namespace detail
 
+// Argument errors. pybind11 answers a call it cannot bind with "<name>(): incompatible function
+// arguments" and its own signature; every function made below gets a second overload taking
+// (*args, **kwargs) that is tried only when the real one cannot bind, and raises TypeError the
+// way the interpreter words it for a Python function, naming what was called ("TButton.__init__()",
+// "TStrings.Add()", "TTimer.Interval setter") and the parameters it expects.
+namespace detail {
+struct Param {
+    std::string name;
+    std::string dflt;  // repr of the default
+    bool has_default;
+};
+inline void param_part(std::vector<Param> &v, const py::arg_v &a) {
+    v.push_back({a.name, a.value ? std::string(py::repr(a.value)) : std::string("None"), true});
+}
+inline void param_part(std::vector<Param> &v, const py::arg &a) { v.push_back({a.name, "", false}); }
+template <typename T>
+void param_part(std::vector<Param> &, const T &) {}
+template <typename... Extra>
+std::vector<Param> params_of(const Extra &...extra) {
+    std::vector<Param> v;
+    (param_part(v, extra), ...);
+    return v;
+}
+// What the caller is told it called: the class qualname (may be empty) and member name, and
+// what kind of member it is.
+enum class Callee { Function, Method, Init, Getter, Setter };
+// The interpreter's wording for a call that does not fit `params` (self excluded for methods).
+std::string argument_error(const std::string &owner, const std::string &name, Callee kind,
+                           const std::vector<Param> &params, py::args args, py::kwargs kwargs);
+// Chains the (*args, **kwargs) overload to `fn` (a pybind11 function, or an instancemethod
+// around one).
+void add_argument_errors(py::handle fn, const char *name, bool is_method, std::string owner,
+                         std::string display, Callee kind, std::vector<Param> params);
+}  // namespace detail
+
 // A plain function (not a method) with a text signature built from its py::arg list; an optional
 // py::doc("...") among the extras becomes its docstring (__doc__), without one __doc__ is None.
 template <typename F, typename... Extra>
@@ -160,33 +195,55 @@ py::object function(const char *name, F &&f, const Extra &...extra) {
     py::options opts;
     opts.disable_function_signatures();
     std::string doc = detail::signature_doc(name, false, extra...);
-    return py::cpp_function(std::forward<F>(f), py::name(name), py::scope(this_module()),
-                            extra..., doc.c_str());
+    py::object fn = py::cpp_function(std::forward<F>(f), py::name(name),
+                                     py::scope(this_module()), extra..., doc.c_str());
+    detail::add_argument_errors(fn, name, false, "", name, detail::Callee::Function,
+                                detail::params_of(extra...));
+    return fn;
 }
+
+namespace detail {
+template <typename F, typename... Extra>
+py::object owned_method(const std::string &owner, Callee kind, const char *name, F &&f,
+                        const Extra &...extra) {
+    py::options opts;
+    opts.disable_function_signatures();
+    std::string doc = signature_doc(name, true, extra...);
+    py::object fn = py::cpp_function(std::forward<F>(f), py::name(name),
+                                     py::is_method(this_module()), extra..., doc.c_str());
+    add_argument_errors(fn, name, true, owner, name, kind, params_of(extra...));
+    return fn;
+}
+}  // namespace detail
 
 // A method (binds self when stored in a class); its first C++ parameter is self and gets no
 // py::arg. The text signature starts with self. An optional py::doc("...") is its docstring.
 template <typename F, typename... Extra>
 py::object method(const char *name, F &&f, const Extra &...extra) {
+    return detail::owned_method("", detail::Callee::Method, name, std::forward<F>(f), extra...);
+}
+
+// The function behind an __init__ method: `self` first, then the py::arg list; its argument
+// errors name `owner`.__init__() (`owner`: the class's qualified name).
+template <typename F, typename... Extra>
+py::object init_function(const std::string &owner, F &&f, const Extra &...extra) {
     py::options opts;
     opts.disable_function_signatures();
-    std::string doc = detail::signature_doc(name, true, extra...);
-    return py::cpp_function(std::forward<F>(f), py::name(name), py::is_method(this_module()),
-                            extra..., doc.c_str());
+    py::object impl = py::cpp_function(std::forward<F>(f), py::name("__lumvane_init"),
+                                       py::scope(this_module()), py::arg("self"), extra...);
+    detail::add_argument_errors(impl, "__lumvane_init", false, owner, "__init__",
+                                detail::Callee::Init, detail::params_of(extra...));
+    return impl;
 }
 
 // An __init__ method. pybind11 treats a function named __init__ as one of its own constructors,
-// so the work is done by a function with another name and a small C function named __init__
-// forwards to it.
+// so the work is done by a function with another name (init_function) and a small C function
+// named __init__ forwards to it.
 py::object wrap_init(py::object impl, const std::string &doc);
 template <typename F, typename... Extra>
-py::object init_method(F &&f, const Extra &...extra) {
-    py::options opts;
-    opts.disable_function_signatures();
+py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
     std::string doc = detail::signature_doc("__init__", true, extra...);
-    py::object impl = py::cpp_function(std::forward<F>(f), py::name("__lumvane_init"),
-                                       py::scope(this_module()), py::arg("self"), extra...);
-    return wrap_init(impl, doc);
+    return wrap_init(init_function(owner, std::forward<F>(f), extra...), doc);
 }
 
 // `with cm: body()` with the context-manager protocol of the interpreter (an exception inside
@@ -225,7 +282,7 @@ class ClassBuilder {
 
     template <typename F, typename... Extra>
     ClassBuilder &init(F &&f, const Extra &...extra) {
-        ns_["__init__"] = init_method(std::forward<F>(f), extra...);
+        ns_["__init__"] = init_method(qualname_, std::forward<F>(f), extra...);
         // inspect.signature(cls) finds no Python __init__ here; it reads the class's text
         // signature instead, which the interpreter takes from the head of __doc__.
         std::string params;
@@ -236,20 +293,24 @@ class ClassBuilder {
     }
     template <typename F, typename... Extra>
     ClassBuilder &def(const char *name, F &&f, const Extra &...extra) {
-        ns_[name] = method(name, std::forward<F>(f), extra...);
+        ns_[name] = detail::owned_method(qualname_, detail::Callee::Method, name,
+                                         std::forward<F>(f), extra...);
         return *this;
     }
     // Read/write property; the setter's parameter is named `param` ("value" by default).
     template <typename G, typename S>
     ClassBuilder &prop(const char *name, G &&getter, S &&setter, const char *param = "value") {
-        py::object fget = method(name, std::forward<G>(getter));
-        py::object fset = method(name, std::forward<S>(setter), py::arg(param));
+        py::object fget =
+            detail::owned_method(qualname_, detail::Callee::Getter, name, std::forward<G>(getter));
+        py::object fset = detail::owned_method(qualname_, detail::Callee::Setter, name,
+                                               std::forward<S>(setter), py::arg(param));
         ns_[name] = reg("property")(fget, fset);
         return *this;
     }
     template <typename G>
     ClassBuilder &prop_ro(const char *name, G &&getter) {
-        py::object fget = method(name, std::forward<G>(getter));
+        py::object fget =
+            detail::owned_method(qualname_, detail::Callee::Getter, name, std::forward<G>(getter));
         ns_[name] = reg("property")(fget);
         return *this;
     }

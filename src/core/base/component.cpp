@@ -332,9 +332,10 @@ py::object base_get_container(py::handle self) {
         py::object pui = get_attr(parent, LV_NAME("ui"), py::none());
         if (truthy(pui)) return pui;
     }
-    // No parent element: the element the framework is currently building into, so that the
-    // component's elements go where framework elements created at this point would go.
-    return ui().attr("context").attr("slot").attr("parent");
+    // No parent element: the slot the framework is currently building into (a named slot such
+    // as an input's "append" included), so that the component's elements go exactly where
+    // framework elements created at this point would go.
+    return ui().attr("context").attr("slot");
 }
 
 bool ancestor_disabled(py::handle self) {
@@ -394,10 +395,28 @@ py::object parse_size(py::handle self, py::handle v) {
     return rule(v);
 }
 
-std::vector<std::string> base_style_declarations(py::handle self) {
+// The disabled look only keeps the pointer away; an inert element (and everything inside it) also
+// takes no focus and no keyboard input, and looks the same. The attribute is present only while
+// the component is disabled.
+void set_inert(py::handle el, bool disabled) {
+    py::object props = get_attr(el, LV_NAME("props"), py::none());
+    if (props.is_none()) return;
+    py::handle key = LV_NAME("inert");
+    if (disabled) {
+        props[key] = true;
+        return;
+    }
+    int present = PySequence_Contains(props.ptr(), key.ptr());
+    if (present < 0) throw py::error_already_set();
+    if (present) props.attr(LV_NAME("pop"))(key);
+}
+
+std::vector<std::string> base_style_declarations(py::handle self, bool *disabled_out) {
     std::vector<std::string> s;
     s.reserve(14);
-    if (!truthy(self.attr(LV_NAME("_enabled"))) || ancestor_disabled(self)) {
+    bool disabled = !truthy(self.attr(LV_NAME("_enabled"))) || ancestor_disabled(self);
+    if (disabled_out) *disabled_out = disabled;
+    if (disabled) {
         s.emplace_back("pointer-events: none !important");
         s.emplace_back("opacity: 0.6 !important");
         s.emplace_back("filter: grayscale(100%) !important");
@@ -430,7 +449,8 @@ std::vector<std::string> base_style_declarations(py::handle self) {
 }
 
 void style_with_base(py::handle self, py::handle el, const std::string &own, const char *remove) {
-    std::string css = join_css(base_style_declarations(self));
+    bool disabled = false;
+    std::string css = join_css(base_style_declarations(self, &disabled));
     if (!own.empty()) {
         css += "; ";
         css += own;
@@ -440,12 +460,13 @@ void style_with_base(py::handle self, py::handle el, const std::string &own, con
     } else {
         el.attr(LV_NAME("style"))(css);
     }
+    set_inert(el, disabled);
 }
 
 void base_apply_visual_style(py::handle self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
-    el.attr(LV_NAME("style"))(join_css(base_style_declarations(self)));
+    style_with_base(self, el, std::string());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,10 +22,18 @@ void timer_stop_impl(py::object self) {
     self.attr("_timer") = py::none();
 }
 
+// The framework timer is an element: it lives in the page's own content, not in whatever slot is
+// current (a list box's rows or a grid's cells are cleared and rebuilt, and a timer created there
+// would be deleted with them while the TTimer still reads enabled). Its first tick comes one
+// period after the start.
 void timer_start_impl(py::object self) {
     self.attr("_stop")();
-    self.attr("_timer") =
-        ui().attr("timer")(self.attr("_interval"), self.attr("_tick"), py::arg("once") = false);
+    py::object page_content = ui().attr("context").attr("client").attr("content");
+    with_context(page_content, [&] {
+        self.attr("_timer") = ui().attr("timer")(self.attr("_interval"), self.attr("_tick"),
+                                                 py::arg("once") = false,
+                                                 py::arg("immediate") = false);
+    });
 }
 
 void timer_tick(py::object self) {

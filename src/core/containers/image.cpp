@@ -32,8 +32,16 @@ void remove_animation(py::handle img) {
     img.attr("classes")(py::arg("remove") = all_styles());
 }
 
+// What the browser last reported for the source the image element shows: None while a load
+// is under way (or nothing is shown), else "load" or "error". Kept in `_load_report`; a new
+// source resets it.
+const char *const kLoadReport = "_load_report";
+
 // The image element's "error" listener (bound to the image with functools.partial).
-void image_error(py::object self) { self.attr("_set_loading")(false); }
+void image_error(py::object self) {
+    self.attr(kLoadReport) = py::str("error");
+    self.attr("_set_loading")(false);
+}
 
 void img_init(py::object self, py::object parent, py::object src, py::object width,
               py::object height) {
@@ -48,6 +56,7 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
     self.attr("Align") = none;
     self.attr("Stretch") = false;
     self.attr("DisplayStyle") = reg("TImageDisplayStyle").attr("Normal");
+    self.attr(kLoadReport) = none;
     in_container(self, [&] {
         py::object wrapper = ui().attr("element")("div");
         wrapper.attr("style")(kWrapperStyle);
@@ -75,6 +84,12 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
     apply_style(self);
 }
 
+// The source the image element hands to the browser (the framework turns a local file into
+// an address of its own).
+py::object shown_source(py::handle img) {
+    return img.attr("props").attr("get")("src", py::none());
+}
+
 void img_load_image(py::object self, py::object src) {
     if (!truthy(src)) {
         self.attr("Clear")();
@@ -86,7 +101,24 @@ void img_load_image(py::object self, py::object src) {
     py::object handler = self.attr("onLoadImage");
     if (truthy(handler)) call_with_sender(handler, self);
     self.attr("_src") = src;
-    if (!img.is_none()) img.attr("set_source")(src);
+    if (img.is_none()) return;
+    py::object shown = shown_source(img);
+    img.attr("set_source")(src);
+    if (!eq(shown_source(img), shown)) {
+        self.attr(kLoadReport) = py::none();
+        return;
+    }
+    // The browser already shows this source: nothing reaches it and no new report comes back.
+    // End the load with the report it gave: the load completion after "load", a hidden spinner
+    // after "error"; while its load is still under way, that load's report ends this one too.
+    py::object report = self.attr(kLoadReport);
+    if (eq(report, py::str("load"))) {
+        py::object coro = self.attr("_handle_load_finish")(py::none());
+        py::module_::import("nicegui.background_tasks")
+            .attr("create")(coro, py::arg("name") = "TImage._handle_load_finish");
+    } else if (eq(report, py::str("error"))) {
+        self.attr("_set_loading")(false);
+    }
 }
 
 void img_clear(py::object self) {
@@ -96,6 +128,7 @@ void img_clear(py::object self) {
         img.attr("set_source")("");
         remove_animation(img);
     }
+    self.attr(kLoadReport) = py::none();
     self.attr("_set_loading")(false);
 }
 
@@ -114,6 +147,7 @@ void finish_load(py::handle self) {
 Step load_finish_step(py::handle state, int stage, py::handle, py::handle) {
     py::object self = state[py::int_(0)];
     if (stage == 0) {
+        self.attr(kLoadReport) = py::str("load");
         self.attr("_set_loading")(false);
         py::object normal = reg("TImageDisplayStyle").attr("Normal");
         if (!eq(self.attr("DisplayStyle"), normal)) {
@@ -176,8 +210,15 @@ void img_apply_visual_style(py::object self) {
     py::object align = self.attr("_apply_align")();
     py::object img = get_attr(self, "img_obj", py::handle());
     if (img.ptr()) {
-        img.attr("style")(truthy(self.attr("Stretch")) ? "object-fit: fill"
-                                                         : "object-fit: contain");
+        const bool stretch = truthy(self.attr("Stretch"));
+        img.attr("style")(stretch ? "object-fit: fill" : "object-fit: contain");
+        // The framework's image draws the picture in an inner <img> whose fit is the image
+        // element's "fit" prop (its own default crops): the declaration above does not reach it.
+        py::str fit(stretch ? "fill" : "contain");
+        py::object props = img.attr("props");
+        if (!props.contains(py::str("fit")) || !eq(props[py::str("fit")], fit)) {
+            props[py::str("fit")] = fit;
+        }
     }
     if (one_call) {
         style_with_base(self, wrapper, text(align));

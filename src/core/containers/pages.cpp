@@ -230,17 +230,20 @@ void pc_set_active_page_index(py::object self, py::object index) {
 void pc_apply_visual_style(py::object self) {
     py::object el = self.attr(LV_NAME("ui"));
     if (!truthy(el)) return;
-    std::vector<std::string> base = base_style_declarations(self);
+    bool disabled = false;
+    std::vector<std::string> base = base_style_declarations(self, &disabled);
     try {
         self.attr("_update_tabs")();
     } catch (...) {
         el.attr("style")(join_css(base));  // the element keeps the look of the state it is in
+        set_inert(el, disabled);
         throw;
     }
     // A hidden page control disappears; a shown one is a column.
     base.emplace_back(truthy(self.attr("_visible")) ? "display: flex !important; flex-direction: column !important;"
                                                     : "display: none !important; flex-direction: column !important;");
     el.attr("style")(join_css(base));
+    set_inert(el, disabled);
     py::object colour = self.attr("_color");
     py::object panels = self.attr("panels_ui");
     if (truthy(colour) && truthy(panels)) {

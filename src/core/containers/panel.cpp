@@ -23,16 +23,22 @@ bool finite_number(py::handle v) {
     return false;
 }
 
-// The browser side of the drag end: the same computation as the handler in the props, emitted
-// to the server through the framework's event listener. `id` is the framework's element id. Only
-// a panel that is draggable at the time reports (dragging content inside a static panel does not).
+// The browser side of the drag end, emitted to the server through the framework's event
+// listener; `id` is the framework's element id. The pointer becomes the panel's horizontal centre,
+// 20 px below its top edge. The new left and top are the panel's present ones moved by the
+// distance from where it is drawn to where it goes, so they hold in whatever box the panel is
+// positioned in (its offset parent, borders and scrolling included). Only the panel's own drag
+// counts, and only while it is draggable: the drag end of a nested draggable panel (or of a
+// picture inside) bubbles up to here too.
 std::string drag_end_js(long long id) {
     std::string el = "getHtmlElement(" + std::to_string(id) + ")";
     return "(e) => { if (e.clientX === 0) return; const el = " + el +
-           "; if (!el || !el.draggable || !el.parentElement) return; "
-           "const rect = el.parentElement.getBoundingClientRect(); "
-           "const newL = e.clientX - rect.left - (el.offsetWidth / 2); "
-           "const newT = e.clientY - rect.top - 20; "
+           "; if (!el || e.target !== el || !el.draggable) return; "
+           "const rect = el.getBoundingClientRect(); const style = getComputedStyle(el); "
+           "let left = parseFloat(style.left), top = parseFloat(style.top); "
+           "if (!isFinite(left)) left = el.offsetLeft; if (!isFinite(top)) top = el.offsetTop; "
+           "const newL = left + e.clientX - (el.offsetWidth / 2) - rect.left; "
+           "const newT = top + e.clientY - 20 - rect.top; "
            "emit(newL, newT, el.offsetWidth, el.offsetHeight); }";
 }
 
@@ -64,6 +70,9 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
     py::object el = self.attr("panel_ui");
     el.attr("on")("dragend", partial(reg("_panel_drag_end"), self), py::none(),
                   py::arg("js_handler") = drag_end_js(el.attr("id").cast<long long>()));
+    // A resize by the user ends in a mouse release as well: while Sizeable is on, it is followed by
+    // the size query even when DragDrop never registered one.
+    el.attr("on")("mouseup", partial(reg("_panel_resize_release"), self));
     apply_style(self);
 }
 
@@ -202,11 +211,20 @@ py::object panel_handle_mouseup_sync(py::object self, py::object /*e*/) {
     return make_coroutine("TPanel._handle_mouseup_sync", &size_query_step, self);
 }
 
+// Mouse-release listener bound at construction: the size query of a Sizeable panel whose
+// DragDrop is off (a draggable panel has the size-query listeners of DragDrop).
+py::object panel_resize_release(py::object panel, py::object e) {
+    if (!truthy(panel.attr("_sizeable")) || truthy(panel.attr("_drag_drop"))) return py::none();
+    return panel.attr("_handle_mouseup_sync")(e);
+}
+
 }  // namespace
 
 void define_TPanel() {
     reg_set("_panel_drag_end",
             function("_panel_drag_end", &panel_drag_end, py::arg("panel"), py::arg("e")));
+    reg_set("_panel_resize_release", function("_panel_resize_release", &panel_resize_release,
+                                                py::arg("panel"), py::arg("e")));
     ClassBuilder("TPanel", bases_of({"TComponent"}))
         .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
               py::arg_v("height", 200))

@@ -40,15 +40,7 @@ void button_apply_visual_style(py::object self) {
     py::object shape = self.attr(LV_NAME("_shape"));
     std::string css = "color: " + text(self.attr(LV_NAME("_font_color"))) + " !important; ";
     css += shape_rule(shape);
-    // a button that was a circle before drops the square aspect with the circle (there is
-    // nothing to drop while the element has no aspect ratio)
-    bool circle = eq(shape, reg(LV_NAME("TButtonShape")).attr(LV_NAME("Circle")));
-    int square = 0;
-    if (!circle) {
-        square = PySequence_Contains(el.attr(LV_NAME("style")).ptr(), LV_NAME("aspect-ratio").ptr());
-        if (square < 0) throw py::error_already_set();
-    }
-    style_with_base(self, el, css, square ? "aspect-ratio: 1/1" : nullptr);
+    style_with_base(self, el, css);
 }
 
 py::object button_get_caption(py::object self) { return self.attr("_caption"); }
@@ -58,10 +50,22 @@ void button_set_caption(py::object self, py::object v) {
     if (truthy(el)) el.attr("text") = v;
 }
 
+// Leaving the Circle shape takes the circle's square aspect away with it; an aspect ratio the
+// application set on the element itself is left alone, here and by every later restyle.
+void drop_circle_aspect(py::handle self) {
+    py::object el = get_attr(self, "ui", py::none());
+    if (el.is_none()) return;
+    py::object style = el.attr("style");
+    if (eq(style.attr("get")("aspect-ratio"), py::str("1/1"))) {
+        style(py::arg("remove") = "aspect-ratio: 1/1");
+    }
+}
+
 py::object button_get_shape(py::object self) { return self.attr("_shape"); }
 // A member, or the value of one ("Circle"); anything else gives Rectangle, silently.
 void button_set_shape(py::object self, py::object v) {
     py::object shapes = reg("TButtonShape");
+    bool was_circle = eq(self.attr("_shape"), shapes.attr("Circle"));
     if (is_instance(v, shapes)) {
         self.attr("_shape") = v;
     } else {
@@ -72,6 +76,7 @@ void button_set_shape(py::object self, py::object v) {
             self.attr("_shape") = shapes.attr("Rectangle");
         }
     }
+    if (was_circle && !eq(self.attr("_shape"), shapes.attr("Circle"))) drop_circle_aspect(self);
     apply_style(self);
 }
 

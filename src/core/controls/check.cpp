@@ -70,15 +70,30 @@ void radio_init(py::object self, py::object parent, py::object caption) {
     apply_style(self);
 }
 
+// Assigns the element's value on the program's behalf: while the assignment runs, the change
+// handler can tell it from a change the user made (the marker exists only during the call).
+void radio_set_value_by_program(py::handle self, py::handle value) {
+    self.attr("_program_change") = true;
+    try {
+        self.attr("ui").attr("value") = value;
+    } catch (...) {
+        py::delattr(self, "_program_change");
+        throw;
+    }
+    py::delattr(self, "_program_change");
+}
+
 bool radio_is_checked(py::handle self) {
     return eq(self.attr("ui").attr("value"), self.attr("_caption"));
 }
 
-// Every change of the element's value: a disabled radio button is set back to unchecked; a
-// radio button that became checked unchecks the other radio buttons of its parent; onClick then
-// hears of the change (with the sender, or without arguments when that raises TypeError).
+// Every change of the element's value. A change the user made on a disabled radio button is
+// undone; one the program made (Checked, Caption) stays. A radio button that became checked
+// unchecks the other radio buttons of its parent; onClick then hears of the change (with the
+// sender, or without arguments when that raises TypeError), only while the button is enabled.
 void radio_handle_change(py::object self, py::object e) {
-    if (!effectively_enabled(self)) {
+    bool enabled = effectively_enabled(self);
+    if (!enabled && !has_attr(self, "_program_change")) {
         self.attr("ui").attr("value") = py::none();
         return;
     }
@@ -91,6 +106,7 @@ void radio_handle_change(py::object self, py::object e) {
             member.attr("Checked") = false;
         }
     }
+    if (!enabled) return;
     py::object handler = self.attr("onClick");
     if (!truthy(handler)) return;
     call_with_sender(handler, self);
@@ -111,7 +127,7 @@ py::object radio_get_checked(py::object self) { return py::bool_(radio_is_checke
 void radio_set_checked(py::object self, py::object v) {
     py::object value = py::none();
     if (truthy(v)) value = self.attr("_caption");
-    self.attr("ui").attr("value") = value;
+    radio_set_value_by_program(self, value);
 }
 
 py::object radio_get_caption(py::object self) { return self.attr("_caption"); }
@@ -123,7 +139,7 @@ void radio_set_caption(py::object self, py::object v) {
     py::object el = self.attr("ui");
     el.attr("options") = single_option(v);
     if (was_checked) {
-        el.attr("value") = v;
+        radio_set_value_by_program(self, v);
     } else {
         el.attr("update")();
     }

@@ -85,6 +85,9 @@ void handle_change(py::object self, py::object /*e*/) {
     call_with_sender(handler, self);
 }
 
+// The popup does not lie inside the field in the page (it is shown on top of everything), so the
+// field's disabled state does not reach it: the picker is made inert together with the field.
+template <const PickerKind &K>
 void apply_visual_style(py::object self) {
     py::object field = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(field)) return;
@@ -92,6 +95,8 @@ void apply_visual_style(py::object self) {
                     "font-family: " + text(self.attr("_font_name")) + "; font-size: " +
                         text(parse_size(self, self.attr("_font_size"))) + "; color: " +
                         text(self.attr("_font_color")) + "; ");
+    py::object picker = get_attr(self, K.picker_attr, py::none());
+    if (!picker.is_none()) set_inert(picker, !effectively_enabled(self));
 }
 
 py::object get_caption(py::object self) { return self.attr("_caption"); }
@@ -104,7 +109,7 @@ void set_caption(py::object self, py::object v) {
 py::object get_value(py::object self) { return self.attr("ui").attr("value"); }
 void set_value(py::object self, py::object v) { self.attr("ui").attr("value") = v; }
 
-template <typename Init>
+template <const PickerKind &K, typename Init>
 void define_field(const char *name, Init init, const char *text_param, const char *value_prop) {
     ClassBuilder(name, bases_of({"TComponent"}))
         .init(init, py::arg_v("parent", py::none()), py::arg_v(text_param, py::str("")),
@@ -112,7 +117,7 @@ void define_field(const char *name, Init init, const char *text_param, const cha
         .def("_open_picker", &open_picker)
         .def("_close_picker", &close_picker)
         .def("_handle_change", &handle_change, py::arg("e"))
-        .def("_apply_visual_style", &apply_visual_style)
+        .def("_apply_visual_style", &apply_visual_style<K>)
         .prop("Caption", &get_caption, &set_caption)
         .prop(value_prop, &get_value, &set_value)
         .build();
@@ -120,7 +125,11 @@ void define_field(const char *name, Init init, const char *text_param, const cha
 
 }  // namespace
 
-void define_TDateComboBox() { define_field("TDateComboBox", &date_init, "date_str", "Date"); }
-void define_TTimeComboBox() { define_field("TTimeComboBox", &time_init, "time_str", "Time"); }
+void define_TDateComboBox() {
+    define_field<kDate>("TDateComboBox", &date_init, "date_str", "Date");
+}
+void define_TTimeComboBox() {
+    define_field<kTime>("TTimeComboBox", &time_init, "time_str", "Time");
+}
 
 }  // namespace lv::core

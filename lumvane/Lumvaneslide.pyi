@@ -1,0 +1,49 @@
+"""Carousel module: TBanner and its media list."""
+import asyncio as asyncio
+from typing import Any, Callable
+
+from nicegui import ui as ui
+from typing_extensions import TypeAlias
+
+from .Lumvanemirk import TComponent as TComponent, TForm
+from .Lumvanemirk import TMouseEventArgs as TMouseEventArgs
+
+_Handler: TypeAlias = Callable[..., Any] | None
+_Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None
+
+
+class TBanner(TComponent):
+    """
+    A carousel that shows images and videos one at a time, with arrows, indicator dots, swiping,
+    endless cycling and automatic advance. Videos start by themselves and loop (browsers may
+    keep them silent until the user turns the sound on); each has two buttons, sound on and
+    sound off. Fill it through `Medias`; size it with `Width` and `Height`.
+    """
+    Medias: TBanner.TMediaManager
+    onMediaChange: _Handler
+    class TMediaManager:
+        """
+        The media list of a banner (`banner.Medias`); created by the banner
+        (`TMediaManager(owner)`).
+        """
+        owner: TBanner
+        def __init__(self, owner: TBanner) -> None: ...
+        def Add(self, url: str) -> int: ...
+        def Delete(self, index: int) -> None: ...
+        @property
+        def Count(self) -> int: ...
+    def __init__(self, parent: _Parent = None) -> None: ...
+    def Play(self) -> None: ...
+    def Stop(self) -> None: ...
+    def Next(self) -> None: ...
+    def Prior(self) -> None: ...
+    def Home(self) -> None: ...
+    def Goto(self, index: int) -> None: ...
+    @property
+    def Interval(self) -> float: ...
+    @Interval.setter
+    def Interval(self, value: float) -> None: ...
+    @property
+    def Visible(self) -> bool: ...
+    @Visible.setter
+    def Visible(self, v: bool) -> None: ...

@@ -1,0 +1,308 @@
+"""Writes the type stubs (lumvane/*.pyi) of the three extension modules.
+
+The classes, their bases, members, parameter names and defaults, read-only and read/write
+properties and enumeration members are read from the built modules; the types, which the compiled
+modules do not carry, come from the tables below, and each class's docstring is the first paragraph
+of its section in docs/reference.md. Run after a change of the public interface or of the
+reference:
+
+    PYTHONPATH=build/pkg python3 scripts/gen-stubs.py [OUTPUT_DIR]    # default: lumvane/
+
+tests/test_stubs.py checks that the files in the package are what this script writes and that
+mypy's stubtest finds them true to the modules.
+"""
+from __future__ import annotations
+
+import enum
+import inspect
+import re
+import sys
+import textwrap
+from pathlib import Path
+
+MODULES = ('Lumvanemirk', 'Lumvaneplot', 'Lumvaneslide')
+
+# Dunder members that belong in the stubs; other names with a leading underscore are internal.
+DUNDERS = ('__init__', '__enter__', '__exit__', '__getitem__', '__len__', '__iter__')
+
+HANDLER = '_Handler'
+ELEMENT = 'Any'  # a NiceGUI element
+
+# Public instance attributes that the constructors set (they are not visible on the classes).
+ATTRIBUTES: dict[str, dict[str, str]] = {
+    'TMouseEventArgs': {'raw': 'Any', 'X': 'Any', 'Y': 'Any', 'Button': 'TMouseButton',
+                        'Shift': 'set[TShiftState]'},
+    'TKeyEventArgs': {'raw': 'Any', 'Key': 'str', 'Code': 'str', 'Shift': 'set[TShiftState]'},
+    'TComponent': {'parent': '_Parent', 'children': 'list[Any]', 'Tag': 'Any', 'ui': ELEMENT,
+                   'onClick': HANDLER, 'onMouseMove': HANDLER, 'onMouseKeyDown': HANDLER,
+                   'onMouseKeyUp': HANDLER, 'onKeyDown': HANDLER, 'onKeyUp': HANDLER},
+    'TForm': {'url': 'str', 'is_kiosk': 'bool', 'children': 'list[Any]', 'ui': ELEMENT},
+    'TEdit': {'onChange': HANDLER},
+    'TMemo': {'onChange': HANDLER, 'Lines': 'TStrings'},
+    'TComboBox': {'onChange': HANDLER},
+    'TPanel': {'panel_ui': ELEMENT},
+    'TImage': {'onLoadImage': HANDLER, 'onLoadImageFinish': HANDLER, 'Stretch': 'bool',
+               'DisplayStyle': 'TImageDisplayStyle', 'wrapper': ELEMENT, 'spinner': ELEMENT,
+               'img_obj': ELEMENT, 'child_layer': ELEMENT},
+    'TTimer': {'onTimer': HANDLER},
+    'TListBox': {'onMouseDown': HANDLER, 'onMouseUp': HANDLER, 'list_container': ELEMENT,
+                 'Items': 'TStrings'},
+    'TCheckBox': {'onChange': HANDLER},
+    'TMediaPlayer': {'ui_container': ELEMENT, 'player': ELEMENT},
+    'TSlideBar': {'onChange': HANDLER},
+    'TDateComboBox': {'onChange': HANDLER, 'PopupWidth': 'str', 'PopupHeight': 'str',
+                      'PopupCentered': 'bool', 'icon': ELEMENT, 'picker_container': ELEMENT,
+                      'date_picker': ELEMENT},
+    'TTimeComboBox': {'onChange': HANDLER, 'PopupWidth': 'str', 'PopupHeight': 'str',
+                      'PopupCentered': 'bool', 'icon': ELEMENT, 'picker_container': ELEMENT,
+                      'time_picker': ELEMENT},
+    'TTabSheet': {'TabSheet': ELEMENT},
+    'TPageControl': {'main_container': ELEMENT, 'tabs_ui': ELEMENT, 'panels_ui': ELEMENT,
+                     'onChange': HANDLER, 'Tabs': 'TPageControl.TabsProxy'},
+    'TPageControl.TabsProxy': {'owner': 'TPageControl'},
+    'TChartSeries': {'Name': 'str', 'SeriesType': 'TChartSeriesType', 'X': 'list[Any]',
+                     'Y': 'list[Any]', 'LineColor': 'str', 'LineWidth': 'float',
+                     'LineStyle': 'TChartLineStyle', 'BarColor': 'str', 'BarWidth': 'float',
+                     'BarShapeColor': 'str', 'BarShapeWidth': 'float',
+                     'BarFillStyle': 'TBarFillStyle', 'BarShapeStyle': 'TBarShapeStyle',
+                     'PieShowLabel': 'bool', 'PieShowPercent': 'bool', 'PieTextColor': 'str',
+                     'PieBorderColor': 'str', 'PieBorderWidth': 'float', 'PieColors': 'list[str]',
+                     'ExplodeIndex': 'int', 'ExplodeIndexes': 'list[int]',
+                     'ExplodeRadius': 'float'},
+    'TBanner': {'Medias': 'TBanner.TMediaManager', 'onMediaChange': HANDLER},
+    'TBanner.TMediaManager': {'owner': 'TBanner'},
+}
+
+# Property types: (class, property) first, then the property name alone.
+PROPERTY_TYPES = {
+    'Caption': 'str', 'Enabled': 'bool', 'Visible': 'bool', 'Align': 'str | None',
+    'Left': '_Size', 'Top': '_Size', 'Width': '_Size', 'Height': '_Size',
+    'WidthR': 'float | None', 'HeightR': 'float | None', 'FontName': 'str',
+    'FontSize': 'float | str', 'FontColor': 'str', 'Color': 'str | None', 'ClassName': 'str',
+    'FormGUID': 'str', 'icon': 'str | None', 'text': 'str', 'Text': 'str',
+    'Shape': 'TButtonShape', 'ButtonColor': 'str', 'Checked': 'bool', 'ItemIndex': 'int',
+    'Sizeable': 'bool', 'DragDrop': 'bool', 'Opacity': 'float', 'ZOrder': 'int',
+    'BorderRadius': 'float', 'Interval': 'float', 'Gap_Top': 'float', 'Gap_Bottom': 'float',
+    'Gap_Left': 'float', 'Gap_Right': 'float', 'Cols': 'int', 'Rows': 'int',
+    'Strings': 'list[str]', 'ItemHeight': 'float', 'SelectColor': 'str',
+    'SelectTextColor': 'str', 'Count': 'int', 'Autoplay': 'bool', 'Muted': 'bool',
+    'Volume': 'float', 'Position': 'float', 'Min': 'float', 'Max': 'float', 'BarColor': 'str',
+    'Date': 'str', 'Time': 'str', 'FocusColor': 'str', 'ActivePageIndex': 'int',
+    'ExplodeBiggest': 'bool', 'PieHole': 'float', 'Title': 'str', 'TitleFontSize': 'float',
+    'TitleFontName': 'str', 'TitleFontColor': 'str', 'GridLineColor': 'str',
+    'AxisX_Title': 'str', 'AxisY_Title': 'str', 'BackgroundOpacity': 'float',
+    'AxisX_Logarithmic': 'bool', 'AxisY_Logarithmic': 'bool', 'LegendVisible': 'bool',
+    'LegendFontSize': 'float', 'LegendFontName': 'str', 'LegendFontColor': 'str',
+    'LegendColor': 'str', 'AxisX_Position': 'float', 'AxisY_Position': 'float',
+}
+# What a setter accepts where it is more than what the getter gives.
+SETTER_TYPES = {
+    ('TButton', 'Shape'): 'TButtonShape | str',
+    ('TGridLayout', 'Cols'): 'int | float | str',
+    ('TGridLayout', 'Rows'): 'int | float | str',
+}
+
+# Parameter types: (class, member, parameter), then (class, parameter), then the name alone.
+PARAMETER_TYPES = {
+    'parent': '_Parent', 'caption': 'str', 'onClick': HANDLER, 'items': 'list[Any] | None',
+    'columns': 'list[Any] | None', 'width': '_Size', 'height': '_Size', 'src': 'str | None',
+    'interval': 'float', 'on_change_callback': 'Callable[[], Any] | None', 'index': 'int',
+    'date_str': 'str | None', 'time_str': 'str | None', 'icon_url': 'str | None',
+    'icon_size': 'float', 'url': 'str', 'title': 'str', 'kiosk': 'bool',
+    'favicon': 'str | None', 'new_tab': 'bool', 'rows': 'list[dict[str, Any]]', 'l': 'float',
+    't': 'float', 'w': 'float', 'h': 'float', 'child': 'TComponent', 'row': 'int', 'col': 'int',
+    'e': 'Any', 'x': 'Any', 'y': 'Any', 'Pms_FileName': 'str', 'name': 'str',
+    'series_type': 'TChartSeriesType', 'text': 'object', 'exc_type': 'Any', 'exc_val': 'Any',
+    'exc_tb': 'Any',
+}
+PARAMETER_OVERRIDES = {
+    ('TEdit', 'text'): 'str',
+    ('TStrings', 'owner'): 'Any',
+    ('TPageControl.TabsProxy', 'owner'): 'TPageControl',
+    ('TBanner.TMediaManager', 'owner'): 'TBanner',
+    ('TChartSeries', 'owner'): 'TChart | None',
+    ('TChart', 'AddXY', 'series'): 'TChartSeries | None',
+    ('TChart', 'Clear', 'index'): 'int | None',
+    ('TTabSheet', 'SetFont', 'name'): 'str | None',
+    ('TTabSheet', 'SetFont', 'size'): 'float | None',
+    ('TTabSheet', 'SetFont', 'color'): 'str | None',
+}
+
+RETURN_TYPES = {
+    ('TComponent', '__enter__'): 'Self',
+    ('TStrings', '__getitem__'): 'str',
+    ('TStrings', '__len__'): 'int',
+    ('TStrings', 'Add'): 'int',
+    ('TGridLayout', 'Grid'): 'dict[str, Any]',
+    ('TPageControl', 'NewTabSheet'): 'TTabSheet',
+    ('TPageControl.TabsProxy', 'Sheet'): 'TTabSheet | None',
+    ('TPageControl.TabsProxy', '__getitem__'): 'TTabSheet | None',
+    ('TPageControl.TabsProxy', '__iter__'): 'Iterator[TTabSheet]',
+    ('TChart', 'AddLineSeries'): 'TChartSeries',
+    ('TChart', 'AddBarSeries'): 'TChartSeries',
+    ('TChart', 'AddPieSeries'): 'TChartSeries',
+    ('TChart', 'AddStackedBarSeries'): 'TChartSeries',
+    ('TChart', 'Series'): 'TChartSeries | None',
+    ('TChart', 'LoadPicture'): 'bool',
+    ('TBanner.TMediaManager', 'Add'): 'int',
+}
+
+HEADERS = {
+    'Lumvanemirk': [
+        '"""Core module: component model, forms, timers, string lists, controls and containers."""',
+        'import asyncio as asyncio',
+        'import uuid as uuid',
+        'from enum import Enum as Enum',
+        'from typing import Any, Callable, Iterator',
+        '',
+        'from nicegui import ui as ui',
+        'from typing_extensions import Self, TypeAlias',
+        '',
+        '_Handler: TypeAlias = Callable[..., Any] | None',
+        '_Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None',
+        '_Size: TypeAlias = int | float | str | None',
+    ],
+    'Lumvaneplot': [
+        '"""Chart module: TChart and its series (with every public name of the core module)."""',
+        'import base64 as base64',
+        'import os as os',
+        'from enum import Enum as Enum',
+        'from typing import Any',
+        '',
+        'from nicegui import ui as ui',
+        'from typing_extensions import TypeAlias',
+        '',
+        'from .Lumvanemirk import *',
+        '',
+        '_Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None',
+    ],
+    'Lumvaneslide': [
+        '"""Carousel module: TBanner and its media list."""',
+        'import asyncio as asyncio',
+        'from typing import Any, Callable',
+        '',
+        'from nicegui import ui as ui',
+        'from typing_extensions import TypeAlias',
+        '',
+        'from .Lumvanemirk import TComponent as TComponent, TForm',
+        'from .Lumvanemirk import TMouseEventArgs as TMouseEventArgs',
+        '',
+        '_Handler: TypeAlias = Callable[..., Any] | None',
+        '_Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None',
+    ],
+}
+
+SIMPLE_DEFAULTS = (str, int, float, bool, type(None))
+
+
+def public(name: str) -> bool:
+    return not name.startswith('_') or name in DUNDERS
+
+
+def default_text(value) -> str:
+    # stubtest compares literal defaults with the runtime's; others are written as "..."
+    if isinstance(value, SIMPLE_DEFAULTS) and not isinstance(value, enum.Enum):
+        return repr(value)
+    return '...'
+
+
+def parameter_type(cls: str, member: str, param: str) -> str:
+    return (PARAMETER_OVERRIDES.get((cls, member, param))
+            or PARAMETER_OVERRIDES.get((cls, param))
+            or PARAMETER_TYPES.get(param, 'Any'))
+
+
+def property_type(cls: str, name: str) -> str:
+    return PROPERTY_TYPES.get(name, 'Any')
+
+
+def method_lines(cls_name: str, name: str, fn, indent: str) -> list[str]:
+    sig = inspect.signature(fn)
+    params = list(sig.parameters.values())
+    parts = ['self']
+    for p in params[1:]:
+        text = f'{p.name}: {parameter_type(cls_name, name, p.name)}'
+        if p.default is not inspect.Parameter.empty:
+            text += f' = {default_text(p.default)}'
+        parts.append(text)
+    ret = RETURN_TYPES.get((cls_name, name), 'None')
+    return [f'{indent}def {name}({", ".join(parts)}) -> {ret}: ...']
+
+
+REFERENCE = Path(__file__).resolve().parents[1] / 'docs' / 'reference.md'
+
+
+def summaries() -> dict[str, str]:
+    """The first paragraph of each class's section of docs/reference.md, as plain text."""
+    result = {}
+    parts = re.split(r'^### (.+)$', REFERENCE.read_text(), flags=re.MULTILINE)
+    for title, body in zip(parts[1::2], parts[2::2]):
+        for paragraph in (p.strip() for p in body.split('\n\n')):
+            if not paragraph or paragraph.startswith(('`', '|', '#')):
+                continue  # the constructor line, tables, examples
+            text = re.sub(r'\[([^\]]+)\]\([^)]*\)', r'\1', ' '.join(paragraph.split()))
+            result[title.strip()] = text.replace('\\', '\\\\').replace('"', "'")
+            break
+    return result
+
+
+def class_lines(cls: type, qualname: str, indent: str) -> list[str]:
+    bases = ', '.join(b.__qualname__ for b in cls.__bases__ if b is not object)
+    lines = [f'{indent}class {cls.__name__}{f"({bases})" if bases else ""}:']
+    inner = indent + '    '
+    summary = summaries().get(qualname)
+    if summary:
+        lines.append(f'{inner}"""')
+        lines.extend(textwrap.wrap(summary, width=96, initial_indent=inner, subsequent_indent=inner))
+        lines.append(f'{inner}"""')
+    if issubclass(cls, enum.Enum):
+        for member in cls:
+            lines.append(f'{inner}{member.name} = {member.value!r}')
+        return lines
+    for attr, typ in ATTRIBUTES.get(qualname, {}).items():
+        lines.append(f'{inner}{attr}: {typ}')
+    for name, value in vars(cls).items():
+        if isinstance(value, type):
+            lines.extend(class_lines(value, f'{qualname}.{name}', inner))
+        elif not public(name) or name in ('__module__', '__qualname__', '__doc__', '__dict__',
+                                          '__weakref__'):
+            continue
+        elif isinstance(value, property):
+            typ = property_type(qualname, name)
+            lines.append(f'{inner}@property')
+            lines.append(f'{inner}def {name}(self) -> {typ}: ...')
+            if value.fset is not None:
+                param = list(inspect.signature(value.fset).parameters)[1]
+                setter = SETTER_TYPES.get((qualname, name), typ)
+                lines.append(f'{inner}@{name}.setter')
+                lines.append(f'{inner}def {name}(self, {param}: {setter}) -> None: ...')
+        else:
+            lines.extend(method_lines(qualname, name, getattr(cls, name), inner))
+    if len(lines) == 1:
+        lines.append(f'{inner}...')
+    return lines
+
+
+def stub_text(module) -> str:
+    short = module.__name__.rsplit('.', 1)[1]
+    lines = list(HEADERS[short]) + ['']
+    for name, value in vars(module).items():
+        if isinstance(value, type) and value.__module__ == module.__name__:
+            lines.append('')
+            lines.extend(class_lines(value, name, ''))
+    return '\n'.join(lines) + '\n'
+
+
+def main(argv: list[str]) -> None:
+    import importlib
+
+    out = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parents[1] / 'lumvane'
+    for short in MODULES:
+        module = importlib.import_module(f'lumvane.{short}')
+        (out / f'{short}.pyi').write_text(stub_text(module))
+    (out / 'py.typed').write_text('')
+    print(f'stubs written to {out}')
+
+
+if __name__ == '__main__':
+    main(sys.argv)
