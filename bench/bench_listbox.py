@@ -77,7 +77,7 @@ def main(sizes: list[int], rounds: int) -> None:
     for n in sizes:
         print(f'  {n:8d}  {lib[n] * 1e3:7.1f} ms  {plain[n] * 1e3:7.1f} ms  {lib[n] / plain[n]:6.2f}')
     for small, large in zip(sizes, sizes[1:]):
-        print(f'  growth {small} -> {large} strings (x{large / small:g}):  lumvane x{lib[large] / lib[small]:.2f}   '
+        print(f'  growth {small} -> {large} strings (x{large / small:.3g}):  lumvane x{lib[large] / lib[small]:.2f}   '
               f'NiceGUI x{plain[large] / plain[small]:.2f}')
 
 

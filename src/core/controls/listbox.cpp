@@ -92,15 +92,16 @@ py::list kept_rows(py::handle self, py::handle children) {
 
 // A row can stay when it shows the same text with the same style. Only plain strings are
 // compared: any other value is shown by its text, which may have changed since.
-bool row_unchanged(py::handle entry, py::handle s, const std::string &style) {
+bool row_unchanged(py::handle entry, py::handle s, py::handle style) {
     PyObject *shown = PyTuple_GET_ITEM(entry.ptr(), 1);
     if (!PyUnicode_CheckExact(shown) || !PyUnicode_CheckExact(s.ptr())) return false;
     if (shown != s.ptr() && !eq(shown, s)) return false;
-    return text(PyTuple_GET_ITEM(entry.ptr(), 2)) == style;
+    PyObject *had = PyTuple_GET_ITEM(entry.ptr(), 2);
+    return had == style.ptr() || eq(had, style);
 }
 
 // Builds one row with its label at the end of the list (the list is the current context).
-py::object build_row(py::handle self, py::handle s, py::int_ index, const std::string &style) {
+py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle style) {
     py::object row = ui().attr("item")(py::arg("on_click") = partial(reg("_listbox_row_click"), self, index));
     row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
     row.attr("style")(style);
@@ -144,21 +145,33 @@ void listbox_refresh_items(py::object self) {
                 font = " font-family: " + text(self.attr("_font_name")) +
                        "; font-size: " + text(parse_size(self, self.attr("_font_size"))) + ";";
             }
+            // the row styles, made once per rebuild: every row but the selected one has the same
+            py::str plain_style("background-color: transparent; color: inherit; " + h + font);
+            py::object selected_style;
+            // a plain integer selection is compared as a number; anything else by the interpreter
+            Py_ssize_t selected_at = -1;
+            bool plain_selection = PyLong_CheckExact(selected.ptr());
+            if (plain_selection) {
+                int overflow = 0;
+                long long v = PyLong_AsLongLongAndOverflow(selected.ptr(), &overflow);
+                if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+                selected_at = overflow || v < 0 ? -1 : static_cast<Py_ssize_t>(v);
+            }
             for (py::handle s : strings) {
-                py::int_ index(pos);
-                bool is_sel = eq(index, selected);
-                std::string bg = is_sel ? "background-color: " + text(self.attr("_select_color")) + " !important;"
-                                        : "background-color: transparent;";
-                std::string fg = is_sel ? "color: " + text(self.attr("_select_text_color")) + " !important;"
-                                        : "color: inherit;";
-                std::string style = bg + " " + fg + " " + h + font;
+                bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
+                if (is_sel && !selected_style) {
+                    selected_style = py::str("background-color: " + text(self.attr("_select_color")) +
+                                             " !important; color: " + text(self.attr("_select_text_color")) +
+                                             " !important; " + h + font);
+                }
+                py::handle style = is_sel ? selected_style : plain_style;
                 Py_ssize_t kept = PyList_GET_SIZE(rows.ptr());
                 if (pos < kept && row_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s, style)) {
                     ++pos;
                     continue;
                 }
-                py::object row = build_row(self, s, index, style);
-                py::tuple entry = py::make_tuple(row, s, py::str(style));
+                py::object row = build_row(self, s, py::int_(pos), style);
+                py::tuple entry = py::make_tuple(row, s, style);
                 if (pos < kept) {
                     py::handle old_row = PyTuple_GET_ITEM(PyList_GET_ITEM(rows.ptr(), pos), 0);
                     list.attr("remove")(old_row);
