@@ -3,8 +3,9 @@
 Builds a page of 1,000 controls (labels, buttons and edits in turn) once through the library
 and once as the same NiceGUI elements with the same classes, props, styles and event listeners
 created directly, in one run, and prints the ratio of the construction times and of the memory
-allocated (tracemalloc). Then the cost of one restyle (assigning `Left`) and of one event
-dispatched through `_trigger_event`.
+allocated (tracemalloc). Then the cost of one restyle (assigning `Left`) of a label and of a
+button, each against one NiceGUI style() call with the same declarations on a plain element of
+the same kind, and of one event dispatched through `_trigger_event`.
 
 Pages are built in a client of their own, outside a running server (no browser involved):
 

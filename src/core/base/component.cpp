@@ -168,9 +168,9 @@ void tc_set_enabled(py::object self, py::object v) {
 
 // Store-and-restyle properties.
 #define LV_STYLED_PROP(NAME, ATTR)                                                            \
-    py::object tc_get_##NAME(py::object self) { return self.attr(LV_NAME(ATTR)); }                     \
+    py::object tc_get_##NAME(py::object self) { return self.attr(LV_NAME(ATTR)); }            \
     void tc_set_##NAME(py::object self, py::object v) {                                       \
-        self.attr(LV_NAME(ATTR)) = v;                                                                   \
+        self.attr(LV_NAME(ATTR)) = v;                                                          \
         apply_style(self);                                                                     \
     }
 LV_STYLED_PROP(Visible, "_visible")
