@@ -8,8 +8,18 @@ namespace {
 // (the same as str() for the usual values, but an enumeration member mixed with int or str
 // formats as its value).
 std::string ftext(py::handle v) {
-    py::str empty("");
-    PyObject *r = PyObject_Format(v.ptr(), empty.ptr());
+    if (PyUnicode_CheckExact(v.ptr())) {  // a plain str formats as itself
+        Py_ssize_t n = 0;
+        const char *c = PyUnicode_AsUTF8AndSize(v.ptr(), &n);
+        if (!c) throw py::error_already_set();
+        return std::string(c, static_cast<size_t>(n));
+    }
+    if (PyLong_CheckExact(v.ptr())) {  // and a plain int as its digits
+        long long i = PyLong_AsLongLong(v.ptr());
+        if (!(i == -1 && PyErr_Occurred())) return std::to_string(i);
+        PyErr_Clear();  // too big for a C integer: the interpreter writes it
+    }
+    PyObject *r = PyObject_Format(v.ptr(), LV_NAME("").ptr());
     if (!r) throw py::error_already_set();
     return text(py::reinterpret_steal<py::object>(r));
 }
