@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the test suite needs (on a fresh Debian machine as root as
-# well) and runs the whole suite. Extra arguments go to pytest, e.g.
+# well), runs the whole suite and then the sanitizer run (scripts/sanitize.sh: the
+# modules built with AddressSanitizer and UndefinedBehaviorSanitizer, the in-process
+# tests and the fuzz test against them). Extra arguments go to pytest in both runs, e.g.
 #   bash scripts/test.sh -k label -x
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup-common.sh"
@@ -21,3 +23,6 @@ PYTEST="$(dirname "$("$PY" -c 'import sys; print(sys.executable)')")/pytest"
 [ -x "$PYTEST" ] || PYTEST=pytest
 log "running the test suite"
 "$PYTEST" "$@"
+
+log "running the sanitizer run"
+PYTHON="$PY" bash scripts/sanitize.sh "$@"

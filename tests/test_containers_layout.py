@@ -292,7 +292,8 @@ async def test_grid_counts_go_through_int(user: User, value, stored) -> None:
     assert len(cell_keys(grid)) == max(stored, 0) ** 2
 
 
-@pytest.mark.parametrize('value, error', [('abc', ValueError), (None, TypeError), ('2.5', ValueError)])
+@pytest.mark.parametrize('value, error', [('abc', ValueError), (None, TypeError), ('2.5', ValueError),
+                                          (10 ** 30, OverflowError), (-2 ** 64, OverflowError)])
 async def test_grid_refuses_counts_int_cannot_convert(user: User, value, error) -> None:
     grid = (await open_grid(user))['grid']
     grid.Cols = 2

@@ -81,13 +81,13 @@ async def test_property_reaches_inline_style(user: User, prop, value, key, expec
     assert panel.ui.style[key] == expected
 
 
-async def test_opacity_that_is_no_number_raises_on_every_restyle(user: User) -> None:
+async def test_opacity_that_is_no_number_raises_and_changes_nothing(user: User) -> None:
     panel = (await open_panel(user))['panel']
     with pytest.raises(TypeError):
         panel.Opacity = 'half'
-    assert panel.Opacity == 'half'
-    with pytest.raises(TypeError):
-        panel.Left = 5
+    assert panel.Opacity == 100  # the failed setter put the old value back
+    panel.Left = 5  # later restyles keep working
+    assert panel.ui.style['left'] == '5px'
     panel.Opacity = 80
     assert panel.ui.style['opacity'] == '0.8'
 

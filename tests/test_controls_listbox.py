@@ -237,11 +237,11 @@ async def test_direct_changes_of_strings_show_at_the_next_rebuild(user: User) ->
     assert row_texts(box) == ['a', 'b'] and highlighted(box) == [1]
 
 
-async def test_bad_item_height_fails_the_rebuild(user: User) -> None:
+async def test_bad_item_height_fails_and_changes_nothing(user: User) -> None:
     box = await filled(user, 'a')
     with pytest.raises(TypeError):
         box.ItemHeight = '30'
-    assert box.ItemHeight == '30' and rows(box) == []
+    assert box.ItemHeight == 0 and row_texts(box) == ['a']  # the rows stay on the page
     box.ItemHeight = 30
     assert row_texts(box) == ['a']
 
@@ -313,9 +313,10 @@ def shared_list_changed_in_place(box) -> None:
 
 
 def bad_then_good_item_height(box) -> None:
+    before = rows(box)
     with pytest.raises(TypeError):
         box.ItemHeight = 'tall'
-    assert rows(box) == []
+    assert rows(box) == before  # the rows stay on the page as they were
     box.ItemHeight = 12
 
 

@@ -184,11 +184,13 @@ async def test_fraction_is_a_true_division(user: User) -> None:
     assert bar.ui.value == 0.01 and isinstance(bar.ui.value, float)
 
 
-async def test_text_position_is_stored_then_fails(user: User) -> None:
+async def test_text_position_fails_and_changes_nothing(user: User) -> None:
     bar = await build(user, TProgressBar)
+    bar.Position = 30
+    value = bar.ui.value
     with pytest.raises(TypeError):
         bar.Position = 'half'
-    assert bar.Position == 'half'
+    assert bar.Position == 30 and bar.ui.value == value
 
 
 @pytest.mark.parametrize('color', ['red', '#ff0000', 'red size=99px'])

@@ -329,7 +329,7 @@ async def test_opacity_of_a_component_and_the_disabled_look(client):
     box._opacity = 'half'
     with pytest.raises(TypeError):
         box.Left = 2
-    assert box.Left == 2 and style_of(box)['left'] == '1px'  # stored, element unchanged
+    assert box.Left == 1 and style_of(box)['left'] == '1px'  # nothing changed
 
 
 async def test_disabled_ancestor_through_a_cell_parent_gives_the_disabled_look(client):
@@ -455,7 +455,7 @@ def test_align_notifies_before_the_element_exists_and_errors_propagate():
     failing = Plain(Failing())
     with pytest.raises(LookupError):
         failing.Align = 'alBottom'
-    assert failing.Align == 'alBottom'
+    assert failing.Align is None  # the failed setter put the old value back
 
 
 class CountingColumn(ui.column):

@@ -162,7 +162,7 @@ async def test_timer_creation_errors_reach_the_caller():
     timer = TTimer()
     with pytest.raises(RuntimeError):  # no page context in this task
         timer.Enabled = True
-    assert (timer.Enabled, timer._timer) == (True, None)
+    assert (timer.Enabled, timer._timer) == (False, None)  # not running, and not said to be
 
 
 async def test_first_tick_comes_one_period_after_the_start_and_after_an_interval_change(client):

@@ -30,10 +30,6 @@ const char *const kCarouselProps =
 const char *const kVolumeRowClasses =
     "absolute bottom-10 left-1/2 -translate-x-1/2 bg-black/40 p-2 rounded items-center";
 
-// 0 <= index < count, evaluated like the chained comparison (stops at the first false).
-bool index_in_range(py::handle index, py::handle count) {
-    return compare(py::int_(0), index, Py_LE) && compare(index, count, Py_LT);
-}
 
 // The interval must be a real number (not a boolean), finite and greater than 0; anything else
 // would make every later rebuild fail after the slides were cleared.
@@ -106,7 +102,7 @@ py::object mm_add(py::object self, py::object url) {
 
 void mm_delete(py::object self, py::object index) {
     py::object items = self.attr("_items");
-    if (!index_in_range(index, py::int_(py::len(items)))) return;
+    if (!index_in_range(index, py::len(items))) return;
     items.attr("pop")(index);
     self.attr("owner").attr("_refresh_ui")();
 }

@@ -123,13 +123,7 @@ py::object chart_add_stacked(py::object self, py::object name) {
 
 py::object chart_series(py::object self, py::object index) {
     py::object series = self.attr("_series");
-    int r = PyObject_RichCompareBool(index.ptr(), py::int_(0).ptr(), Py_LT);
-    if (r < 0) throw py::error_already_set();
-    if (r) return py::none();
-    py::int_ count(py::len(series));
-    r = PyObject_RichCompareBool(index.ptr(), count.ptr(), Py_GE);
-    if (r < 0) throw py::error_already_set();
-    if (r) return py::none();
+    if (!index_in_range(index, py::len(series))) return py::none();
     return series[index];
 }
 

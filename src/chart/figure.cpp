@@ -6,18 +6,6 @@
 namespace lv::chart {
 namespace {
 
-bool less(py::handle a, py::handle b) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_LT);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
-// 0 <= index < n, compared by the interpreter.
-bool in_range(py::handle index, py::handle n) {
-    py::int_ zero(0);
-    return !less(index, zero) && less(index, n);
-}
-
 py::object member(const char *enum_name, const char *name) {
     return reg(enum_name).attr(name);
 }
@@ -242,8 +230,7 @@ py::dict font_dict(py::handle size, py::handle family, py::handle color) {
 
 py::list pull_values(py::handle s) {
     py::object ys = s.attr("Y");
-    Py_ssize_t n = PyObject_Length(ys.ptr());
-    if (n < 0) throw py::error_already_set();
+    const auto n = static_cast<Py_ssize_t>(py::len(ys));
     // [0] * n: made in one step, as this runs at every redraw of a growing series
     py::list zero;
     zero.append(py::int_(0));
@@ -253,7 +240,7 @@ py::list pull_values(py::handle s) {
     py::int_ count(n);
     py::object radius = s.attr("ExplodeRadius");
     auto select = [&](py::handle index) {
-        if (in_range(index, count)) {
+        if (index_in_range(index, count)) {
             if (PyObject_SetItem(pull.ptr(), index.ptr(), radius.ptr()) < 0)
                 throw py::error_already_set();
         }

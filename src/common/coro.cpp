@@ -17,8 +17,10 @@ struct CoroObject {
     int stage;
     bool started;
     bool finished;
-    bool handles_errors;
+    bool running;  // inside send/throw/close (re-entry is refused, as for the interpreter's own)
 };
+
+PyTypeObject CoroType;
 
 int coro_traverse(PyObject *self, visitproc visit, void *arg) {
     auto *c = reinterpret_cast<CoroObject *>(self);
@@ -42,9 +44,37 @@ void coro_dealloc(PyObject *self) {
     Py_TYPE(self)->tp_free(self);
 }
 
-void finish(CoroObject *c) {
+// Marks the coroutine as running for the lifetime of the guard, and keeps it alive meanwhile.
+class Running {
+  public:
+    explicit Running(CoroObject *c) : c_(c) {
+        Py_INCREF(reinterpret_cast<PyObject *>(c_));
+        c_->running = true;
+    }
+    ~Running() {
+        c_->running = false;
+        Py_DECREF(reinterpret_cast<PyObject *>(c_));
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+  private:
+    CoroObject *c_;
+};
+
+// True (with ValueError set) when the coroutine is already running: a send, throw or close
+// reaching it from inside the object it awaits, or from its own step.
+bool refuse_reentry(CoroObject *c) {
+    if (!c->running) return false;
+    PyErr_SetString(PyExc_ValueError, "coroutine already executing");
+    return true;
+}
+
+// Ends the coroutine; returns NULL for the error that ended it (already set).
+PyObject *fail(CoroObject *c) {
     c->finished = true;
     Py_CLEAR(c->inner);
+    return nullptr;
 }
 
 // Sets StopIteration(value) as the current error.
@@ -68,24 +98,33 @@ PyObject *fetch_stop_value() {
     return result;
 }
 
-// Calls the step function, turning C++ exceptions into the current Python error.
-bool call_step(CoroObject *c, PyObject *sent, PyObject *error, Step &out) {
+// Calls the step function; any C++ exception becomes the current Python error.
+bool call_step(CoroObject *c, PyObject *sent, Step &out) {
     try {
-        py::handle s = sent ? py::handle(sent) : py::handle(Py_None);
-        py::handle e = error ? py::handle(error) : py::handle();
-        out = c->fn(py::handle(c->state), c->stage, s, e);
+        // held across the call: the step may drop the coroutine's own references
+        py::object state = py::reinterpret_borrow<py::object>(c->state ? c->state : Py_None);
+        py::object value = py::reinterpret_borrow<py::object>(sent ? sent : Py_None);
+        out = c->fn(state, c->stage, value);
         return true;
-    } catch (py::error_already_set &e) {
-        e.restore();
-    } catch (py::builtin_exception &e) {
-        e.set_error();
-    } catch (std::exception &e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
+    } catch (...) {
+        restore_current_error();
     }
     return false;
 }
 
-PyObject *await_iter(PyObject *aw) {
+// The iterator that awaiting `aw` drives (what `await aw` would use), or NULL with an error.
+PyObject *await_iter(CoroObject *c, PyObject *aw) {
+    if (Py_TYPE(aw) == &CoroType) {
+        auto *other = reinterpret_cast<CoroObject *>(aw);
+        if (other == c) {
+            PyErr_SetString(PyExc_RuntimeError, "coroutine cannot await itself");
+            return nullptr;
+        }
+        if (other->inner || other->running) {
+            PyErr_SetString(PyExc_RuntimeError, "coroutine is being awaited already");
+            return nullptr;
+        }
+    }
     PyTypeObject *t = Py_TYPE(aw);
     if (!t->tp_as_async || !t->tp_as_async->am_await) {
         PyErr_Format(PyExc_TypeError, "object %.100s can't be used in 'await' expression",
@@ -93,74 +132,68 @@ PyObject *await_iter(PyObject *aw) {
         return nullptr;
     }
     PyObject *it = t->tp_as_async->am_await(aw);
-    if (it && !PyIter_Check(it)) {
+    if (!it) return nullptr;
+    if (!PyIter_Check(it)) {
         PyErr_Format(PyExc_TypeError, "__await__() returned non-iterator of type '%.100s'",
                      Py_TYPE(it)->tp_name);
-        Py_CLEAR(it);
+        Py_DECREF(it);
+        return nullptr;
+    }
+    if (it == reinterpret_cast<PyObject *>(c)) {
+        Py_DECREF(it);
+        PyErr_SetString(PyExc_RuntimeError, "coroutine cannot await itself");
+        return nullptr;
     }
     return it;
 }
 
-PyObject *drive(CoroObject *c, Step step);
-
-// An awaited object (or the throw into it) failed with the current error.
-PyObject *on_error(CoroObject *c) {
-    Py_CLEAR(c->inner);
-    if (!c->handles_errors) {
-        finish(c);
-        return nullptr;
-    }
-    PyObject *type, *value, *tb;
-    PyErr_Fetch(&type, &value, &tb);
-    PyErr_NormalizeException(&type, &value, &tb);
-    if (value && tb) PyException_SetTraceback(value, tb);
-    c->stage += 1;
-    Step step;
-    bool ok = call_step(c, nullptr, value ? value : Py_None, step);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(tb);
-    if (!ok) {
-        finish(c);
-        return nullptr;
-    }
-    return drive(c, std::move(step));
+// Sends `value` into the awaited object, holding a reference to it for the whole call.
+PySendResult send_inner(CoroObject *c, PyObject *value, PyObject **res) {
+    PyObject *inner = Py_NewRef(c->inner);
+    PySendResult r = PyIter_Send(inner, value, res);
+    Py_DECREF(inner);
+    return r;
 }
 
-// An awaited object finished with `result` (borrowed): run the next step.
-PyObject *on_result(CoroObject *c, PyObject *result) {
-    Py_CLEAR(c->inner);
-    c->stage += 1;
-    Step step;
-    if (!call_step(c, result, nullptr, step)) {
-        finish(c);
-        return nullptr;
-    }
-    return drive(c, std::move(step));
-}
-
+// Runs the coroutine from `step` on until it has to wait (returns what the awaited object
+// yielded), finishes (NULL with StopIteration set) or fails (NULL with the error set).
 PyObject *drive(CoroObject *c, Step step) {
-    if (step.kind == Step::Return) {
-        finish(c);
-        set_stop_iteration(step.value ? step.value.ptr() : Py_None);
-        return nullptr;
-    }
-    PyObject *it = await_iter(step.value.ptr());
-    if (!it) return on_error(c);
-    Py_XSETREF(c->inner, it);
-    PyObject *res = nullptr;
-    PySendResult r = PyIter_Send(it, Py_None, &res);
-    if (r == PYGEN_NEXT) return res;
-    if (r == PYGEN_RETURN) {
-        PyObject *out = on_result(c, res);
+    while (true) {
+        if (step.kind == Step::Return) {
+            c->finished = true;
+            Py_CLEAR(c->inner);
+            set_stop_iteration(step.value ? step.value.ptr() : Py_None);
+            return nullptr;
+        }
+        PyObject *it = await_iter(c, step.value.ptr());
+        if (!it) return fail(c);
+        Py_XSETREF(c->inner, it);
+        PyObject *res = nullptr;
+        PySendResult r = send_inner(c, Py_None, &res);
+        if (r == PYGEN_NEXT) return res;
+        if (r == PYGEN_ERROR) return fail(c);
+        // the awaited object finished at once: next step
+        Py_CLEAR(c->inner);
+        c->stage += 1;
+        bool ok = call_step(c, res, step);
         Py_DECREF(res);
-        return out;
+        if (!ok) return fail(c);
     }
-    return on_error(c);
+}
+
+// The awaited object finished with `result` (borrowed): run the next step.
+PyObject *resume(CoroObject *c, PyObject *result) {
+    Py_CLEAR(c->inner);
+    c->stage += 1;
+    Step step;
+    if (!call_step(c, result, step)) return fail(c);
+    return drive(c, std::move(step));
 }
 
 PyObject *coro_send(PyObject *self, PyObject *value) {
     auto *c = reinterpret_cast<CoroObject *>(self);
+    if (refuse_reentry(c)) return nullptr;
+    Running running(c);
     if (c->finished) {
         PyErr_SetString(PyExc_RuntimeError, "cannot reuse already awaited coroutine");
         return nullptr;
@@ -174,10 +207,7 @@ PyObject *coro_send(PyObject *self, PyObject *value) {
         c->started = true;
         c->stage = 0;
         Step step;
-        if (!call_step(c, nullptr, nullptr, step)) {
-            finish(c);
-            return nullptr;
-        }
+        if (!call_step(c, nullptr, step)) return fail(c);
         return drive(c, std::move(step));
     }
     if (!c->inner) {
@@ -185,40 +215,41 @@ PyObject *coro_send(PyObject *self, PyObject *value) {
         return nullptr;
     }
     PyObject *res = nullptr;
-    PySendResult r = PyIter_Send(c->inner, value, &res);
+    PySendResult r = send_inner(c, value, &res);
     if (r == PYGEN_NEXT) return res;
-    if (r == PYGEN_RETURN) {
-        PyObject *out = on_result(c, res);
-        Py_DECREF(res);
-        return out;
-    }
-    return on_error(c);
+    if (r == PYGEN_ERROR) return fail(c);
+    PyObject *out = resume(c, res);
+    Py_DECREF(res);
+    return out;
 }
 
 PyObject *coro_iternext(PyObject *self) { return coro_send(self, Py_None); }
 
 PyObject *coro_throw(PyObject *self, PyObject *args) {
     auto *c = reinterpret_cast<CoroObject *>(self);
+    if (refuse_reentry(c)) return nullptr;
+    Running running(c);
     PyObject *typ = nullptr, *val = nullptr, *tb = nullptr;
     if (!PyArg_UnpackTuple(args, "throw", 1, 3, &typ, &val, &tb)) return nullptr;
     if (c->inner && !c->finished) {
-        PyObject *meth = PyObject_GetAttrString(c->inner, "throw");
+        PyObject *inner = Py_NewRef(c->inner);
+        PyObject *meth = PyObject_GetAttrString(inner, "throw");
+        Py_DECREF(inner);
         if (meth) {
             PyObject *res = PyObject_Call(meth, args, nullptr);
             Py_DECREF(meth);
             if (res) return res;
-            if (PyErr_ExceptionMatches(PyExc_StopIteration)) {
-                PyObject *value = fetch_stop_value();
-                if (!value) return on_error(c);
-                PyObject *out = on_result(c, value);
-                Py_DECREF(value);
-                return out;
-            }
-            return on_error(c);
+            if (!PyErr_ExceptionMatches(PyExc_StopIteration)) return fail(c);
+            PyObject *value = fetch_stop_value();
+            if (!value) return fail(c);
+            PyObject *out = resume(c, value);
+            Py_DECREF(value);
+            return out;
         }
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return fail(c);
         PyErr_Clear();
     }
-    // Raise the exception here, where the coroutine stands.
+    // Raise the exception here, where the coroutine stands; it ends the coroutine.
     if (PyExceptionInstance_Check(typ)) {
         PyErr_SetObject(reinterpret_cast<PyObject *>(Py_TYPE(typ)), typ);
     } else if (PyExceptionClass_Check(typ)) {
@@ -227,33 +258,31 @@ PyObject *coro_throw(PyObject *self, PyObject *args) {
         PyErr_SetString(PyExc_TypeError, "exceptions must derive from BaseException");
         return nullptr;
     }
-    if (!c->started || c->finished) {
-        c->started = true;
-        finish(c);
-        return nullptr;
-    }
-    return on_error(c);
+    c->started = true;
+    return fail(c);
 }
 
 PyObject *coro_close(PyObject *self, PyObject *) {
     auto *c = reinterpret_cast<CoroObject *>(self);
-    PyObject *inner = c->inner;
+    if (refuse_reentry(c)) return nullptr;
+    Running running(c);
+    PyObject *inner = c->inner;  // this reference is kept until close() has returned
     c->inner = nullptr;
     c->started = true;
     c->finished = true;
-    if (inner) {
-        PyObject *meth = PyObject_GetAttrString(inner, "close");
-        if (meth) {
-            PyObject *r = PyObject_CallNoArgs(meth);
-            Py_DECREF(meth);
-            Py_DECREF(inner);
-            if (!r) return nullptr;
-            Py_DECREF(r);
-        } else {
-            PyErr_Clear();
-            Py_DECREF(inner);
-        }
+    if (!inner) Py_RETURN_NONE;
+    PyObject *meth = PyObject_GetAttrString(inner, "close");
+    if (!meth) {
+        Py_DECREF(inner);
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return nullptr;
+        PyErr_Clear();
+        Py_RETURN_NONE;
     }
+    PyObject *r = PyObject_CallNoArgs(meth);
+    Py_DECREF(meth);
+    Py_DECREF(inner);
+    if (!r) return nullptr;
+    Py_DECREF(r);
     Py_RETURN_NONE;
 }
 
@@ -276,7 +305,9 @@ PyObject *coro_get_name(PyObject *self, void *) {
     return last;
 }
 
-PyObject *coro_get_running(PyObject *, void *) { Py_RETURN_FALSE; }
+PyObject *coro_get_running(PyObject *self, void *) {
+    return PyBool_FromLong(reinterpret_cast<CoroObject *>(self)->running);
+}
 
 PyMethodDef coro_methods[] = {
     {"send", coro_send, METH_O, "send(value)\n--\n\n"},
@@ -292,7 +323,7 @@ PyGetSetDef coro_getset[] = {
 
 PyAsyncMethods coro_async = {coro_await, nullptr, nullptr, nullptr};
 
-PyTypeObject CoroType = [] {
+PyTypeObject make_coro_type() {
     PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
     t.tp_name = "lumvane.coroutine";
     t.tp_basicsize = sizeof(CoroObject);
@@ -306,12 +337,13 @@ PyTypeObject CoroType = [] {
     t.tp_methods = coro_methods;
     t.tp_getset = coro_getset;
     return t;
-}();
+}
 
 }  // namespace
 
 void init_coroutine_type() {
     if (!(CoroType.tp_flags & Py_TPFLAGS_READY)) {
+        CoroType = make_coro_type();
         if (PyType_Ready(&CoroType) < 0) throw py::error_already_set();
     }
     py::module_::import("collections.abc")
@@ -319,7 +351,7 @@ void init_coroutine_type() {
         .attr("register")(py::handle(reinterpret_cast<PyObject *>(&CoroType)));
 }
 
-py::object make_coroutine(const char *qualname, StepFn fn, py::object state, bool handles_errors) {
+py::object make_coroutine(const char *qualname, StepFn fn, py::object state) {
     auto *c = PyObject_GC_New(CoroObject, &CoroType);
     if (!c) throw py::error_already_set();
     c->state = state.release().ptr();
@@ -329,7 +361,7 @@ py::object make_coroutine(const char *qualname, StepFn fn, py::object state, boo
     c->stage = 0;
     c->started = false;
     c->finished = false;
-    c->handles_errors = handles_errors;
+    c->running = false;
     PyObject_GC_Track(reinterpret_cast<PyObject *>(c));
     if (!c->qualname) {
         Py_DECREF(reinterpret_cast<PyObject *>(c));

@@ -1,8 +1,11 @@
 #include "lumvane/py.hpp"
 
+#include <pybind11/detail/exception_translation.h>
+
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace lv {
 
@@ -105,17 +108,22 @@ void call_with_sender(py::handle handler, py::handle sender) {
 }
 
 PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m)) {
+    if (PyObject *existing = PyState_FindModule(def)) {
+        // Imported again after its removal from sys.modules: the module that exists is the
+        // module (its classes, its enumerations and the style sheet it added stay the only ones).
+        auto *st = static_cast<ModuleState *>(PyModule_GetState(existing));
+        if (st && st->started) return Py_NewRef(existing);
+        PyErr_Format(PyExc_ImportError, "cannot import %s while it is starting", def->m_name);
+        return nullptr;
+    }
     PyObject *result = nullptr;
     try {
         py::module_ m = create_module(def);
         start_up(m);
+        static_cast<ModuleState *>(PyModule_GetState(m.ptr()))->started = 1;
         result = m.release().ptr();
-    } catch (py::error_already_set &e) {
-        e.restore();
-    } catch (py::builtin_exception &e) {
-        e.set_error();
-    } catch (std::exception &e) {
-        PyErr_SetString(PyExc_ImportError, e.what());
+    } catch (...) {
+        restore_current_error();
     }
     if (!result && PyState_FindModule(def)) {
         // forget the half-started module, keeping the import error as it is
@@ -125,6 +133,25 @@ PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m)) {
         PyErr_Restore(t, v, tb);
     }
     return result;
+}
+
+py::error_already_set current_error() {
+    try {
+        throw;
+    } catch (py::error_already_set &e) {
+        return e;
+    } catch (...) {
+        py::detail::try_translate_exceptions();
+    }
+    return py::error_already_set();
+}
+
+bool index_in_range(py::handle index, py::handle count) {
+    return compare(index, py::int_(0), Py_GE) && compare(index, count, Py_LT);
+}
+
+bool index_in_range(py::handle index, size_t count) {
+    return index_in_range(index, py::int_(count));
 }
 
 py::object py_div(py::handle a, py::handle b) {
@@ -163,6 +190,7 @@ py::module_ create_module(PyModuleDef *def) {
     if (!m) throw py::error_already_set();
     auto *st = static_cast<ModuleState *>(PyModule_GetState(m));
     st->registry = PyDict_New();
+    st->started = 0;
     if (!st->registry) {
         Py_DECREF(m);
         throw py::error_already_set();
@@ -189,7 +217,10 @@ py::module_ this_module() {
 static PyObject *registry_dict() {
     PyObject *m = PyState_FindModule(g_def);
     if (!m) throw std::runtime_error("lumvane: module state not found");
-    return static_cast<ModuleState *>(PyModule_GetState(m))->registry;
+    PyObject *registry = static_cast<ModuleState *>(PyModule_GetState(m))->registry;
+    // cleared when the interpreter shuts down
+    if (!registry) throw std::runtime_error("lumvane: the module has been shut down");
+    return registry;
 }
 
 py::object reg(const char *key) {
@@ -234,6 +265,7 @@ py::object wrap_init(py::object impl, const std::string &doc) {
     def->ml_meth = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(init_forward));
     def->ml_flags = METH_VARARGS | METH_KEYWORDS;
     char *d = static_cast<char *>(std::malloc(doc.size() + 1));
+    if (!d) throw std::bad_alloc();
     std::memcpy(d, doc.c_str(), doc.size() + 1);
     def->ml_doc = d;
     py::object modname = this_module().attr("__name__");
@@ -392,6 +424,25 @@ void add_argument_errors(py::handle fn, const char *name, bool is_method, std::s
 
 // ---------------------------------------------------------------------------------------------
 // Classes
+
+AttributeSnapshot::AttributeSnapshot(py::handle obj) {
+    PyObject *dict = PyObject_GenericGetDict(obj.ptr(), nullptr);
+    if (!dict) throw py::error_already_set();
+    dict_ = py::reinterpret_steal<py::object>(dict);
+    PyObject *copy = PyDict_Copy(dict);
+    if (!copy) throw py::error_already_set();
+    saved_ = py::reinterpret_steal<py::object>(copy);
+}
+
+void AttributeSnapshot::restore() noexcept {
+    if (!dict_) return;
+    // the error that ended the change is held by the caller's C++ exception, not pending here
+    PyObject *t, *v, *tb;
+    PyErr_Fetch(&t, &v, &tb);
+    PyDict_Clear(dict_.ptr());
+    if (PyDict_Update(dict_.ptr(), saved_.ptr()) < 0) PyErr_Clear();
+    PyErr_Restore(t, v, tb);
+}
 
 ClassBuilder::ClassBuilder(const char *name, py::tuple bases, const char *qualname)
     : name_(name), qualname_(qualname ? qualname : name), bases_(std::move(bases)) {

@@ -55,8 +55,21 @@ void print_values(A &&...a) {
 // other error, and every error of the second call, propagates.
 void call_with_sender(py::handle handler, py::handle sender);
 // Runs a module's start-up inside a hand-written PyInit_: returns the new module, or NULL with
-// the start-up's error set unchanged (the half-started module is forgotten).
+// the start-up's error set (any C++ exception as the Python error it stands for; the
+// half-started module is forgotten). A later call, as when the module is imported again after
+// its removal from sys.modules, returns the module that exists and runs nothing.
 PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m));
+// Inside a catch block: the caught exception as a Python error. A Python error comes back as
+// it is; any other C++ exception is translated the way pybind11 translates it for a function
+// (cast_error and std::runtime_error become RuntimeError, value_error ValueError, ...).
+py::error_already_set current_error();
+// Inside a catch block: sets the caught exception as the interpreter's current error.
+inline void restore_current_error() { current_error().restore(); }
+// 0 <= index < count through the interpreter's comparisons (the second only when the first
+// holds): negative indexes never count from the end, and an index that cannot be compared with
+// integers raises the comparison's error.
+bool index_in_range(py::handle index, py::handle count);
+bool index_in_range(py::handle index, size_t count);
 // True when the current Python error (caught as error_already_set) is of the given type.
 inline bool is_error(const py::error_already_set &e, PyObject *type) { return e.matches(type); }
 // float(a) / float(b) and friends through the interpreter.
@@ -93,6 +106,7 @@ PyModuleDef *module_def();
 // Module state layout used by every lumvane module (m_size = sizeof(ModuleState)).
 struct ModuleState {
     PyObject *registry;  // dict
+    int started;         // 1 once the start-up has completed
 };
 int module_traverse(PyObject *m, visitproc visit, void *arg);
 int module_clear(PyObject *m);
@@ -246,19 +260,21 @@ py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
     return wrap_init(init_function(owner, std::forward<F>(f), extra...), doc);
 }
 
-// `with cm: body()` with the context-manager protocol of the interpreter (an exception inside
-// the block is handed to __exit__ and propagates unless __exit__ returns true).
+// `with cm: body()` with the context-manager protocol of the interpreter: any exception inside
+// the block (a C++ one as the Python error it stands for) is handed to __exit__ and propagates,
+// as that Python error, unless __exit__ returns true.
 template <typename F>
 void with_context(py::handle cm, F &&body) {
     py::object exit = cm.attr(LV_NAME("__exit__"));
     cm.attr(LV_NAME("__enter__"))();
     try {
         body();
-    } catch (py::error_already_set &e) {
+    } catch (...) {
+        py::error_already_set e = current_error();
         // an error raised from C++ code has no traceback yet: hand None for it
         py::object tb = e.trace() ? py::reinterpret_borrow<py::object>(e.trace()) : py::none();
         py::object r = exit(e.type(), e.value(), tb);
-        if (!truthy(r)) throw;
+        if (!truthy(r)) throw e;
         return;
     }
     exit(py::none(), py::none(), py::none());
@@ -274,6 +290,30 @@ py::object partial(py::handle fn, A &&...a) {
 // ---------------------------------------------------------------------------------------------
 // Classes
 // ---------------------------------------------------------------------------------------------
+
+// The attributes of an instance (a copy of its __dict__), to put back after a failed change.
+class AttributeSnapshot {
+  public:
+    explicit AttributeSnapshot(py::handle obj);
+    // Makes the instance's __dict__ hold exactly the saved attributes again (never raises).
+    void restore() noexcept;
+
+  private:
+    py::object dict_, saved_;
+};
+
+// Runs `body`; when it raises, the instance's attributes are put back as they were before and
+// the error goes on. Property setters run this way (ClassBuilder::prop).
+template <typename F>
+void all_or_nothing(py::handle obj, F &&body) {
+    AttributeSnapshot saved(obj);
+    try {
+        body();
+    } catch (...) {
+        saved.restore();
+        throw;
+    }
+}
 
 class ClassBuilder {
   public:
@@ -297,13 +337,19 @@ class ClassBuilder {
                                          std::forward<F>(f), extra...);
         return *this;
     }
-    // Read/write property; the setter's parameter is named `param` ("value" by default).
-    template <typename G, typename S>
-    ClassBuilder &prop(const char *name, G &&getter, S &&setter, const char *param = "value") {
+    // Read/write property; the setter's parameter is named `param` ("value" by default). A
+    // setter that raises leaves the instance's attributes as they were before it ran.
+    template <typename G>
+    ClassBuilder &prop(const char *name, G &&getter, void (*setter)(py::object, py::object),
+                       const char *param = "value") {
         py::object fget =
             detail::owned_method(qualname_, detail::Callee::Getter, name, std::forward<G>(getter));
-        py::object fset = detail::owned_method(qualname_, detail::Callee::Setter, name,
-                                               std::forward<S>(setter), py::arg(param));
+        py::object fset = detail::owned_method(
+            qualname_, detail::Callee::Setter, name,
+            [setter](py::object self, py::object value) {
+                all_or_nothing(self, [&] { setter(self, value); });
+            },
+            py::arg(param));
         ns_[name] = reg("property")(fget, fset);
         return *this;
     }
@@ -351,13 +397,14 @@ struct Step {
 // The step function of a coroutine. `state` is the Python object given to make_coroutine (hold
 // every Python object the coroutine needs in it: the garbage collector sees it). `stage` counts
 // 0, 1, 2, ...: stage 0 is the start, stage n+1 runs when the n-th awaited object finished with
-// `sent`. When an awaited object raised and the coroutine handles errors, the step runs with
-// `error` set to the exception (and `sent` None); otherwise the exception ends the coroutine.
-using StepFn = Step (*)(py::handle state, int stage, py::handle sent, py::handle error);
+// `sent`. An error of an awaited object, or of the step (a C++ exception as the Python error it
+// stands for), ends the coroutine with that error.
+using StepFn = Step (*)(py::handle state, int stage, py::handle sent);
 // A coroutine object: send/throw/close/__await__, registered as collections.abc.Coroutine, so
-// `await` and asyncio.create_task accept it.
-py::object make_coroutine(const char *qualname, StepFn fn, py::object state,
-                          bool handles_errors = false);
+// `await` and asyncio.create_task accept it. Like the interpreter's own coroutines it refuses
+// re-entry (send/throw/close from inside the object it awaits: ValueError "coroutine already
+// executing") and awaiting itself (RuntimeError); cr_running tells whether it is running.
+py::object make_coroutine(const char *qualname, StepFn fn, py::object state);
 // Registers the coroutine type with collections.abc.Coroutine (each module's start-up).
 void init_coroutine_type();
 

@@ -35,8 +35,10 @@ py::object event_value(py::handle e, const char *attr, const char *browser_key, 
     if (v.ptr()) return v;
     py::object args = get_attr(e, "args", py::none());
     if (PyDict_Check(args.ptr())) {
-        PyObject *item = PyDict_GetItemString(args.ptr(), browser_key);  // borrowed
+        py::str key(browser_key);
+        PyObject *item = PyDict_GetItemWithError(args.ptr(), key.ptr());  // borrowed
         if (item) return py::reinterpret_borrow<py::object>(item);
+        if (PyErr_Occurred()) throw py::error_already_set();
     }
     return py::reinterpret_borrow<py::object>(dflt);
 }

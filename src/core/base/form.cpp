@@ -33,7 +33,7 @@ void form_render_sync(py::object self) {
 py::object current_client() { return ui().attr("context").attr("client"); }
 
 // Kiosk task: await client.connected(), then request full screen on that client's page.
-Step kiosk_step(py::handle state, int stage, py::handle, py::handle) {
+Step kiosk_step(py::handle state, int stage, py::handle) {
     py::object form = state[py::int_(0)];
     py::object client = state[py::int_(1)];
     if (stage == 0) return Step::await_(client.attr("connected")());
@@ -48,7 +48,7 @@ py::object form_handle_kiosk(py::object self) {
 
 // Asynchronous renderer: a new root column, onCreate, full screen in kiosk mode (after the
 // connection and 0.1 s), then the disconnect handler.
-Step render_step(py::handle state, int stage, py::handle, py::handle) {
+Step render_step(py::handle state, int stage, py::handle) {
     py::object form = state[py::int_(0)];
     py::object client = state[py::int_(1)];
     switch (stage) {

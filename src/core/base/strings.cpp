@@ -10,16 +10,8 @@ void strings_init(py::object self, py::object owner, py::object on_change) {
     self.attr("_on_change") = on_change;
 }
 
-// 0 <= index < len(items), compared by the interpreter (the second test only when the first holds).
 bool in_range(py::object self, py::handle index) {
-    py::int_ zero(0);
-    int ge = PyObject_RichCompareBool(index.ptr(), zero.ptr(), Py_GE);
-    if (ge < 0) throw py::error_already_set();
-    if (!ge) return false;
-    py::int_ n(PyObject_Length(self.attr("_items").ptr()));
-    int lt = PyObject_RichCompareBool(index.ptr(), n.ptr(), Py_LT);
-    if (lt < 0) throw py::error_already_set();
-    return lt != 0;
+    return index_in_range(index, py::len(self.attr("_items")));
 }
 
 py::object strings_getitem(py::object self, py::object index) {
@@ -27,11 +19,7 @@ py::object strings_getitem(py::object self, py::object index) {
     return self.attr("_items")[index];
 }
 
-Py_ssize_t strings_len(py::object self) {
-    Py_ssize_t n = PyObject_Length(self.attr("_items").ptr());
-    if (n < 0) throw py::error_already_set();
-    return n;
-}
+Py_ssize_t strings_len(py::object self) { return static_cast<Py_ssize_t>(py::len(self.attr("_items"))); }
 
 void strings_update(py::object self) {
     py::object owner = self.attr("_owner");

@@ -144,7 +144,7 @@ void finish_load(py::handle self) {
     if (truthy(handler)) call_with_sender(handler, self);
 }
 
-Step load_finish_step(py::handle state, int stage, py::handle, py::handle) {
+Step load_finish_step(py::handle state, int stage, py::handle) {
     py::object self = state[py::int_(0)];
     if (stage == 0) {
         self.attr(kLoadReport) = py::str("load");

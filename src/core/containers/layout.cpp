@@ -178,16 +178,28 @@ void grid_init(py::object self, py::object parent) {
     self.attr("_apply_grid_style")();
 }
 
-py::object int_of(py::handle v) { return py::module_::import("builtins").attr("int")(v); }
+// A row or column count: int(v), refused with OverflowError when it does not fit the cell
+// rebuild's 64-bit counter. The setters check it before they store or clear anything.
+py::object grid_count(py::handle v, const char *what) {
+    py::object count = py::module_::import("builtins").attr("int")(v);
+    int overflow = 0;
+    long long n = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
+    if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow) {
+        PyErr_Format(PyExc_OverflowError, "TGridLayout.%s is out of range: %R", what, count.ptr());
+        throw py::error_already_set();
+    }
+    return count;
+}
 
 py::object grid_get_cols(py::object self) { return self.attr("_cols"); }
 void grid_set_cols(py::object self, py::object v) {
-    self.attr("_cols") = int_of(v);
+    self.attr("_cols") = grid_count(v, "Cols");
     self.attr("_apply_grid_style")();
 }
 py::object grid_get_rows(py::object self) { return self.attr("_rows"); }
 void grid_set_rows(py::object self, py::object v) {
-    self.attr("_rows") = int_of(v);
+    self.attr("_rows") = grid_count(v, "Rows");
     self.attr("_apply_grid_style")();
 }
 
@@ -210,11 +222,11 @@ void grid_apply_grid_style(py::object self) {
 
 void grid_rebuild_cells(py::object self) {
     py::object grid_el = self.attr("ui");
+    const auto rows = grid_count(self.attr("_rows"), "Rows").cast<long long>();
+    const auto cols = grid_count(self.attr("_cols"), "Cols").cast<long long>();
     grid_el.attr("clear")();
     py::dict cells;
     self.attr("_cells") = cells;
-    long long rows = self.attr("_rows").cast<long long>();
-    long long cols = self.attr("_cols").cast<long long>();
     with_context(grid_el, [&] {
         for (long long r = 1; r <= rows; ++r) {
             for (long long c = 1; c <= cols; ++c) {

@@ -18,18 +18,6 @@ py::list sheets_of(py::handle owner) {
     return out;
 }
 
-// 0 <= index < n through the interpreter's comparisons (an index that cannot be compared with
-// integers raises the interpreter's TypeError).
-bool index_in_range(py::handle index, Py_ssize_t n) {
-    py::int_ zero(0), count(n);
-    int ge = PyObject_RichCompareBool(index.ptr(), zero.ptr(), Py_GE);
-    if (ge < 0) throw py::error_already_set();
-    if (!ge) return false;
-    int lt = PyObject_RichCompareBool(index.ptr(), count.ptr(), Py_LT);
-    if (lt < 0) throw py::error_already_set();
-    return lt != 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TPageControl.TabsProxy: a live view of the page control's sheets.
 
@@ -41,7 +29,7 @@ py::object tabs_count(py::object self) {
 
 py::object tabs_sheet(py::object self, py::object index) {
     py::list sheets = sheets_of(self.attr("owner"));
-    if (!index_in_range(index, static_cast<Py_ssize_t>(sheets.size()))) return py::none();
+    if (!index_in_range(index, sheets.size())) return py::none();
     return sheets[index];
 }
 
@@ -52,7 +40,7 @@ py::object tabs_getitem(py::object self, py::object index) {
 // Iterating yields every existing sheet once, in order, and then ends.
 py::object tabs_iter(py::object self) {
     py::list sheets = sheets_of(self.attr("owner"));
-    return py::reinterpret_steal<py::object>(PyObject_GetIter(sheets.ptr()));
+    return py::iter(sheets);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,7 +242,23 @@ void pc_apply_visual_style(py::object self) {
 // ---------------------------------------------------------------------------------------------
 // TTabSheet
 
+// A tab and its panel are found by the caption, the tab row shows its text and remembers it as
+// the selected page: a caption that is not equal to itself (a NaN), or whose text or truth value
+// raises, would break the page control for good, so it is refused before anything changes.
+void check_caption(py::handle caption) {
+    // caption == caption itself (a plain equality test would take the object's identity for it)
+    PyObject *same = PyObject_RichCompare(caption.ptr(), caption.ptr(), Py_EQ);
+    if (!same) throw py::error_already_set();
+    if (!truthy(py::reinterpret_steal<py::object>(same))) {
+        throw py::value_error("TTabSheet.Caption must be equal to itself, not " +
+                              std::string(py::repr(caption)));
+    }
+    text(caption);
+    truthy(caption);
+}
+
 void ts_init(py::object self, py::object parent, py::object caption) {
+    check_caption(caption);
     py::none none;
     self.attr("_caption") = caption;
     self.attr("_icon_url") = none;
@@ -279,17 +283,22 @@ void redraw_parent_tabs(py::object self) {
     if (truthy(parent) && has_attr(parent, "_update_tabs")) parent.attr("_update_tabs")();
 }
 
+// Both change nothing when the tab row cannot show the new look.
 void ts_set_icon(py::object self, py::object icon_url, py::object icon_size) {
-    self.attr("_icon_url") = icon_url;
-    self.attr("_icon_size") = icon_size;
-    redraw_parent_tabs(self);
+    all_or_nothing(self, [&] {
+        self.attr("_icon_url") = icon_url;
+        self.attr("_icon_size") = icon_size;
+        redraw_parent_tabs(self);
+    });
 }
 
 void ts_set_font(py::object self, py::object name, py::object size, py::object color) {
-    if (!name.is_none()) self.attr("_font_name") = name;
-    if (!size.is_none()) self.attr("_font_size") = size;
-    if (!color.is_none()) self.attr("_font_color") = color;
-    redraw_parent_tabs(self);
+    all_or_nothing(self, [&] {
+        if (!name.is_none()) self.attr("_font_name") = name;
+        if (!size.is_none()) self.attr("_font_size") = size;
+        if (!color.is_none()) self.attr("_font_color") = color;
+        redraw_parent_tabs(self);
+    });
 }
 
 py::object ts_get_container(py::object self) {
@@ -316,6 +325,7 @@ Py_ssize_t sheet_index(py::handle self, py::handle parent) {
 
 py::object ts_get_caption(py::object self) { return self.attr("_caption"); }
 void ts_set_caption(py::object self, py::object value) {
+    check_caption(value);
     py::object parent = self.attr("parent");
     // Was this sheet the selected one? Then it stays selected under its new name.
     Py_ssize_t index = -1;

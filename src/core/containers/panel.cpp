@@ -161,11 +161,13 @@ void panel_set_drag_drop(py::object self, py::object value) {
 
 void panel_handle_sync_all(py::object self, py::object l, py::object t, py::object w,
                            py::object h) {
-    self.attr("_left") = l;
-    self.attr("_top") = t;
-    self.attr("_width") = w;
-    self.attr("_height") = h;
-    apply_style(self);
+    all_or_nothing(self, [&] {  // a move that cannot be shown changes nothing
+        self.attr("_left") = l;
+        self.attr("_top") = t;
+        self.attr("_width") = w;
+        self.attr("_height") = h;
+        apply_style(self);
+    });
 }
 
 // Listener of the element's "dragend" event: the browser emits left, top, width and height.
@@ -182,7 +184,7 @@ void panel_drag_end(py::object panel, py::object e) {
 }
 
 // The size query: asks the browser for the rendered size, then stores it.
-Step size_query_step(py::handle state, int stage, py::handle sent, py::handle) {
+Step size_query_step(py::handle state, int stage, py::handle sent) {
     py::object panel = py::reinterpret_borrow<py::object>(state);
     if (stage == 0) {
         py::object el = panel.attr("panel_ui");

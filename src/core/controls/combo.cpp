@@ -43,9 +43,7 @@ py::object combo_get_item_index(py::object self) {
 void combo_set_item_index(py::object self, py::object index) {
     py::object el = self.attr("ui");
     py::object options = el.attr("options");
-    Py_ssize_t n = PyObject_Length(options.ptr());
-    if (n < 0) throw py::error_already_set();
-    if (!compare(index, py::int_(0), Py_GE) || !compare(index, py::int_(n), Py_LT)) return;
+    if (!index_in_range(index, py::len(options))) return;
     el.attr("value") = options[index];
 }
 

@@ -5,9 +5,7 @@ namespace lv::core {
 namespace {
 
 Py_ssize_t strings_count(py::handle listbox) {
-    Py_ssize_t n = PyObject_Length(listbox.attr("Items").attr("Strings").ptr());
-    if (n < 0) throw py::error_already_set();
-    return n;
+    return static_cast<Py_ssize_t>(py::len(listbox.attr("Items").attr("Strings")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -17,12 +15,10 @@ Py_ssize_t strings_count(py::handle listbox) {
 
 void items_delete(py::object self, py::object index) {
     py::object owner = self.attr("_owner");
-    Py_ssize_t n = PyObject_Length(self.attr("_items").ptr());
-    if (n < 0) throw py::error_already_set();
     // Only an integer index removes a string: any other value is left to the list's own
     // Delete, which ignores it or fails, and the selection must then stay where it is.
-    if (PyIndex_Check(index.ptr()) && compare(index, py::int_(0), Py_GE) &&
-        compare(index, py::int_(n), Py_LT)) {
+    if (PyIndex_Check(index.ptr()) &&
+        index_in_range(index, py::len(self.attr("_items")))) {
         py::object sel = get_attr(owner, "_selected_index", py::int_(-1));
         if (eq(index, sel)) {
             owner.attr("_selected_index") = -1;
@@ -119,6 +115,35 @@ py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle s
 // been cleared and built anew (an Add builds one row, a new selection two).
 void listbox_refresh_items(py::object self) {
     py::object list = self.attr("list_container");
+    // Everything taken from the list box's settings is worked out before any row goes, so that
+    // a setting that cannot be used leaves the rows on the page as they were.
+    py::list strings = self.attr("Items").attr("Strings");
+    py::object selected = self.attr("_selected_index");
+    py::object height = self.attr("_item_height");
+    std::string sel_bg, sel_fg, h, font;
+    if (py::len(strings) > 0) {
+        if (index_in_range(selected, py::len(strings))) {
+            sel_bg = "background-color: " + text(self.attr("_select_color")) + " !important;";
+            sel_fg = "color: " + text(self.attr("_select_text_color")) + " !important;";
+        }
+        h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;"
+                                                : "min-height: 2em;";
+        font = " font-family: " + text(self.attr("_font_name")) +
+               "; font-size: " + text(parse_size(self, self.attr("_font_size"))) + ";";
+    }
+    // the row styles, made once per rebuild: every row but the selected one has the same
+    py::str plain_style("background-color: transparent; color: inherit; " + h + font);
+    py::str selected_style(sel_bg + " " + sel_fg + " " + h + font);
+    // a plain integer selection is compared as a number; anything else by the interpreter
+    Py_ssize_t selected_at = -1;
+    bool plain_selection = PyLong_CheckExact(selected.ptr());
+    if (plain_selection) {
+        int overflow = 0;
+        long long v = PyLong_AsLongLongAndOverflow(selected.ptr(), &overflow);
+        if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+        selected_at = overflow || v < 0 ? -1 : static_cast<Py_ssize_t>(v);
+    }
+
     py::object children = list.attr("default_slot").attr("children");
     py::list rows = kept_rows(self, children);
     if (PyList_GET_SIZE(rows.ptr()) == 0) list.attr("clear")();  // unknown rows: start afresh
@@ -133,37 +158,11 @@ void listbox_refresh_items(py::object self) {
             throw py::error_already_set();
         }
     };
-    py::list strings = self.attr("Items").attr("Strings");
     Py_ssize_t pos = 0;
     try {
         with_context(list, [&] {
-            py::object selected = self.attr("_selected_index");
-            py::object height = self.attr("_item_height");
-            std::string h, font;
-            if (PyList_GET_SIZE(strings.ptr()) > 0) {
-                h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;" : "min-height: 2em;";
-                font = " font-family: " + text(self.attr("_font_name")) +
-                       "; font-size: " + text(parse_size(self, self.attr("_font_size"))) + ";";
-            }
-            // the row styles, made once per rebuild: every row but the selected one has the same
-            py::str plain_style("background-color: transparent; color: inherit; " + h + font);
-            py::object selected_style;
-            // a plain integer selection is compared as a number; anything else by the interpreter
-            Py_ssize_t selected_at = -1;
-            bool plain_selection = PyLong_CheckExact(selected.ptr());
-            if (plain_selection) {
-                int overflow = 0;
-                long long v = PyLong_AsLongLongAndOverflow(selected.ptr(), &overflow);
-                if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
-                selected_at = overflow || v < 0 ? -1 : static_cast<Py_ssize_t>(v);
-            }
             for (py::handle s : strings) {
                 bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
-                if (is_sel && !selected_style) {
-                    selected_style = py::str("background-color: " + text(self.attr("_select_color")) +
-                                             " !important; color: " + text(self.attr("_select_text_color")) +
-                                             " !important; " + h + font);
-                }
                 py::handle style = is_sel ? selected_style : plain_style;
                 Py_ssize_t kept = PyList_GET_SIZE(rows.ptr());
                 if (pos < kept && row_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s, style)) {

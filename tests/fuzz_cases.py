@@ -1,0 +1,284 @@
+"""Hostile calls against one class of the library, run by tests/test_fuzz.py in a subprocess.
+
+    python fuzz_cases.py CLASS
+
+Builds a page in NiceGUI's simulated client and, for the class CLASS (a name of the three
+modules, nested classes as TBanner.TMediaManager), makes every call of the table below with
+every hostile value: the constructor (one parameter at a time), every writable property, every
+public method and every element event listener of the instance (browser arguments and event
+handlers). Each call may succeed or raise any Python exception but SystemError, and the
+instance must still take a normal call afterwards. Before each case the script prints
+"CASE <description>" (so a crash names the case that caused it); it ends with "DONE <count>",
+or prints "FAIL <case>: <what>" lines and exits with status 1.
+"""
+from __future__ import annotations
+
+import asyncio
+import enum
+import inspect
+import math
+import sys
+from decimal import Decimal
+from types import SimpleNamespace
+
+from nicegui import core, ui
+from nicegui.testing.user_simulation import user_simulation
+
+import lumvane.Lumvanemirk as mirk
+import lumvane.Lumvaneplot as plot
+import lumvane.Lumvaneslide as slide
+
+MODULES = (mirk, plot, slide)
+
+
+class Boom(Exception):
+    """What the hostile objects raise."""
+
+
+def raiser(*names: str) -> object:
+    """An object whose given special methods all raise Boom."""
+    def fail(*_args, **_kwargs):
+        raise Boom('/'.join(names))
+    return type('Raises' + ''.join(n.strip('_').title() for n in names), (), dict.fromkeys(names, fail))()
+
+
+class StrSub(str):
+    pass
+
+
+class IntSub(int):
+    pass
+
+
+def raising_handler(*_args):
+    raise Boom('handler')
+
+
+# One table: every value is tried everywhere.
+HOSTILE = {
+    'None': None, 'True': True, 'False': False, '0': 0, '-1': -1,
+    '2**64': 2 ** 64, '-2**64': -(2 ** 64), '10**100': 10 ** 100, '-10**100': -(10 ** 100),
+    '0.5': 0.5, '-0.0': -0.0, 'nan': math.nan, 'inf': math.inf, '-inf': -math.inf, '1e308': 1e308,
+    'Decimal(nan)': Decimal('NaN'), 'complex': 1 + 2j,
+    "''": '', "' '": ' ', 'long str': 'x' * 100_000, 'digits 5000': '9' * 5000, "'0'": '0', "'-1'": '-1',
+    'quotes': '\'"`\\', 'script': '</script><script>alert(1)</script>', 'NUL': 'a\x00b',
+    'surrogate': '\ud800', 'alClient': 'alClient', 'StrSub': StrSub('abc'), 'IntSub': IntSub(3),
+    'bytes': b'bytes', 'bytearray': bytearray(b'x'), '[]': [], '[1, 2]': [1, 2], '[None]': [None],
+    '{}': {}, "{'ui': None}": {'ui': None}, '(1,)': (1,), 'set()': set(), 'object()': object(),
+    'int (a type)': int, 'enum member': mirk.TButtonShape.Circle,
+    'raising handler': raising_handler, 'lambda: None': lambda: None,
+    **{f'raising {name}': raiser(name) for name in
+       ('__str__', '__repr__', '__eq__', '__bool__', '__index__', '__float__', '__len__', '__iter__', '__hash__')},
+    'raising comparisons': raiser('__lt__', '__le__', '__gt__', '__ge__', '__eq__', '__ne__'),
+}
+
+EVENT_KEYS = ('x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey', 'key', 'code', 'value', 'w', 'h')
+
+
+def find_class(name: str) -> type:
+    outer, _, inner = name.partition('.')
+    for module in MODULES:
+        cls = vars(module).get(outer)
+        if isinstance(cls, type) and cls.__module__ == module.__name__:
+            return getattr(cls, inner) if inner else cls
+    raise LookupError(name)
+
+
+def public_classes() -> list[str]:
+    names = []
+    for module in MODULES:
+        for name, cls in vars(module).items():
+            if isinstance(cls, type) and cls.__module__ == module.__name__ and not issubclass(cls, enum.Enum):
+                names.append(name)
+                names += [f'{name}.{k}' for k, v in vars(cls).items() if isinstance(v, type)]
+    return names
+
+
+class Fuzz:
+    def __init__(self, form) -> None:
+        self.form = form
+        self.count = 0
+        self.failures: list[str] = []
+        self.case = ''
+
+    def begin(self, case: str) -> None:
+        self.case = case
+        self.count += 1
+        print('CASE', case, flush=True)
+
+    def fail(self, what: str) -> None:
+        self.failures.append(f'{self.case}: {what}')
+        print('FAIL', self.failures[-1], flush=True)
+
+    def call(self, case: str, fn) -> None:
+        """One hostile call: any outcome but SystemError is allowed."""
+        self.begin(case)
+        try:
+            fn()
+        except SystemError as e:
+            self.fail(f'SystemError {e}')
+        except Exception:  # pylint: disable=broad-except
+            pass
+
+    def normal(self, what: str, fn) -> None:
+        """A normal call after the hostile ones: it must work."""
+        try:
+            fn()
+        except Exception as e:  # pylint: disable=broad-except
+            self.fail(f'{what} failed afterwards: {type(e).__name__}: {e}')
+
+    # ---- instances ------------------------------------------------------------------------------
+
+    def make(self, name: str):
+        """A fresh instance of the class under test, made in the normal way."""
+        form = self.form
+        made = {
+            'TMouseEventArgs': lambda: mirk.TMouseEventArgs(SimpleNamespace(args={})),
+            'TKeyEventArgs': lambda: mirk.TKeyEventArgs(SimpleNamespace(args={})),
+            'TForm': mirk.TForm,
+            'TTimer': mirk.TTimer,
+            'TStrings': lambda: mirk.TStrings(None, None),
+            'TTabSheet': lambda: mirk.TTabSheet(mirk.TPageControl(form)),
+            'TPageControl.TabsProxy': lambda: mirk.TPageControl(form).Tabs,
+            'TChartSeries': lambda: plot.TChart(form).AddLineSeries('s'),
+            'TBanner.TMediaManager': lambda: slide.TBanner(form).Medias,
+        }.get(name)
+        return made() if made else find_class(name)(form)
+
+    def works(self, name: str, obj) -> None:
+        """The normal call every instance must still take."""
+        if isinstance(obj, mirk.TComponent):
+            def restyle():
+                obj.Left = 5
+                assert obj.Left == 5
+            self.normal('Left = 5', restyle)
+        elif isinstance(obj, mirk.TStrings):
+            self.normal('Add', lambda: obj.Add('normal'))
+        elif name == 'TBanner.TMediaManager':
+            self.normal('Add', lambda: obj.Add('normal.png'))
+        elif isinstance(obj, mirk.TTimer):
+            self.normal('Interval = 1.0', lambda: setattr(obj, 'Interval', 1.0))
+        elif isinstance(obj, mirk.TForm):
+            self.normal('Caption', lambda: setattr(obj, 'Caption', 'normal'))
+
+    # ---- the cases ------------------------------------------------------------------------------
+
+    def constructor(self, name: str) -> None:
+        cls = find_class(name)
+        try:
+            params = list(inspect.signature(cls).parameters)
+        except (TypeError, ValueError):
+            params = []
+        for i, param in enumerate(params):
+            for label, value in HOSTILE.items():
+                def build(i=i, value=value):
+                    args = [self.form] if params[0] == 'parent' else []
+                    kwargs = {param: value}
+                    if i == 0:
+                        args = []
+                    return cls(*args, **kwargs)
+                self.call(f'{name}({param}={label})', build)
+
+    def properties(self, name: str, obj) -> None:
+        cls = type(obj)
+        for prop in sorted(dir(cls)):
+            attr = getattr(cls, prop, None)
+            if prop.startswith('_') or not isinstance(attr, property) or attr.fset is None:
+                continue
+            try:
+                original = getattr(obj, prop)
+            except Exception:  # pylint: disable=broad-except
+                continue
+            for label, value in HOSTILE.items():
+                self.call(f'{name}.{prop} = {label}', lambda prop=prop, value=value: setattr(obj, prop, value))
+                self.normal(f'{prop} = its first value', lambda prop=prop: setattr(obj, prop, original))
+                self.works(name, obj)
+
+    def methods(self, name: str, obj) -> None:
+        cls = type(obj)
+        for meth in sorted(dir(cls)):
+            if meth.startswith('_') or isinstance(getattr(cls, meth, None), (property, type)):
+                continue
+            fn = getattr(obj, meth)
+            if not callable(fn):
+                continue
+            try:
+                arity = len(inspect.signature(fn).parameters)
+            except (TypeError, ValueError):
+                arity = 1
+            if arity == 0:
+                self.call(f'{name}.{meth}()', fn)
+                self.works(name, obj)
+                continue
+            for label, value in HOSTILE.items():
+                self.call(f'{name}.{meth}({label}, ...)', lambda fn=fn, value=value, arity=arity: fn(*[value] * arity))
+                self.works(name, obj)
+
+    def listeners(self, name: str, obj) -> None:
+        elements = []
+        for value in vars(obj).values():
+            if isinstance(value, ui.element):
+                elements += [value, *value.descendants()]
+        handlers = [k for k, v in vars(obj).items() if k.startswith('on') and (v is None or callable(v))]
+        for el in dict.fromkeys(elements):
+            for lid, listener in list(el._event_listeners.items()):  # pylint: disable=protected-access
+                where = f'{name} {type(el).__name__} {listener.type!r} listener'
+                for label, value in HOSTILE.items():
+                    self.call(f'{where} args={label}',
+                              lambda el=el, lid=lid, value=value: el._handle_event({'listener_id': lid, 'args': value}))  # pylint: disable=protected-access
+                    self.call(f'{where} args={{keys: {label}}}',
+                              lambda el=el, lid=lid, value=value: el._handle_event(  # pylint: disable=protected-access
+                                  {'listener_id': lid, 'args': dict.fromkeys(EVENT_KEYS, value)}))
+                for label, value in HOSTILE.items():
+                    for handler in handlers:
+                        setattr(obj, handler, value)
+                    self.call(f'{where} with every handler = {label}',
+                              lambda el=el, lid=lid: el._handle_event({'listener_id': lid, 'args': {}}))  # pylint: disable=protected-access
+                for handler in handlers:
+                    setattr(obj, handler, None)
+                self.works(name, obj)
+            if hasattr(el, 'set_value'):
+                for label, value in HOSTILE.items():
+                    self.call(f'{name} {type(el).__name__}.value = {label}', lambda el=el, value=value: el.set_value(value))
+                self.works(name, obj)
+
+    def run(self, name: str) -> None:
+        self.constructor(name)
+        self.begin(f'{name}: normal construction')
+        obj = self.make(name)
+        self.works(name, obj)
+        self.properties(name, obj)
+        self.methods(name, obj)
+        self.listeners(name, obj)
+
+
+async def main(name: str) -> int:
+    errors: list[BaseException] = []
+    async with user_simulation() as user:
+        core.app.on_exception(errors.append)
+        made = {}
+
+        @ui.page('/')
+        def index() -> None:
+            made['form'] = mirk.TForm()
+
+        await user.open('/')
+        fuzz = Fuzz(made['form'])
+        with made['form'].ui:
+            fuzz.run(name)
+        await asyncio.sleep(0.05)  # let tasks started by handlers run
+        for e in errors:
+            if isinstance(e, SystemError):
+                fuzz.failures.append(f'SystemError in an event handler: {e}')
+        for t in asyncio.all_tasks():
+            if t is not asyncio.current_task():
+                t.cancel()
+    print('DONE', fuzz.count, flush=True)
+    return 1 if fuzz.failures else 0
+
+
+if __name__ == '__main__':
+    if sys.argv[1:] == ['--list']:
+        print('\n'.join(public_classes()))
+        sys.exit(0)
+    sys.exit(asyncio.run(main(sys.argv[1])))

@@ -1,0 +1,164 @@
+"""The C++/Python boundary: the library's coroutine objects, C++ exceptions inside `with`
+blocks, checked interpreter calls, failed setters and importing a module a second time."""
+from __future__ import annotations
+
+import json
+import subprocess
+import sys
+import textwrap
+from types import SimpleNamespace
+
+import pytest
+from nicegui import ui
+from nicegui.testing import User
+
+from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TPageControl, TPanel, TStrings
+
+# ---- coroutine objects --------------------------------------------------------------------------
+
+
+def load_finish(awaitable_for):
+    """A library coroutine (the image's load completion) whose one await is `awaitable_for(coro)`.
+
+    The image is a stand-in with just what the completion reads; the coroutine adds the class of
+    its display style to `img.added` once the awaited object has finished."""
+    holder: dict = {}
+    img = SimpleNamespace(added=[])
+    img.classes = lambda add=None, remove=None: img.added.append(add) if add else None
+    img.client = SimpleNamespace(run_javascript=lambda script: awaitable_for(holder['coro']))
+    image = SimpleNamespace(_set_loading=lambda loading: None, DisplayStyle=TImageDisplayStyle.FadeIn,
+                            img_obj=img, onLoadImageFinish=None)
+    holder['coro'] = TImage._handle_load_finish(image, None)  # pylint: disable=protected-access
+    return holder['coro'], img
+
+
+class Step:
+    """An awaitable that calls `action()` when it is driven and then finishes with 'done'."""
+
+    def __init__(self, action):
+        self.action = action
+
+    def __await__(self):
+        self.action()
+        return 'done'
+        yield  # pylint: disable=unreachable
+
+
+def test_a_coroutine_awaiting_itself_raises_runtime_error() -> None:
+    coro, _ = load_finish(lambda coro: coro)
+    with pytest.raises(RuntimeError, match='await itself'):
+        coro.send(None)
+    with pytest.raises(RuntimeError, match='cannot reuse'):
+        coro.send(None)
+
+
+@pytest.mark.parametrize('reenter', [
+    lambda coro: coro.send(None),
+    lambda coro: coro.throw(KeyError),
+    lambda coro: coro.close(),
+], ids=['send', 'throw', 'close'])
+def test_reentry_from_the_awaited_object_is_refused(reenter) -> None:
+    seen = []
+
+    def action():
+        seen.append(coro.cr_running)
+        with pytest.raises(ValueError, match='coroutine already executing'):
+            reenter(coro)
+
+    coro, img = load_finish(lambda _: Step(action))
+    assert coro.cr_running is False
+    with pytest.raises(StopIteration):
+        coro.send(None)
+    # the awaited object survived the attempt and the coroutine went on to its end
+    assert seen == [True] and img.added == ['fade-in'] and coro.cr_running is False
+
+
+def test_an_error_of_the_awaited_object_ends_the_coroutine() -> None:
+    def action():
+        raise LookupError('awaited object failed')
+
+    coro, img = load_finish(lambda _: Step(action))
+    with pytest.raises(LookupError, match='awaited object failed'):
+        coro.send(None)
+    assert img.added == []
+    with pytest.raises(RuntimeError, match='cannot reuse'):
+        coro.send(None)
+
+
+def test_a_cpp_error_of_a_step_ends_the_coroutine_with_the_python_error_it_stands_for() -> None:
+    panel = SimpleNamespace(panel_ui=SimpleNamespace(id='not a number'))
+    coro = TPanel._handle_mouseup_sync(panel, None)  # pylint: disable=protected-access
+    with pytest.raises(RuntimeError):  # pybind11's cast_error
+        coro.send(None)
+    with pytest.raises(RuntimeError, match='cannot reuse'):
+        coro.send(None)
+
+
+# ---- C++ exceptions inside `with` blocks ----------------------------------------------------------
+
+
+async def test_a_cpp_error_inside_an_element_context_leaves_the_slot_stack_as_it_was(user: User) -> None:
+    made: dict = {}
+
+    @ui.page('/')
+    def index() -> None:
+        from lumvane.Lumvanemirk import TForm  # pylint: disable=import-outside-toplevel
+        control = TPageControl(TForm())
+        control.NewTabSheet('one')
+        control.Tabs = SimpleNamespace(Count='2')  # not a number C++ can count with
+        made['slot'] = ui.context.slot
+        with pytest.raises(RuntimeError):
+            control._update_tabs()  # pylint: disable=protected-access
+        made['slot after'] = ui.context.slot
+        made['label'] = ui.label('after')
+
+    await user.open('/')
+    assert made['slot after'] is made['slot']  # the tab row's context was left again
+    assert made['label'].parent_slot is made['slot']
+
+
+# ---- checked interpreter calls ----------------------------------------------------------------------
+
+
+@pytest.mark.parametrize('call', [lambda s: s[0], lambda s: s.Delete(0), len], ids=['index', 'Delete', 'len'])
+def test_a_string_list_without_length_raises_type_error_not_system_error(call) -> None:
+    strings = TStrings(None, None)
+    strings._items = 5  # pylint: disable=protected-access
+    with pytest.raises(TypeError) as info:
+        call(strings)
+    assert not isinstance(info.value, SystemError)
+
+
+# ---- importing a module again ------------------------------------------------------------------------
+
+
+def run(code: str) -> dict:
+    """Runs `code` in a new interpreter (same sys.path); it prints one JSON object as its last line."""
+    prelude = f'import sys, json\nsys.path[:0] = {[p for p in sys.path if p]!r}\n'
+    result = subprocess.run([sys.executable, '-c', prelude + textwrap.dedent(code)],
+                            capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stderr
+    return json.loads(result.stdout.strip().splitlines()[-1])
+
+
+def test_a_second_import_after_removal_from_sys_modules_is_the_same_module() -> None:
+    out = run('''
+        from nicegui import Client
+        import lumvane.Lumvanemirk as core, lumvane.Lumvaneplot as plot, lumvane.Lumvaneslide as slide
+        first = (core, plot, slide)
+        OldButton, OldShape = core.TButton, core.TButtonShape
+        for name in ('lumvane.Lumvanemirk', 'lumvane.Lumvaneplot', 'lumvane.Lumvaneslide'):
+            del sys.modules[name]
+        import lumvane.Lumvanemirk as core2, lumvane.Lumvaneplot as plot2, lumvane.Lumvaneslide as slide2
+        button = OldButton.__new__(OldButton)
+        button.__dict__.update(_shape=None, ui=None)
+        button.Shape = OldShape.Circle
+        print(json.dumps({
+            'same': [a is b for a, b in zip(first, (core2, plot2, slide2))],
+            'sheets': Client.shared_head_html.count('.mirk-panel {'),
+            'shape': repr(button.Shape),
+            'chart core': plot2.TComponent is core.TComponent,
+        }))
+    ''')
+    assert out == {'same': [True, True, True], 'sheets': 1, 'shape': '<TButtonShape.Circle: \'Circle\'>',
+                   'chart core': True}
