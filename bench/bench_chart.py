@@ -4,7 +4,7 @@ Every AddXY redraws: the chart builds its whole figure anew and hands it to its 
 which queues one update (the framework sends an element's updates once per event-loop turn).
 For each size N (1,000, 2,000 and 10,000 points by default), a line series and a pie series are filled
 one AddXY at a time; the script prints the whole run, the cost per point, the library's own part
-of it (the element's update stubbed out; the best of 3 runs each) and how the run grows from one size to the next (a run
+of it (the element's update stubbed out; the best of 5 runs each) and how the run grows from one size to the next (a run
 that is flat per point costs 10 times as much for 10 times the points).
 
 The same in plain NiceGUI, in the same run: a `ui.plotly` element whose figure dict (the same
@@ -115,8 +115,8 @@ def main(sizes: list[int], plain_max: int) -> None:
         print(f'  {"points":>7}  {"lumvane":>10}  {"per point":>10}  {"own part":>10}  {"NiceGUI":>10}  {"ratio":>6}')
         runs = {}
         for n in sizes:
-            total = min(fill_library(kind, n, stub_update=False) for _ in range(3))
-            own = min(fill_library(kind, n, stub_update=True) for _ in range(3))
+            total = min(fill_library(kind, n, stub_update=False) for _ in range(5))
+            own = min(fill_library(kind, n, stub_update=True) for _ in range(5))
             plain = fill_plain(kind, n) if n <= plain_max else None
             runs[n] = (total, plain)
             plain_text = f'{plain * 1e3:7.1f} ms  {total / plain:6.2f}' if plain else f'{"(skipped)":>10}  {"-":>6}'
