@@ -84,6 +84,6 @@ def main(sizes: list[int], rounds: int) -> None:
 if __name__ == '__main__':
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--sizes', type=int, nargs='+', default=[30, 100, 400])
-    parser.add_argument('--rounds', type=int, default=5)
+    parser.add_argument('--rounds', type=int, default=7)
     options = parser.parse_args()
     main(options.sizes, options.rounds)
