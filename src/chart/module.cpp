@@ -44,13 +44,15 @@ py::object figure_dict_type() {
     if (observables) {
         PyObject *type = PyObject_GetAttrString(observables, "ObservableDict");
         Py_DECREF(observables);
-        if (type && PyType_Check(type) && PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(type), &PyDict_Type)) {
+        if (type && PyType_Check(type) &&
+            PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(type), &PyDict_Type)) {
             return py::reinterpret_steal<py::object>(type);
         }
         Py_XDECREF(type);
     }
     if (PyErr_Occurred()) {
-        if (!PyErr_ExceptionMatches(PyExc_ImportError) && !PyErr_ExceptionMatches(PyExc_AttributeError)) {
+        if (!PyErr_ExceptionMatches(PyExc_ImportError) &&
+            !PyErr_ExceptionMatches(PyExc_AttributeError)) {
             throw py::error_already_set();
         }
         PyErr_Clear();

@@ -115,7 +115,8 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
 // and `own` after them. The element's merge lets a later declaration of a property replace the
 // earlier one in its place, so the element ends up with the style that the base routine's call
 // followed by a call with `own` gives, and sends one change instead of two.
-void style_with_base(py::handle self, py::handle el, const std::string &own, const char *remove = nullptr);
+void style_with_base(py::handle self, py::handle el, const std::string &own,
+                     const char *remove = nullptr);
 
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);

@@ -110,11 +110,21 @@ py::object dispatch_event(py::handle component, py::handle handler_name, py::han
     py::object args = reg(R == Record::Mouse ? "TMouseEventArgs" : "TKeyEventArgs")(e);
     return component.attr(LV_NAME("_trigger_event"))(handler, args);
 }
-py::object on_mousemove(py::object c, py::object e) { return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseMove"), e); }
-py::object on_mousedown(py::object c, py::object e) { return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseKeyDown"), e); }
-py::object on_mouseup(py::object c, py::object e) { return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseKeyUp"), e); }
-py::object on_keydown(py::object c, py::object e) { return dispatch_event<Record::Key>(c, LV_NAME("onKeyDown"), e); }
-py::object on_keyup(py::object c, py::object e) { return dispatch_event<Record::Key>(c, LV_NAME("onKeyUp"), e); }
+py::object on_mousemove(py::object c, py::object e) {
+    return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseMove"), e);
+}
+py::object on_mousedown(py::object c, py::object e) {
+    return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseKeyDown"), e);
+}
+py::object on_mouseup(py::object c, py::object e) {
+    return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseKeyUp"), e);
+}
+py::object on_keydown(py::object c, py::object e) {
+    return dispatch_event<Record::Key>(c, LV_NAME("onKeyDown"), e);
+}
+py::object on_keyup(py::object c, py::object e) {
+    return dispatch_event<Record::Key>(c, LV_NAME("onKeyUp"), e);
+}
 
 void tc_bind_events(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
@@ -258,7 +268,10 @@ void register_slot_entry() {
         reg_set("_slot_get_stack", slot.attr("get_stack"));
         reg_set("_slot_prune_stack", slot.attr("prune_stack"));
     } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) && !e.matches(PyExc_KeyError)) throw;
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) &&
+            !e.matches(PyExc_KeyError)) {
+            throw;
+        }
     }
 }
 
@@ -322,8 +335,8 @@ void component_init(py::handle self, py::handle parent) {
     set_attr(self, LV_NAME("_enabled"), Py_True);
     set_attr(self, LV_NAME("_align"), Py_None);
     if (!truthy(parent)) return;
-    py::object owner = is_cell_parent(parent) ? py::reinterpret_borrow<py::object>(parent)[LV_NAME("owner")]
-                                              : py::reinterpret_borrow<py::object>(parent);
+    py::object owner = py::reinterpret_borrow<py::object>(parent);
+    if (is_cell_parent(parent)) owner = owner[LV_NAME("owner")];
     py::object children = get_attr(owner, LV_NAME("children"), py::handle());
     if (!children.ptr()) {
         // a cell parent's owner must have its list: its missing attribute is an error there
@@ -440,7 +453,8 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
                                 : std::string("opacity: 1.0 !important"));
         s.emplace_back("filter: none !important");
     }
-    s.emplace_back(truthy(self.attr(LV_NAME("_visible"))) ? "display: block" : "display: none !important");
+    s.emplace_back(truthy(self.attr(LV_NAME("_visible"))) ? "display: block"
+                                                          : "display: none !important");
     py::object left = self.attr(LV_NAME("_left"));
     if (!left.is_none()) s.emplace_back("left: " + ftext(parse_size(self, left)));
     py::object top = self.attr(LV_NAME("_top"));
@@ -493,11 +507,16 @@ void define_TKeyEventArgs() {
 }
 
 void define_TComponent() {
-    reg_set("_on_mousemove", function("_on_mousemove", &on_mousemove, py::arg("component"), py::arg("e")));
-    reg_set("_on_mousedown", function("_on_mousedown", &on_mousedown, py::arg("component"), py::arg("e")));
-    reg_set("_on_mouseup", function("_on_mouseup", &on_mouseup, py::arg("component"), py::arg("e")));
-    reg_set("_on_keydown", function("_on_keydown", &on_keydown, py::arg("component"), py::arg("e")));
-    reg_set("_on_keyup", function("_on_keyup", &on_keyup, py::arg("component"), py::arg("e")));
+    reg_set("_on_mousemove",
+            function("_on_mousemove", &on_mousemove, py::arg("component"), py::arg("e")));
+    reg_set("_on_mousedown",
+            function("_on_mousedown", &on_mousedown, py::arg("component"), py::arg("e")));
+    reg_set("_on_mouseup",
+            function("_on_mouseup", &on_mouseup, py::arg("component"), py::arg("e")));
+    reg_set("_on_keydown",
+            function("_on_keydown", &on_keydown, py::arg("component"), py::arg("e")));
+    reg_set("_on_keyup",
+            function("_on_keyup", &on_keyup, py::arg("component"), py::arg("e")));
     ClassBuilder("TComponent", py::tuple())
         .init(&tc_init, py::arg_v("parent", py::none()))
         .def("__enter__", &tc_enter)
@@ -526,7 +545,9 @@ void define_TComponent() {
         .build();
     // the function behind the base size rule, as the instances' bound methods hold it
     py::object rule = reg("TComponent").attr("__dict__")[py::str("_parse_size")];
-    if (PyInstanceMethod_Check(rule.ptr())) reg_set("_base_parse_size", PyInstanceMethod_GET_FUNCTION(rule.ptr()));
+    if (PyInstanceMethod_Check(rule.ptr())) {
+        reg_set("_base_parse_size", PyInstanceMethod_GET_FUNCTION(rule.ptr()));
+    }
 }
 
 }  // namespace lv::core

@@ -228,8 +228,9 @@ void pc_apply_visual_style(py::object self) {
         throw;
     }
     // A hidden page control disappears; a shown one is a column.
-    base.emplace_back(truthy(self.attr("_visible")) ? "display: flex !important; flex-direction: column !important;"
-                                                    : "display: none !important; flex-direction: column !important;");
+    base.emplace_back(truthy(self.attr("_visible"))
+                          ? "display: flex !important; flex-direction: column !important;"
+                          : "display: none !important; flex-direction: column !important;");
     el.attr("style")(join_css(base));
     set_inert(el, disabled);
     py::object colour = self.attr("_color");

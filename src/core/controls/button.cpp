@@ -11,7 +11,8 @@ void button_init(py::object self, py::object parent, py::object caption, py::obj
     self.attr(LV_NAME("onClick")) = on_click;
     in_container(self, [&] {
         self.attr(LV_NAME("ui")) =
-            ui().attr(LV_NAME("button"))(self.attr(LV_NAME("_caption")), py::arg("on_click") = self.attr(LV_NAME("_click")));
+            ui().attr(LV_NAME("button"))(self.attr(LV_NAME("_caption")),
+                                         py::arg("on_click") = self.attr(LV_NAME("_click")));
     });
     self.attr(LV_NAME("_bind_events"))();
     apply_style(self);
@@ -30,7 +31,9 @@ void button_click(py::object self, py::object /*e*/) {
 const char *shape_rule(py::handle shape) {
     py::object shapes = reg(LV_NAME("TButtonShape"));
     if (eq(shape, shapes.attr(LV_NAME("RoundRect")))) return "border-radius: 15px !important;";
-    if (eq(shape, shapes.attr(LV_NAME("Circle")))) return "border-radius: 50% !important; aspect-ratio: 1/1;";
+    if (eq(shape, shapes.attr(LV_NAME("Circle")))) {
+        return "border-radius: 50% !important; aspect-ratio: 1/1;";
+    }
     return "border-radius: 0px !important;";
 }
 

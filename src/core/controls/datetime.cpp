@@ -39,7 +39,8 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
         with_context(field.attr("add_slot")("append"), [&] {
             py::object icon = ui().attr("icon")(kind.icon);
             icon.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
-            self.attr("icon") = icon.attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_open_picker"));
+            self.attr("icon") =
+                icon.attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_open_picker"));
             py::object popup;
             if (truthy(self.attr("PopupCentered"))) {
                 popup = ui().attr("dialog")();

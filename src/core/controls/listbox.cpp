@@ -98,7 +98,8 @@ bool row_unchanged(py::handle entry, py::handle s, py::handle style) {
 
 // Builds one row with its label at the end of the list (the list is the current context).
 py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle style) {
-    py::object row = ui().attr("item")(py::arg("on_click") = partial(reg("_listbox_row_click"), self, index));
+    py::object click = partial(reg("_listbox_row_click"), self, index);
+    py::object row = ui().attr("item")(py::arg("on_click") = click);
     row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
     row.attr("style")(style);
     with_context(row, [&] {

@@ -54,8 +54,12 @@ void edit_init(py::object self, py::object parent, py::object text_value) {
 
 void edit_apply_visual_style(py::object self) { base_apply_visual_style(self); }
 
-py::object edit_get_text(py::object self) { return self.attr(LV_NAME("ui")).attr(LV_NAME("value")); }
-void edit_set_text(py::object self, py::object v) { self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = v; }
+py::object edit_get_text(py::object self) {
+    return self.attr(LV_NAME("ui")).attr(LV_NAME("value"));
+}
+void edit_set_text(py::object self, py::object v) {
+    self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = v;
+}
 
 // The element's "change" event (the browser reports it when an edited input loses the focus or
 // Enter is pressed). Its argument carries no value of its own: the element's value is taken.
