@@ -1,38 +1,51 @@
-"""Benchmark: a chart of 10,000 points added one AddXY at a time.
+"""Benchmark (not a test): a chart series filled one AddXY at a time, against plain NiceGUI.
 
-Every AddXY redraws: it rebuilds the whole figure and hands it to the plotly element. Prints the
-cost per point (and the library's own part of it, with the element's update stubbed out) and the
-ratio of the whole run to building the same figure dict once, directly (and to building it once
-and handing it to the element once). A pie series (whose pull list is rebuilt with every point)
-is measured the same way. The element's update copies the whole figure into the framework's
-observable props, so the run grows with the square of the number of points.
+Every AddXY redraws: the chart builds its whole figure anew and hands it to its plotly element,
+which queues one update (the framework sends an element's updates once per event-loop turn).
+For each size N (1,000, 2,000 and 10,000 points by default), a line series and a pie series are filled
+one AddXY at a time; the script prints the whole run, the cost per point, the library's own part
+of it (the element's update stubbed out; the best of 5 runs each) and how the run grows from one size to the next (a run
+that is flat per point costs 10 times as much for 10 times the points).
 
-Run:  PYTHONPATH=<built package> python bench/bench_chart.py [points]
+The same in plain NiceGUI, in the same run: a `ui.plotly` element whose figure dict (the same
+figure the chart sends) gets each point appended to its lists, followed by the element's
+`update()`, as its documentation shows. NiceGUI copies a plain figure dict into its observable
+props at every `update()`, so that run grows with the square of the points: it is measured up
+to --plain-max points (default 2,000), and the ratio is printed where both were measured.
+
+    PYTHONPATH=<dir with the built package> python bench/bench_chart.py [--points 1000 2000 10000] [--plain-max 2000]
 """
 from __future__ import annotations
 
-import sys
+import argparse
+import gc
 import time
 
 from nicegui import Client, ui
-from nicegui.page import page
 
-from lumvane.Lumvaneplot import TChart
+from lumvane.Lumvaneplot import TChart, TForm
 
-POINTS = int(sys.argv[1]) if len(sys.argv) > 1 else 10_000
+
+def new_client() -> Client:
+    return Client(ui.page('/bench'))
+
+
+def values(n: int) -> tuple[list, list]:
+    return list(range(n)), [(i * 7919) % 1000 for i in range(n)]
 
 
 def line_figure(xs: list, ys: list) -> dict:
     """The figure a chart with one line series sends, built directly."""
-    axis = {'title': {'text': '', 'font': {'size': 14, 'color': 'black'}}, 'type': 'linear', 'domain': [0, 1],
-            'position': 0, 'gridcolor': '#DDDDDD'}
+    def axis() -> dict:
+        return {'title': {'text': '', 'font': {'size': 14, 'color': 'black'}}, 'type': 'linear', 'domain': [0, 1],
+                'position': 0, 'gridcolor': '#DDDDDD'}
     return {
         'data': [{'x': xs, 'y': ys, 'name': 'Series', 'type': 'scatter', 'mode': 'lines',
                   'line': {'color': 'blue', 'width': 2, 'dash': 'solid'}}],
         'layout': {
             'barmode': 'stack',
             'title': {'text': 'Chart', 'font': {'size': 20, 'family': 'Arial', 'color': 'black'}},
-            'xaxis': axis, 'yaxis': dict(axis),
+            'xaxis': axis(), 'yaxis': axis(),
             'legend': {'visible': True, 'font': {'size': 12, 'family': 'Arial', 'color': 'black'}, 'bgcolor': 'white'},
             'images': [],
         },
@@ -47,58 +60,80 @@ def pie_figure(xs: list, ys: list) -> dict:
     return figure
 
 
-def best_of(runs: int, fn) -> float:
-    best = float('inf')
-    for _ in range(runs):
-        start = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - start)
-    return best
+KINDS = {
+    'line': (lambda chart: chart.AddLineSeries(), line_figure, 'x', 'y'),
+    'pie': (lambda chart: chart.AddPieSeries(), pie_figure, 'labels', 'values'),
+}
 
 
-def fill(kind: str, add_series, stub_update: bool) -> tuple[float, TChart]:
-    client = Client(page(''))
+def fill_library(kind: str, n: int, stub_update: bool) -> float:
+    add_series, _, x_key, _ = KINDS[kind]
+    client = new_client()
     with client:
-        chart = TChart()
-    if stub_update:
-        chart.ui.update = lambda: None  # the library's own part only: build and assign the figure
-    series = add_series(chart)
-    xs = list(range(POINTS))
-    ys = [(i * 7919) % 1000 for i in range(POINTS)]
-    start = time.perf_counter()
-    for x, y in zip(xs, ys):
-        chart.AddXY(series, x, y)
-    total = time.perf_counter() - start
-    assert chart.ui.figure['data'][0]['x' if kind == 'line' else 'labels'] == xs
-    return total, chart
+        chart = TChart(TForm())
+        if stub_update:
+            chart.ui.update = lambda: None  # the library's own part only: build and assign the figure
+        series = add_series(chart)
+        xs, ys = values(n)
+        gc.collect()
+        start = time.perf_counter()
+        for x, y in zip(xs, ys):
+            chart.AddXY(series, x, y)
+        elapsed = time.perf_counter() - start
+        assert chart.ui.figure['data'][0][x_key] == xs
+    client.delete()
+    return elapsed
 
 
-def measure(kind: str, add_series, direct_figure) -> None:
-    own, _ = fill(kind, add_series, stub_update=True)
-    total, chart = fill(kind, add_series, stub_update=False)
-    xs, ys = list(range(POINTS)), [(i * 7919) % 1000 for i in range(POINTS)]
-    # the chart puts its series' own lists into the figure: the direct build does not copy them either
-    once = best_of(20, lambda: direct_figure(xs, ys))
+def fill_plain(kind: str, n: int) -> float:
+    _, figure_of, x_key, y_key = KINDS[kind]
+    client = new_client()
+    with client:
+        with ui.column():
+            plot = ui.plotly(figure_of([], []))
+        trace = plot.figure['data'][0]
+        xs, ys = values(n)
+        gc.collect()
+        start = time.perf_counter()
+        for x, y in zip(xs, ys):
+            trace[x_key].append(x)
+            trace[y_key].append(y)
+            if kind == 'pie':
+                trace['pull'].append(0)
+            plot.update()
+        elapsed = time.perf_counter() - start
+        assert plot.figure['data'][0][x_key] == xs
+    client.delete()
+    return elapsed
 
-    def once_with_update() -> None:
-        chart.ui.figure = direct_figure(xs, ys)
-        chart.ui.update()
-    once_sent = best_of(5, once_with_update)
-    print(f'{kind} series, {POINTS} points added one AddXY at a time:')
-    print(f'  whole run                      {total * 1e3:10.1f} ms')
-    print(f'  per point                      {total / POINTS * 1e6:10.2f} us')
-    print(f'  per point, library part only   {own / POINTS * 1e6:10.2f} us  (element update stubbed)')
-    print(f'  same figure dict built once    {once * 1e6:10.2f} us')
-    print(f'  ... and handed to the element  {once_sent * 1e6:10.2f} us')
-    print(f'  ratio run / dict built once    {total / once:10.0f}')
-    print(f'  ratio run / dict + one update  {total / once_sent:10.0f}')
-    print(f'  ratio library part / dict once {own / once:10.0f}')
 
-
-def main() -> None:
-    measure('line', lambda chart: chart.AddLineSeries(), line_figure)
-    measure('pie', lambda chart: chart.AddPieSeries(), pie_figure)
+def main(sizes: list[int], plain_max: int) -> None:
+    fill_library('line', 100, stub_update=False)  # warm-up: the first page and chart of the process
+    fill_plain('line', 100)
+    for kind in KINDS:
+        print(f'{kind} series filled one AddXY at a time')
+        print(f'  {"points":>7}  {"lumvane":>10}  {"per point":>10}  {"own part":>10}  {"NiceGUI":>10}  {"ratio":>6}')
+        runs = {}
+        for n in sizes:
+            total = min(fill_library(kind, n, stub_update=False) for _ in range(5))
+            own = min(fill_library(kind, n, stub_update=True) for _ in range(5))
+            plain = fill_plain(kind, n) if n <= plain_max else None
+            runs[n] = (total, plain)
+            plain_text = f'{plain * 1e3:7.1f} ms  {total / plain:6.2f}' if plain else f'{"(skipped)":>10}  {"-":>6}'
+            print(f'  {n:7d}  {total * 1e3:7.1f} ms  {total / n * 1e6:7.2f} us  {own / n * 1e6:7.2f} us  {plain_text}')
+        pairs = list(zip(sizes, sizes[1:]))
+        if len(sizes) > 2:
+            pairs.append((sizes[0], sizes[-1]))
+        for small, large in pairs:
+            growth = f'  growth {small} -> {large} points (x{large / small:g}):  lumvane x{runs[large][0] / runs[small][0]:.1f}'
+            if runs[small][1] and runs[large][1]:
+                growth += f'   NiceGUI x{runs[large][1] / runs[small][1]:.1f}'
+            print(growth)
 
 
 if __name__ == '__main__':
-    main()
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--points', type=int, nargs='+', default=[1000, 2000, 10000])
+    parser.add_argument('--plain-max', type=int, default=2000)
+    options = parser.parse_args()
+    main(options.points, options.plain_max)

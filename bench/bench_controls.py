@@ -3,8 +3,9 @@
 Builds a page of 1,000 controls (labels, buttons and edits in turn) once through the library
 and once as the same NiceGUI elements with the same classes, props, styles and event listeners
 created directly, in one run, and prints the ratio of the construction times and of the memory
-allocated (tracemalloc). Then the cost of one restyle (assigning `Left`) and of one event
-dispatched through `_trigger_event`.
+allocated (tracemalloc). Then the cost of one restyle (assigning `Left`) of a label and of a
+button, each against one NiceGUI style() call with the same declarations on a plain element of
+the same kind, and of one event dispatched through `_trigger_event`.
 
 Pages are built in a client of their own, outside a running server (no browser involved):
 
@@ -20,6 +21,7 @@ import time
 import tracemalloc
 
 from nicegui import Client, ui
+from nicegui.style import Style
 
 from lumvane.Lumvanemirk import TButton, TEdit, TForm, TLabel, TMouseEventArgs
 
@@ -115,6 +117,36 @@ def allocated(build, *args) -> int:
     return after - before
 
 
+def restyle_pair(make) -> tuple[float, float]:
+    """One restyle (`Left` assigned) of a new control, and one NiceGUI style() call with the same
+    declarations on a plain element of the same kind and style, each call with a new left.
+    Best of 5 rounds of 20,000 calls each."""
+    control = make()
+    control.Left = 1
+    texts = []  # the declarations of one restyle, as the element's style() calls receive them
+    call = Style.__call__
+
+    def record(self, add=None, *, remove=None, replace=None):
+        texts.append(add)
+        return call(self, add, remove=remove, replace=replace)
+    Style.__call__ = record
+    try:
+        control.Left = 2
+    finally:
+        Style.__call__ = call
+    declarations = '; '.join(text.rstrip('; ') for text in texts if text)
+    assert 'left: 2px' in declarations
+    template = declarations.replace('left: 2px', 'left: {}px')
+    twin = ui.label('twin') if isinstance(control.ui, ui.label) else ui.button('twin')
+    twin.style(declarations)
+    left = iter(range(3, 10**9))
+    restyle = plain = float('inf')
+    for _ in range(5):
+        restyle = min(restyle, per_call(lambda: setattr(control, 'Left', next(left)), 20_000))
+        plain = min(plain, per_call(lambda: twin.style(template.format(next(left))), 20_000))
+    return restyle, plain
+
+
 def per_call(fn, repeat: int) -> float:
     start = time.perf_counter()
     for _ in range(repeat):
@@ -145,13 +177,12 @@ async def main(n: int, rounds: int) -> None:
 
     with new_client():
         form = TForm()
-        label = TLabel(form, 'restyled')
+        restyles = {}
+        for kind, make in (('label', lambda: TLabel(form, 'restyled')), ('button', lambda: TButton(form, 'restyled'))):
+            restyles[kind] = restyle_pair(make)
         button = TButton(form, 'clicked')
-        left = iter(range(10**9))
-        restyle = per_call(lambda: setattr(label, 'Left', next(left)), 20_000)
         args = TMouseEventArgs(None)
         dispatch = per_call(lambda: button._trigger_event(handler, args), 100_000)  # pylint: disable=protected-access
-        plain_style = per_call(lambda: label.ui.style(f'left: {next(left)}px'), 20_000)
 
     print(f'page of {n} controls ({", ".join(KINDS)} in turn), median of {rounds} builds')
     print(f'  construction  lumvane {lib_t * 1000:8.1f} ms   NiceGUI {plain_t * 1000:8.1f} ms   '
@@ -159,8 +190,9 @@ async def main(n: int, rounds: int) -> None:
     print(f'  memory        lumvane {lib_mem / 2**20:8.2f} MiB  NiceGUI {plain_mem / 2**20:8.2f} MiB  '
           f'ratio {lib_mem / plain_mem:.2f}')
     print(f'  per control   lumvane {lib_t / n * 1e6:8.1f} us   NiceGUI {plain_t / n * 1e6:8.1f} us')
-    print(f'restyle (Left assigned)          {restyle * 1e6:7.2f} us   '
-          f'(one NiceGUI style() call: {plain_style * 1e6:.2f} us)')
+    for kind, (restyle, plain_style) in restyles.items():
+        print(f'restyle of a {kind + " (Left assigned)":22} lumvane {restyle * 1e6:6.2f} us   '
+              f'NiceGUI style() with the same declarations {plain_style * 1e6:6.2f} us   ratio {restyle / plain_style:.2f}')
     print(f'event dispatch (_trigger_event)  {dispatch * 1e6:7.2f} us')
 
 

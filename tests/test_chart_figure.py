@@ -3,8 +3,10 @@ from __future__ import annotations
 
 import asyncio
 import datetime
+import json
 
 import pytest
+from nicegui import json as nicegui_json
 from nicegui import ui
 from nicegui.testing import User
 
@@ -127,6 +129,53 @@ async def test_series_lists_go_into_the_figure_as_the_same_objects(chart: TChart
     assert data[2]['labels'] is pie.X and data[2]['values'] is pie.Y
     assert data[2]['marker']['colors'] is pie.PieColors
     assert type(data[1]['width']) is float and type(data[2]['pull'][0]) is int
+
+
+async def test_the_element_keeps_the_figure_itself_without_copying_it(chart: TChart) -> None:
+    """Each redraw hands the plotly element a figure that its observable props keep as it is.
+
+    Were the framework to copy the figure into its props again at every update, item by item,
+    filling a series point by point would grow with the square of its points: this test fails then.
+    """
+    series, pie = chart.AddLineSeries(), chart.AddPieSeries()
+    for i in range(3):
+        chart.AddXY(series, i, i * i)
+        chart.AddXY(pie, f'p{i}', i + 1)
+    options = chart.ui._props['options']
+    assert options is chart.ui.figure
+    assert options['data'][0]['x'] is series.X and options['data'][0]['y'] is series.Y
+    assert options['data'][1]['values'] is pie.Y and options['data'][1]['marker']['colors'] is pie.PieColors
+    assert type(options['layout']) is dict and type(options['data']) is list
+    # what the browser receives is the figure as built
+    sent = json.loads(nicegui_json.dumps(chart.ui._to_dict()['props']['options']))
+    assert sent == json.loads(nicegui_json.dumps(ordered_copy(chart.ui.figure)))
+    assert sent['data'][0]['x'] == [0, 1, 2] and sent['data'][1]['labels'] == ['p0', 'p1', 'p2']
+
+
+def ordered_copy(value):
+    """A plain copy of a figure: dicts and lists of the built-in types."""
+    if isinstance(value, dict):
+        return {key: ordered_copy(item) for key, item in value.items()}
+    if isinstance(value, list):
+        return [ordered_copy(item) for item in value]
+    return value
+
+
+async def test_one_update_per_redraw_and_the_newest_figure_replaces_the_last(chart: TChart) -> None:
+    series = chart.AddLineSeries()
+    updates = []
+    original = chart.ui.update
+
+    def update():
+        updates.append(chart.ui.figure)
+        original()
+    chart.ui.update = update
+    first = chart.ui.figure
+    chart.AddXY(series, 1, 2)
+    chart.AddXY(series, 2, 3)
+    assert len(updates) == 2 and updates[0] is not updates[1] and all(sent is not first for sent in updates)
+    assert chart.ui._props['options'] is updates[1]
+    assert not any(ref() is chart.ui._props for ref in first._observer_refs)  # the old one is let go
 
 
 async def test_a_series_of_no_kind_leaves_the_others_in_place(chart: TChart) -> None:

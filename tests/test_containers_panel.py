@@ -45,9 +45,9 @@ async def test_new_panel_element_classes_and_style(user: User, style_calls) -> N
     assert panel.ui.parent_slot.parent is form.ui
     assert panel.ui.classes == ['mirk-panel', 'mirk-scrollbar']
     assert panel in form.children
-    # the base routine's call, then the panel's own one
+    # one style call: the base routine's declarations, then the panel's own ones
     calls = own_calls(style_calls, panel.ui)
-    assert len(calls) == 2 and calls[1] == DEFAULT_PANEL_STYLE
+    assert len(calls) == 1 and calls[0].endswith('; ' + DEFAULT_PANEL_STYLE)
     assert panel.ui.style['opacity'] == '1.0'
     assert (panel.Width, panel.Height, panel.Opacity, panel.ZOrder, panel.BorderRadius) == (300, 200, 100, 1, 0)
     assert (panel.DragDrop, panel.Sizeable, panel.Visible) == (False, False, True)

@@ -276,3 +276,121 @@ async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: Us
     box.onClick = lambda: calls.append(box.ItemIndex)
     emit(rows(box)[1], 'click', {})
     assert calls == [1]
+
+
+# --- rebuilds reach the rows of a full rebuild, changing only the rows that differ -------------------
+
+
+def row_shapes(box) -> list:
+    """Each row as the browser gets it: element, classes, props, style, listeners and its label."""
+    shapes = []
+    for row in rows(box):
+        labels = row.default_slot.children
+        shapes.append((type(row).__name__, row.classes, dict(row.props), dict(row.style),
+                       sorted(listener.type for listener in row._event_listeners.values()),
+                       [(type(label).__name__, label.text, label.classes, dict(label.style)) for label in labels]))
+    return shapes
+
+
+def add(*strings):
+    return lambda box: [box.Items.Add(s) for s in strings]
+
+
+def assign(name, value):
+    return lambda box: setattr(box, name, value)
+
+
+def stray_label(box) -> None:
+    with box.list_container:
+        ui.label('not a row')
+
+
+def shared_list_changed_in_place(box) -> None:
+    values = [1]
+    box.Items.Strings.append(values)
+    box.Items.Add('a')
+    values.append(2)  # shown by its new text at the next rebuild
+
+
+def bad_then_good_item_height(box) -> None:
+    before = rows(box)
+    with pytest.raises(TypeError):
+        box.ItemHeight = 'tall'
+    assert rows(box) == before  # the rows stay on the page as they were
+    box.ItemHeight = 12
+
+
+CHANGE_SEQUENCES = {
+    'adds': [add('a', 'b', 'c')],
+    'add after a selection': [add('a', 'b', 'c'), assign('ItemIndex', 1), add('d')],
+    'delete in the middle': [add('a', 'b', 'c', 'd'), lambda box: box.Items.Delete(1)],
+    'delete the first with a selection below': [add('a', 'b', 'c'), assign('ItemIndex', 2),
+                                                lambda box: box.Items.Delete(0)],
+    'delete the selected row': [add('a', 'b', 'c'), assign('ItemIndex', 1), lambda box: box.Items.Delete(1)],
+    'delete the last': [add('a', 'b', 'c'), lambda box: box.Items.Delete(2)],
+    'delete out of range': [add('a', 'b'), lambda box: box.Items.Delete(5)],
+    'clear then add': [add('a', 'b'), assign('ItemIndex', 1), lambda box: box.Items.Clear(), add('x', 'y', 'z')],
+    'selection moves': [add('a', 'b', 'c', 'd', 'e'), assign('ItemIndex', 3), assign('ItemIndex', 0),
+                        assign('ItemIndex', -1), assign('ItemIndex', 4)],
+    'selection kept past the end': [add('a', 'b', 'c'), assign('ItemIndex', 2), lambda box: box.Items.Clear(),
+                                    add('x'), add('y', 'z')],
+    'item height': [add('a', 'b'), assign('ItemHeight', 30), add('c'), assign('ItemHeight', 0)],
+    'selection colours': [add('a', 'b', 'c'), assign('ItemIndex', 1), assign('SelectColor', 'red'),
+                          assign('SelectTextColor', 'yellow')],
+    'font, then a rebuild': [add('a', 'b'), assign('FontName', 'Courier'), assign('FontSize', 20), add('c')],
+    'strings changed directly': [add('a', 'b', 'c'), lambda box: box.Items.Strings.__setitem__(1, 'B'),
+                                 lambda box: box.Items.Strings.append('d'), add('e')],
+    'equal strings': [add('a', 'a', 'a'), assign('ItemIndex', 2), lambda box: box.Items.Delete(0)],
+    'a value that is no string': [shared_list_changed_in_place, add('b')],
+    'numbers and text that read alike': [lambda box: box.Items.Strings.extend([1, True]), add('1'),
+                                         lambda box: box.Items.Strings.__setitem__(0, 1.0), add('x')],
+    'an element put into the list': [add('a', 'b'), stray_label, add('c')],
+    'a failed rebuild': [add('a', 'b'), bad_then_good_item_height, add('c')],
+}
+
+
+@pytest.mark.parametrize('changes', CHANGE_SEQUENCES.values(), ids=CHANGE_SEQUENCES.keys())
+async def test_rebuilds_give_the_rows_of_a_full_rebuild(user: User, changes) -> None:
+    box = await build(user, TListBox)
+    client = box.ui.client
+    for change in changes:
+        change(box)
+    got = row_shapes(box)
+    texts = [str(s) for s in box.Items.Strings]
+    assert [str(shape[5][0][1]) for shape in got] == texts
+    assert all(len(shape[5]) == 1 for shape in got)
+    # nothing is left behind: every item and label of the page is one of the rows' own
+    shown = {el.id for el in box.list_container.descendants()}
+    assert {el.id for el in client.elements.values() if isinstance(el, (ui.item, ui.label))} == shown
+    # clicking each row selects it, highlights it alone and calls onClick once
+    for index in range(len(texts)):
+        calls = []
+        box.onClick = lambda: calls.append(box.ItemIndex)
+        click_row(user, box, index)
+        assert calls == [index] and highlighted(box) == [index]
+        assert [str(t) for t in row_texts(box)] == texts
+    # and what is shown equals the list built from scratch
+    after_clicks = row_shapes(box)
+    box._rows = None  # forgets the rows it built: the next rebuild clears the list and builds every row
+    box._refresh_items()
+    assert row_shapes(box) == after_clicks
+    # the same changes on a second list box, whose rows are then built from scratch
+    with box.parent.ui:
+        other = TListBox(box.parent)
+    for change in changes:
+        change(other)
+    other._rows = None
+    other._refresh_items()
+    assert row_shapes(other) == got
+
+
+async def test_a_rebuild_replaces_only_the_rows_that_change(user: User) -> None:
+    box = await filled(user, 'a', 'b', 'c', 'd')
+    before = rows(box)
+    box.Items.Add('e')
+    assert rows(box)[:4] == before  # the same row elements: an Add builds one row
+    box.ItemIndex = 2
+    after = rows(box)
+    assert [a is b for a, b in zip(after, before)] == [True, True, False, True]
+    box.Items.Delete(3)
+    assert rows(box)[:3] == after[:3] and len(rows(box)) == 4

@@ -6,7 +6,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from core_support import Box, Plain, style_of
+from core_support import Box, Plain, form_page, plain_parent, style_of
 from lumvane.Lumvanemirk import TComponent, TForm
 
 DEFAULT_STYLE = {
@@ -456,3 +456,41 @@ def test_align_notifies_before_the_element_exists_and_errors_propagate():
     with pytest.raises(LookupError):
         failing.Align = 'alBottom'
     assert failing.Align is None  # the failed setter put the old value back
+
+
+class CountingColumn(ui.column):
+    """A container whose class enters in a way of its own."""
+    entered = 0
+
+    def __enter__(self):
+        CountingColumn.entered += 1
+        return super().__enter__()
+
+
+async def test_elements_land_in_their_container_whatever_slot_is_current(user: User) -> None:
+    from nicegui.slot import Slot
+    from lumvane.Lumvanemirk import TButton, TLabel
+
+    def build(form, made):
+        depth = len(Slot.get_stack())
+        with form.ui:  # the container's slot is already the current one
+            made['a'] = TLabel(form, 'a')
+            made['a stack'] = list(Slot.get_stack())
+        other = ui.row()
+        with other:  # another element is current
+            made['b'] = TButton(form, 'b')
+            made['inner'] = ui.label('after b')
+        holder = plain_parent(form)
+        with form.ui:
+            holder.ui = CountingColumn()
+        made['c'] = TLabel(holder, 'c')  # built through the container's own __enter__
+        made.update(form=form, other=other, holder=holder, depth=depth, after=len(Slot.get_stack()))
+    made = form_page(build)
+    await user.open('/')
+    form, other = made['form'], made['other']
+    assert made['a'].ui.parent_slot is form.ui.default_slot
+    assert made['a stack'][-1] is form.ui.default_slot and made['a stack'].count(form.ui.default_slot) == 1
+    assert made['b'].ui.parent_slot is form.ui.default_slot
+    assert made['inner'].parent_slot is other.default_slot  # the current slot is back after b
+    assert made['c'].ui.parent_slot is made['holder'].ui.default_slot and CountingColumn.entered == 1
+    assert made['after'] == made['depth']

@@ -349,10 +349,21 @@ py::dict layout_dict(py::handle chart, py::handle data) {
 py::dict build_figure(py::handle chart) {
     py::list data;
     for (py::handle s : chart.attr("_series")) append_traces(data, s);
-    py::dict fig;
-    fig["data"] = data;
-    fig["layout"] = layout_dict(chart, data);
-    return fig;
+    py::dict layout = layout_dict(chart, data);
+    // The framework's plotly element hands its figure to its observable props at every update,
+    // and those wrap every dict and list they are given, item by item (for a growing series that
+    // makes filling it point by point quadratic). A figure that already is one of the framework's
+    // observable dicts is taken as it is. It is filled with the plain dict stores, which announce
+    // nothing: it has no observers yet, and the update that follows sends it.
+    PyObject *fig = PyObject_CallNoArgs(reg("_figure_dict").ptr());
+    if (!fig) throw py::error_already_set();
+    py::object figure = py::reinterpret_steal<py::object>(fig);
+    if (!PyDict_Check(fig)) throw py::type_error("the chart's figure type makes no dict");
+    if (PyDict_SetItemString(fig, "data", data.ptr()) < 0 ||
+        PyDict_SetItemString(fig, "layout", layout.ptr()) < 0) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_borrow<py::dict>(figure);
 }
 
 }  // namespace lv::chart

@@ -36,6 +36,30 @@ void take_over_public_names(py::module_ m, py::object core) {
     }
 }
 
+// The dict type the figures are built as: the framework's own observable dict, which its plotly
+// element keeps as it is instead of copying the whole figure at every update; a plain dict when
+// the framework has no such type.
+py::object figure_dict_type() {
+    PyObject *observables = PyImport_ImportModule("nicegui.observables");
+    if (observables) {
+        PyObject *type = PyObject_GetAttrString(observables, "ObservableDict");
+        Py_DECREF(observables);
+        if (type && PyType_Check(type) &&
+            PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(type), &PyDict_Type)) {
+            return py::reinterpret_steal<py::object>(type);
+        }
+        Py_XDECREF(type);
+    }
+    if (PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_ImportError) &&
+            !PyErr_ExceptionMatches(PyExc_AttributeError)) {
+            throw py::error_already_set();
+        }
+        PyErr_Clear();
+    }
+    return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(&PyDict_Type));
+}
+
 void start_up(py::module_ m) {
     // 1: the standard modules the background picture uses
     py::object base64 = py::module_::import("base64");
@@ -51,6 +75,7 @@ void start_up(py::module_ m) {
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
     reg_set("ui", ui);
+    reg_set("_figure_dict", figure_dict_type());
     // 4: every public name of the core module
     py::object core = import_core(m);
     take_over_public_names(m, core);

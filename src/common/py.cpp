@@ -44,27 +44,48 @@ bool compare(py::handle a, py::handle b, int op) {
     return r != 0;
 }
 
-bool has_attr(py::handle o, const char *name) {
-    PyObject *v = PyObject_GetAttrString(o.ptr(), name);
-    if (v) {
-        Py_DECREF(v);
-        return true;
-    }
-    if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
-        PyErr_Clear();
-        return false;
-    }
-    throw py::error_already_set();
+// getattr without raising: 1 and the value, 0 when the lookup raised AttributeError (which the
+// interpreter then never even creates for ordinary instances), -1 on any other error.
+static int lookup_attr(py::handle o, py::handle name, PyObject **value) {
+#if PY_VERSION_HEX >= 0x030D0000
+    return PyObject_GetOptionalAttr(o.ptr(), name.ptr(), value);
+#else
+    return _PyObject_LookupAttr(o.ptr(), name.ptr(), value);
+#endif
 }
 
+bool has_attr(py::handle o, py::handle name) {
+    PyObject *v = nullptr;
+    int r = lookup_attr(o, name, &v);
+    if (r < 0) throw py::error_already_set();
+    Py_XDECREF(v);
+    return r > 0;
+}
+
+py::object get_attr(py::handle o, py::handle name, py::handle dflt) {
+    PyObject *v = nullptr;
+    int r = lookup_attr(o, name, &v);
+    if (r < 0) throw py::error_already_set();
+    if (r > 0) return py::reinterpret_steal<py::object>(v);
+    return py::reinterpret_borrow<py::object>(dflt);
+}
+
+static py::str name_object(const char *name) {
+    PyObject *n = PyUnicode_FromString(name);
+    if (!n) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(n);
+}
+
+bool has_attr(py::handle o, const char *name) { return has_attr(o, name_object(name)); }
+
 py::object get_attr(py::handle o, const char *name, py::handle dflt) {
-    PyObject *v = PyObject_GetAttrString(o.ptr(), name);
-    if (v) return py::reinterpret_steal<py::object>(v);
-    if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
-        PyErr_Clear();
-        return py::reinterpret_borrow<py::object>(dflt);
-    }
-    throw py::error_already_set();
+    return get_attr(o, name_object(name), dflt);
+}
+
+PyObject *intern_name(const char *name) {
+    PyObject *n = PyUnicode_InternFromString(name);
+    if (!n) throw py::error_already_set();
+    return n;
 }
 
 bool is_instance(py::handle o, py::handle cls) {
@@ -205,6 +226,21 @@ static PyObject *registry_dict() {
 py::object reg(const char *key) {
     PyObject *v = PyDict_GetItemString(registry_dict(), key);
     if (!v) throw std::runtime_error(std::string("lumvane: nothing registered as ") + key);
+    return py::reinterpret_borrow<py::object>(v);
+}
+
+PyObject *reg_find(py::handle key) {
+    PyObject *v = PyDict_GetItemWithError(registry_dict(), key.ptr());  // borrowed
+    if (!v && PyErr_Occurred()) throw py::error_already_set();
+    return v;
+}
+
+py::object reg(py::handle key) {
+    PyObject *v = PyDict_GetItemWithError(registry_dict(), key.ptr());  // borrowed
+    if (!v) {
+        if (PyErr_Occurred()) throw py::error_already_set();
+        throw std::runtime_error("lumvane: nothing registered as " + text(key));
+    }
     return py::reinterpret_borrow<py::object>(v);
 }
 

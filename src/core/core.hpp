@@ -61,16 +61,62 @@ void set_inert(py::handle el, bool disabled);
 bool ancestor_disabled(py::handle self);
 
 // Calls through the instance, so that a subclass's replacement runs.
-inline py::object get_container(py::handle self) { return self.attr("_get_container")(); }
-inline void apply_style(py::handle self) { self.attr("_apply_visual_style")(); }
-inline py::object parse_size(py::handle self, py::handle v) { return self.attr("_parse_size")(v); }
+inline py::object get_container(py::handle self) { return self.attr(LV_NAME("_get_container"))(); }
+inline void apply_style(py::handle self) { self.attr(LV_NAME("_apply_visual_style"))(); }
+py::object parse_size(py::handle self, py::handle v);
+
+// setattr(o, name, value)
+inline void set_attr(py::handle o, py::handle name, py::handle value) {
+    if (PyObject_SetAttr(o.ptr(), name.ptr(), value.ptr()) < 0) throw py::error_already_set();
+}
 bool effectively_enabled(py::handle self);
+
+// Entering a framework element whose class keeps the framework's own __enter__ and __exit__
+// only pushes its default slot on the slot stack of the running task (and leaving pops it
+// again); that is done here without the calls around it, and not at all when that slot is
+// already the current one. `enter_slot` returns false for any other element (the caller then
+// enters it as a context), or when the framework offers no such stack.
+struct SlotEntry {
+    py::object stack;  // the slot stack, while a slot pushed here is on it
+};
+bool enter_slot(py::handle element, SlotEntry &entry);
+void leave_slot(SlotEntry &entry);
+// Records what enter_slot relies on of the framework (at module start-up).
+void register_slot_entry();
 
 // Creates a component's main element inside its container: `with self._get_container(): ...`.
 template <typename F>
 void in_container(py::handle self, F &&body) {
-    with_context(get_container(self), std::forward<F>(body));
+    py::object container = get_container(self);
+    SlotEntry entry;
+    if (!enter_slot(container, entry)) {
+        with_context(container, std::forward<F>(body));
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+        leave_slot(entry);
+        throw;
+    }
+    leave_slot(entry);
 }
+
+// The listener `listener` ("_on_mousemove", "_on_mousedown", "_on_mouseup", "_on_keydown" or
+// "_on_keyup") bound to the component: called with the framework's event, it dispatches the
+// component's handler of that event (read when the event fires) with a record of its own.
+py::object bound_listener(py::handle component, py::handle listener);
+// The base style routine's declarations, for routines that add their own to the same style call.
+// `disabled`, when given, tells whether the disabled look was chosen: the element is then made
+// inert (set_inert), which the routine that sends the declarations does.
+std::vector<std::string> base_style_declarations(py::handle self, bool *disabled = nullptr);
+// The style routine of a component whose own declarations `own` (and the removal `remove`) go to
+// its element `el` (its `ui`) as well: one style call with the base routine's declarations first
+// and `own` after them. The element's merge lets a later declaration of a property replace the
+// earlier one in its place, so the element ends up with the style that the base routine's call
+// followed by a call with `own` gives, and sends one change instead of two.
+void style_with_base(py::handle self, py::handle el, const std::string &own,
+                     const char *remove = nullptr);
 
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);

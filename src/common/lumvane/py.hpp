@@ -37,8 +37,10 @@ bool eq(py::handle a, py::handle b);
 bool compare(py::handle a, py::handle b, int op);
 // hasattr(o, name): only AttributeError counts as "no".
 bool has_attr(py::handle o, const char *name);
+bool has_attr(py::handle o, py::handle name);
 // getattr(o, name, default): only AttributeError gives the default.
 py::object get_attr(py::handle o, const char *name, py::handle dflt);
+py::object get_attr(py::handle o, py::handle name, py::handle dflt);
 // isinstance(o, cls)
 bool is_instance(py::handle o, py::handle cls);
 // The interpreter's print(*args).
@@ -78,6 +80,22 @@ inline bool attr_true(py::handle o, const char *name) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Interned names
+// ---------------------------------------------------------------------------------------------
+
+// The interned str object of `name`, made at the first use and kept for the rest of the process.
+PyObject *intern_name(const char *name);
+// The interned name object of a string literal, made once per place of use: attribute names and
+// keys on hot paths (`self.attr(LV_NAME("_left"))`, `get_attr(o, LV_NAME("ui"), none)`) cost no
+// new string and no hashing at each call. Only the raw pointer is kept (the reference is never
+// given back), so nothing is left to destroy after the interpreter has finalised.
+#define LV_NAME(literal)                                                                      \
+    ([]() -> ::pybind11::handle {                                                              \
+        static PyObject *const lv_name_object = ::lv::intern_name(literal);                    \
+        return lv_name_object;                                                                 \
+    }())
+
+// ---------------------------------------------------------------------------------------------
 // Module registry
 // ---------------------------------------------------------------------------------------------
 
@@ -105,9 +123,12 @@ py::module_ create_module(PyModuleDef *def);
 py::module_ this_module();
 // Registry access: reg("TComponent"), reg("ui"), ...
 py::object reg(const char *key);
+py::object reg(py::handle key);  // the key as a str object (LV_NAME("TComponent"))
+// What is registered under `key` (a borrowed reference), or null when nothing is.
+PyObject *reg_find(py::handle key);
 void reg_set(const char *key, py::handle value);
 // Convenience: the framework's element module `ui` (registered at start-up under "ui").
-inline py::object ui() { return reg("ui"); }
+inline py::object ui() { return reg(LV_NAME("ui")); }
 
 // ---------------------------------------------------------------------------------------------
 // Functions with text signatures
@@ -244,8 +265,8 @@ py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
 // as that Python error, unless __exit__ returns true.
 template <typename F>
 void with_context(py::handle cm, F &&body) {
-    py::object exit = cm.attr("__exit__");
-    cm.attr("__enter__")();
+    py::object exit = cm.attr(LV_NAME("__exit__"));
+    cm.attr(LV_NAME("__enter__"))();
     try {
         body();
     } catch (...) {

@@ -8,8 +8,18 @@ namespace {
 // (the same as str() for the usual values, but an enumeration member mixed with int or str
 // formats as its value).
 std::string ftext(py::handle v) {
-    py::str empty("");
-    PyObject *r = PyObject_Format(v.ptr(), empty.ptr());
+    if (PyUnicode_CheckExact(v.ptr())) {  // a plain str formats as itself
+        Py_ssize_t n = 0;
+        const char *c = PyUnicode_AsUTF8AndSize(v.ptr(), &n);
+        if (!c) throw py::error_already_set();
+        return std::string(c, static_cast<size_t>(n));
+    }
+    if (PyLong_CheckExact(v.ptr())) {  // and a plain int as its digits
+        long long i = PyLong_AsLongLong(v.ptr());
+        if (!(i == -1 && PyErr_Occurred())) return std::to_string(i);
+        PyErr_Clear();  // too big for a C integer: the interpreter writes it
+    }
+    PyObject *r = PyObject_Format(v.ptr(), LV_NAME("").ptr());
     if (!r) throw py::error_already_set();
     return text(py::reinterpret_steal<py::object>(r));
 }
@@ -91,28 +101,40 @@ py::object tc_exit(py::object self, py::object et, py::object ev, py::object tb)
     return py::none();
 }
 
-// The listener registered for one element event: reads the handler when the event fires.
-py::object event_listener(py::object component, py::object handler_name, py::object record,
-                          py::object e) {
+// The listeners of the five element events, one function each, bound to their component as a
+// method object: it reads the handler when the event fires and builds the event's own record.
+enum class Record { Mouse, Key };
+template <Record R>
+py::object dispatch_event(py::handle component, py::handle handler_name, py::handle e) {
     py::object handler = component.attr(handler_name);
-    py::object args = reg(text(record).c_str())(e);
-    return component.attr("_trigger_event")(handler, args);
+    py::object args = reg(R == Record::Mouse ? "TMouseEventArgs" : "TKeyEventArgs")(e);
+    return component.attr(LV_NAME("_trigger_event"))(handler, args);
+}
+py::object on_mousemove(py::object c, py::object e) {
+    return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseMove"), e);
+}
+py::object on_mousedown(py::object c, py::object e) {
+    return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseKeyDown"), e);
+}
+py::object on_mouseup(py::object c, py::object e) {
+    return dispatch_event<Record::Mouse>(c, LV_NAME("onMouseKeyUp"), e);
+}
+py::object on_keydown(py::object c, py::object e) {
+    return dispatch_event<Record::Key>(c, LV_NAME("onKeyDown"), e);
+}
+py::object on_keyup(py::object c, py::object e) {
+    return dispatch_event<Record::Key>(c, LV_NAME("onKeyUp"), e);
 }
 
 void tc_bind_events(py::object self) {
-    if (!truthy(get_attr(self, "ui", py::none()))) return;
-    static const char *const rows[][3] = {
-        {"mousemove", "onMouseMove", "TMouseEventArgs"},
-        {"mousedown", "onMouseKeyDown", "TMouseEventArgs"},
-        {"mouseup", "onMouseKeyUp", "TMouseEventArgs"},
-        {"keydown", "onKeyDown", "TKeyEventArgs"},
-        {"keyup", "onKeyUp", "TKeyEventArgs"},
-    };
-    py::object fn = reg("_event_listener");
-    for (const auto &row : rows) {
-        py::object listener = partial(fn, self, py::str(row[1]), py::str(row[2]));
-        self.attr("ui").attr("on")(py::str(row[0]), listener);
-    }
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    py::object on = el.attr(LV_NAME("on"));
+    on(LV_NAME("mousemove"), bound_listener(self, LV_NAME("_on_mousemove")));
+    on(LV_NAME("mousedown"), bound_listener(self, LV_NAME("_on_mousedown")));
+    on(LV_NAME("mouseup"), bound_listener(self, LV_NAME("_on_mouseup")));
+    on(LV_NAME("keydown"), bound_listener(self, LV_NAME("_on_keydown")));
+    on(LV_NAME("keyup"), bound_listener(self, LV_NAME("_on_keyup")));
 }
 
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
@@ -154,13 +176,13 @@ py::object tc_get_classname(py::object self) {
         .attr("__name__");
 }
 
-py::object tc_get_enabled(py::object self) { return self.attr("_enabled"); }
+py::object tc_get_enabled(py::object self) { return self.attr(LV_NAME("_enabled")); }
 void tc_set_enabled(py::object self, py::object v) {
-    if (eq(v, self.attr("_enabled"))) return;
-    self.attr("_enabled") = v;
+    if (eq(v, self.attr(LV_NAME("_enabled")))) return;
+    self.attr(LV_NAME("_enabled")) = v;
     apply_style(self);
     py::object comp = reg("TComponent");
-    py::object children = self.attr("children");
+    py::object children = self.attr(LV_NAME("children"));
     for (py::handle child : children) {
         if (is_instance(child, comp)) apply_style(child);
     }
@@ -168,9 +190,9 @@ void tc_set_enabled(py::object self, py::object v) {
 
 // Store-and-restyle properties.
 #define LV_STYLED_PROP(NAME, ATTR)                                                            \
-    py::object tc_get_##NAME(py::object self) { return self.attr(ATTR); }                     \
+    py::object tc_get_##NAME(py::object self) { return self.attr(LV_NAME(ATTR)); }            \
     void tc_set_##NAME(py::object self, py::object v) {                                       \
-        self.attr(ATTR) = v;                                                                   \
+        self.attr(LV_NAME(ATTR)) = v;                                                          \
         apply_style(self);                                                                     \
     }
 LV_STYLED_PROP(Visible, "_visible")
@@ -182,11 +204,11 @@ LV_STYLED_PROP(FontColor, "_font_color")
 LV_STYLED_PROP(Color, "_color")
 #undef LV_STYLED_PROP
 
-py::object tc_get_Align(py::object self) { return self.attr("_align"); }
+py::object tc_get_Align(py::object self) { return self.attr(LV_NAME("_align")); }
 void tc_set_Align(py::object self, py::object v) {
-    self.attr("_align") = v;
+    self.attr(LV_NAME("_align")) = v;
     apply_style(self);
-    self.attr("_trigger_layout")();
+    self.attr(LV_NAME("_trigger_layout"))();
 }
 
 bool ends_with_percent(py::handle v) {
@@ -194,16 +216,16 @@ bool ends_with_percent(py::handle v) {
     return !s.empty() && s.back() == '%';
 }
 
-py::object tc_get_Width(py::object self) { return self.attr("_width"); }
+py::object tc_get_Width(py::object self) { return self.attr(LV_NAME("_width")); }
 void tc_set_Width(py::object self, py::object v) {
-    self.attr("_width") = v;
-    if (!ends_with_percent(v)) self.attr("_width_r") = py::none();
+    self.attr(LV_NAME("_width")) = v;
+    if (!ends_with_percent(v)) self.attr(LV_NAME("_width_r")) = py::none();
     apply_style(self);
 }
-py::object tc_get_Height(py::object self) { return self.attr("_height"); }
+py::object tc_get_Height(py::object self) { return self.attr(LV_NAME("_height")); }
 void tc_set_Height(py::object self, py::object v) {
-    self.attr("_height") = v;
-    if (!ends_with_percent(v)) self.attr("_height_r") = py::none();
+    self.attr(LV_NAME("_height")) = v;
+    if (!ends_with_percent(v)) self.attr(LV_NAME("_height_r")) = py::none();
     apply_style(self);
 }
 
@@ -232,43 +254,107 @@ void tc_set_HeightR(py::object self, py::object v) {
 // ---------------------------------------------------------------------------------------------
 // Shared component helpers
 
+void register_slot_entry() {
+    // nothing registered (the framework has changed): every container is entered as a context
+    try {
+        py::object element = py::module_::import("nicegui.element").attr("Element");
+        py::object slot = py::module_::import("nicegui.slot").attr("Slot");
+        py::object enter = element.attr("__dict__")[py::str("__enter__")];
+        py::object exit = element.attr("__dict__")[py::str("__exit__")];
+        py::object slot_dict = slot.attr("__dict__");
+        if (!slot_dict.contains("get_stack") || !slot_dict.contains("prune_stack")) return;
+        reg_set("_element_enter", enter);
+        reg_set("_element_exit", exit);
+        reg_set("_slot_get_stack", slot.attr("get_stack"));
+        reg_set("_slot_prune_stack", slot.attr("prune_stack"));
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) &&
+            !e.matches(PyExc_KeyError)) {
+            throw;
+        }
+    }
+}
+
+bool enter_slot(py::handle element, SlotEntry &entry) {
+    PyObject *enter = reg_find(LV_NAME("_element_enter"));
+    if (!enter) return false;
+    PyTypeObject *type = Py_TYPE(element.ptr());
+    if (_PyType_Lookup(type, LV_NAME("__enter__").ptr()) != enter ||
+        _PyType_Lookup(type, LV_NAME("__exit__").ptr()) != reg_find(LV_NAME("_element_exit"))) {
+        return false;
+    }
+    py::object slot = element.attr(LV_NAME("default_slot"));
+    py::object stack = reg(LV_NAME("_slot_get_stack"))();
+    if (!PyList_CheckExact(stack.ptr())) return false;
+    Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
+    if (n > 0 && PyList_GET_ITEM(stack.ptr(), n - 1) == slot.ptr()) return true;  // already current
+    if (PyList_Append(stack.ptr(), slot.ptr()) < 0) throw py::error_already_set();
+    entry.stack = std::move(stack);
+    return true;
+}
+
+void leave_slot(SlotEntry &entry) {
+    if (!entry.stack) return;
+    py::object stack = std::move(entry.stack);
+    // as the slot's __exit__: the top of the stack goes, and an emptied stack is dropped
+    Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
+    if (n > 0 && PyList_SetSlice(stack.ptr(), n - 1, n, nullptr) < 0) throw py::error_already_set();
+    if (PyList_GET_SIZE(stack.ptr()) == 0) reg(LV_NAME("_slot_prune_stack"))();
+}
+
+py::object bound_listener(py::handle component, py::handle listener) {
+    // what types.MethodType(function, component) makes
+    PyObject *method = PyMethod_New(reg(listener).ptr(), component.ptr());
+    if (!method) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(method);
+}
+
 bool is_cell_parent(py::handle parent) {
     if (!PyDict_Check(parent.ptr())) return false;
-    int r = PyDict_Contains(parent.ptr(), py::str("owner").ptr());
+    int r = PyDict_Contains(parent.ptr(), LV_NAME("owner").ptr());
     if (r < 0) throw py::error_already_set();
     return r != 0;
 }
 
 void component_init(py::handle self, py::handle parent) {
-    py::none none;
-    self.attr("parent") = parent;
-    self.attr("children") = py::list();
-    self.attr("Tag") = 0;
-    for (const char *h : {"onClick", "onMouseMove", "onMouseKeyDown", "onMouseKeyUp", "onKeyDown",
-                          "onKeyUp", "_left", "_top", "_width", "_height", "_width_r",
-                          "_height_r"}) {
-        self.attr(h) = none;
-    }
-    self.attr("_font_name") = "Arial";
-    self.attr("_font_size") = 14;
-    self.attr("_font_color") = "black";
-    self.attr("_color") = none;
-    self.attr("_visible") = true;
-    self.attr("_enabled") = true;
-    self.attr("_align") = none;
+    // the common attributes, in their order; the names are made once
+    static PyObject *const none_attrs[] = {
+        intern_name("onClick"), intern_name("onMouseMove"), intern_name("onMouseKeyDown"),
+        intern_name("onMouseKeyUp"), intern_name("onKeyDown"), intern_name("onKeyUp"),
+        intern_name("_left"), intern_name("_top"), intern_name("_width"), intern_name("_height"),
+        intern_name("_width_r"), intern_name("_height_r")};
+    set_attr(self, LV_NAME("parent"), parent);
+    set_attr(self, LV_NAME("children"), py::list());
+    set_attr(self, LV_NAME("Tag"), py::int_(0));
+    for (PyObject *name : none_attrs) set_attr(self, name, Py_None);
+    set_attr(self, LV_NAME("_font_name"), LV_NAME("Arial"));
+    set_attr(self, LV_NAME("_font_size"), py::int_(14));
+    set_attr(self, LV_NAME("_font_color"), LV_NAME("black"));
+    set_attr(self, LV_NAME("_color"), Py_None);
+    set_attr(self, LV_NAME("_visible"), Py_True);
+    set_attr(self, LV_NAME("_enabled"), Py_True);
+    set_attr(self, LV_NAME("_align"), Py_None);
     if (!truthy(parent)) return;
-    if (is_cell_parent(parent)) {
-        parent[py::str("owner")].attr("children").attr("append")(self);
-    } else if (has_attr(parent, "children")) {
-        parent.attr("children").attr("append")(self);
+    py::object owner = py::reinterpret_borrow<py::object>(parent);
+    if (is_cell_parent(parent)) owner = owner[LV_NAME("owner")];
+    py::object children = get_attr(owner, LV_NAME("children"), py::handle());
+    if (!children.ptr()) {
+        // a cell parent's owner must have its list: its missing attribute is an error there
+        if (owner.ptr() != parent.ptr()) owner.attr(LV_NAME("children"));
+        return;
+    }
+    if (PyList_CheckExact(children.ptr())) {
+        if (PyList_Append(children.ptr(), self.ptr()) < 0) throw py::error_already_set();
+    } else {
+        children.attr(LV_NAME("append"))(self);
     }
 }
 
 py::object base_get_container(py::handle self) {
-    py::object parent = self.attr("parent");
-    if (is_cell_parent(parent)) return parent[py::str("ui")];
+    py::object parent = self.attr(LV_NAME("parent"));
+    if (is_cell_parent(parent)) return parent[LV_NAME("ui")];
     if (truthy(parent)) {
-        py::object pui = get_attr(parent, "ui", py::none());
+        py::object pui = get_attr(parent, LV_NAME("ui"), py::none());
         if (truthy(pui)) return pui;
     }
     // No parent element: the slot the framework is currently building into (a named slot such
@@ -278,12 +364,12 @@ py::object base_get_container(py::handle self) {
 }
 
 bool ancestor_disabled(py::handle self) {
-    py::object cur = self.attr("parent");
+    py::object cur = self.attr(LV_NAME("parent"));
     while (truthy(cur)) {
-        if (is_cell_parent(cur)) cur = cur[py::str("owner")];
-        py::object en = get_attr(cur, "_enabled", py::handle());
+        if (is_cell_parent(cur)) cur = cur[LV_NAME("owner")];
+        py::object en = get_attr(cur, LV_NAME("_enabled"), py::handle());
         if (en.ptr() && !truthy(en)) return true;
-        cur = get_attr(cur, "parent", py::none());
+        cur = get_attr(cur, LV_NAME("parent"), py::none());
     }
     return false;
 }
@@ -324,55 +410,89 @@ std::string join_css(const std::vector<std::string> &decls) {
     return out;
 }
 
+py::object parse_size(py::handle self, py::handle v) {
+    py::object rule = self.attr(LV_NAME("_parse_size"));
+    // the base rule itself, bound to this component: run without a call through the interpreter
+    if (PyMethod_Check(rule.ptr()) && PyMethod_GET_SELF(rule.ptr()) == self.ptr() &&
+        PyMethod_GET_FUNCTION(rule.ptr()) == reg_find(LV_NAME("_base_parse_size"))) {
+        return base_parse_size(v);
+    }
+    return rule(v);
+}
+
 // The disabled look only keeps the pointer away; an inert element (and everything inside it) also
 // takes no focus and no keyboard input, and looks the same. The attribute is present only while
 // the component is disabled.
 void set_inert(py::handle el, bool disabled) {
-    py::object props = get_attr(el, "props", py::none());
+    py::object props = get_attr(el, LV_NAME("props"), py::none());
     if (props.is_none()) return;
-    py::str key("inert");
+    py::handle key = LV_NAME("inert");
     if (disabled) {
         props[key] = true;
-    } else if (truthy(props.attr("__contains__")(key))) {
-        props.attr("pop")(key);
+        return;
     }
+    int present = PySequence_Contains(props.ptr(), key.ptr());
+    if (present < 0) throw py::error_already_set();
+    if (present) props.attr(LV_NAME("pop"))(key);
 }
 
-void base_apply_visual_style(py::handle self) {
-    py::object el = get_attr(self, "ui", py::none());
-    if (!truthy(el)) return;
+std::vector<std::string> base_style_declarations(py::handle self, bool *disabled_out) {
     std::vector<std::string> s;
-    s.reserve(12);
-    bool disabled = !truthy(self.attr("_enabled")) || ancestor_disabled(self);
+    s.reserve(14);
+    bool disabled = !truthy(self.attr(LV_NAME("_enabled"))) || ancestor_disabled(self);
+    if (disabled_out) *disabled_out = disabled;
     if (disabled) {
         s.emplace_back("pointer-events: none !important");
         s.emplace_back("opacity: 0.6 !important");
         s.emplace_back("filter: grayscale(100%) !important");
     } else {
-        py::object op = get_attr(self, "_opacity", py::int_(100));
+        py::object op = get_attr(self, LV_NAME("_opacity"), py::handle());
         s.emplace_back("pointer-events: auto");
-        s.emplace_back("opacity: " + ftext(py_div(op, py::float_(100.0))) + " !important");
+        // 100 / 100.0 is 1.0: the usual case needs no division
+        s.emplace_back(op.ptr() ? "opacity: " + ftext(py_div(op, py::float_(100.0))) + " !important"
+                                : std::string("opacity: 1.0 !important"));
         s.emplace_back("filter: none !important");
     }
-    s.emplace_back(truthy(self.attr("_visible")) ? "display: block" : "display: none !important");
-    py::object left = self.attr("_left");
+    s.emplace_back(truthy(self.attr(LV_NAME("_visible"))) ? "display: block"
+                                                          : "display: none !important");
+    py::object left = self.attr(LV_NAME("_left"));
     if (!left.is_none()) s.emplace_back("left: " + ftext(parse_size(self, left)));
-    py::object top = self.attr("_top");
+    py::object top = self.attr(LV_NAME("_top"));
     if (!top.is_none()) {
         s.emplace_back(PyUnicode_Check(top.ptr()) ? "top: " + ftext(top)
                                                    : "top: " + ftext(top) + "px");
     }
-    py::object width = self.attr("_width");
+    py::object width = self.attr(LV_NAME("_width"));
     if (truthy(width)) s.emplace_back("width: " + ftext(parse_size(self, width)));
-    py::object height = self.attr("_height");
+    py::object height = self.attr(LV_NAME("_height"));
     if (truthy(height)) s.emplace_back("height: " + ftext(parse_size(self, height)));
-    s.emplace_back("font-family: " + ftext(self.attr("_font_name")));
-    s.emplace_back("font-size: " + ftext(parse_size(self, self.attr("_font_size"))));
-    s.emplace_back("color: " + ftext(self.attr("_font_color")));
-    py::object color = self.attr("_color");
+    s.emplace_back("font-family: " + ftext(self.attr(LV_NAME("_font_name"))));
+    s.emplace_back("font-size: " + ftext(parse_size(self, self.attr(LV_NAME("_font_size")))));
+    s.emplace_back("color: " + ftext(self.attr(LV_NAME("_font_color"))));
+    py::object color = self.attr(LV_NAME("_color"));
     if (truthy(color)) s.emplace_back("background-color: " + ftext(color) + " !important");
-    el.attr("style")(join_css(s));
+    return s;
+}
+
+void style_with_base(py::handle self, py::handle el, const std::string &own, const char *remove) {
+    bool disabled = false;
+    std::string css = join_css(base_style_declarations(self, &disabled));
+    if (!own.empty()) {
+        css += "; ";
+        css += own;
+    }
+    if (remove) {
+        el.attr(LV_NAME("style"))(css, py::arg("remove") = remove);
+    } else {
+        el.attr(LV_NAME("style"))(css);
+    }
     set_inert(el, disabled);
+}
+
+void base_apply_visual_style(py::handle self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    style_with_base(self, el, std::string());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -387,9 +507,16 @@ void define_TKeyEventArgs() {
 }
 
 void define_TComponent() {
-    reg_set("_event_listener",
-            function("_event_listener", &event_listener, py::arg("component"),
-                     py::arg("handler_name"), py::arg("record"), py::arg("e")));
+    reg_set("_on_mousemove",
+            function("_on_mousemove", &on_mousemove, py::arg("component"), py::arg("e")));
+    reg_set("_on_mousedown",
+            function("_on_mousedown", &on_mousedown, py::arg("component"), py::arg("e")));
+    reg_set("_on_mouseup",
+            function("_on_mouseup", &on_mouseup, py::arg("component"), py::arg("e")));
+    reg_set("_on_keydown",
+            function("_on_keydown", &on_keydown, py::arg("component"), py::arg("e")));
+    reg_set("_on_keyup",
+            function("_on_keyup", &on_keyup, py::arg("component"), py::arg("e")));
     ClassBuilder("TComponent", py::tuple())
         .init(&tc_init, py::arg_v("parent", py::none()))
         .def("__enter__", &tc_enter)
@@ -416,6 +543,11 @@ void define_TComponent() {
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)
         .prop("HeightR", &tc_get_HeightR, &tc_set_HeightR)
         .build();
+    // the function behind the base size rule, as the instances' bound methods hold it
+    py::object rule = reg("TComponent").attr("__dict__")[py::str("_parse_size")];
+    if (PyInstanceMethod_Check(rule.ptr())) {
+        reg_set("_base_parse_size", PyInstanceMethod_GET_FUNCTION(rule.ptr()));
+    }
 }
 
 }  // namespace lv::core

@@ -67,6 +67,7 @@ void start_up(py::module_ m) {
     // 5: the page style sheet, shared by every page
     ui.attr("add_head_html")(kPageStyleSheet, py::arg("shared") = true);
     init_coroutine_type();
+    register_slot_entry();
     // 6: the class statements, in order
     make_enum("TMouseButton", members({{"mbLeft", py::int_(0)},
                                        {"mbMiddle", py::int_(1)},

@@ -16,9 +16,9 @@ void frame_on_create(py::object) {}
 // common routine writes "display: block", which would stack the content without its column
 // arrangement).
 void frame_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el) && truthy(self.attr("_visible"))) el.attr("style")("display: flex");
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    style_with_base(self, el, truthy(self.attr("_visible")) ? "display: flex" : "");
 }
 
 }  // namespace

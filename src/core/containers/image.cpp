@@ -60,7 +60,7 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
     in_container(self, [&] {
         py::object wrapper = ui().attr("element")("div");
         wrapper.attr("style")(kWrapperStyle);
-        wrapper.attr("classes")("cursor-pointer");
+        wrapper.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
         self.attr("wrapper") = wrapper;
         self.attr("ui") = wrapper;
         with_context(wrapper, [&] {
@@ -78,7 +78,7 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
             self.attr("child_layer") = layer;
         });
     });
-    self.attr("ui").attr("on")("click", self.attr("_internal_click_handler"));
+    self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_internal_click_handler"));
     py::object current = self.attr("_src");
     if (truthy(current)) self.attr("LoadImage")(current);
     apply_style(self);
@@ -201,8 +201,11 @@ py::object img_apply_align(py::object self) {
 }
 
 void img_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
     py::object wrapper = get_attr(self, "wrapper", py::handle());
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    // the wrapper is the image's element: its base declarations and alignment go in one call
+    bool one_call = wrapper.ptr() && wrapper.is(el) && truthy(el);
+    if (!one_call) base_apply_visual_style(self);
     if (!wrapper.ptr()) return;
     py::object align = self.attr("_apply_align")();
     py::object img = get_attr(self, "img_obj", py::handle());
@@ -217,7 +220,11 @@ void img_apply_visual_style(py::object self) {
             props[py::str("fit")] = fit;
         }
     }
-    wrapper.attr("style")(align);
+    if (one_call) {
+        style_with_base(self, wrapper, text(align));
+    } else {
+        wrapper.attr("style")(align);
+    }
 }
 
 

@@ -62,11 +62,10 @@ void lb_apply_style(py::object) {}
 // The common style routine, then the layout's own display again while it is shown: the common
 // routine writes "display: block", which would turn a row, column or grid into a plain block.
 void lb_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = get_attr(self, "ui", py::none());
-    if (!truthy(el) || !truthy(self.attr("_visible"))) return;
-    const char *display = own_display(self);
-    if (display) el.attr("style")(std::string("display: ") + display);
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    const char *display = truthy(self.attr("_visible")) ? own_display(self) : nullptr;
+    style_with_base(self, el, display ? std::string("display: ") + display : std::string());
 }
 
 // ---------------------------------------------------------------------------------------------

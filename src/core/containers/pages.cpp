@@ -71,7 +71,7 @@ void pc_init(py::object self, py::object parent) {
     });
     py::object col = self.attr("ui");
     with_context(col, [&] {
-        py::object tabs = ui().attr("tabs")().attr("classes")("w-full");
+        py::object tabs = ui().attr("tabs")().attr(LV_NAME("classes"))(LV_NAME("w-full"));
         tabs.attr("on")("update:model-value", self.attr("_handle_tab_change"));
         self.attr("tabs_ui") = tabs;
         py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());
@@ -216,16 +216,23 @@ void pc_set_active_page_index(py::object self, py::object index) {
 }
 
 void pc_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = self.attr("ui");
+    py::object el = self.attr(LV_NAME("ui"));
     if (!truthy(el)) return;
-    self.attr("_update_tabs")();
-    // A hidden page control disappears; a shown one is a column.
-    if (truthy(self.attr("_visible"))) {
-        el.attr("style")("display: flex !important; flex-direction: column !important;");
-    } else {
-        el.attr("style")("display: none !important; flex-direction: column !important;");
+    bool disabled = false;
+    std::vector<std::string> base = base_style_declarations(self, &disabled);
+    try {
+        self.attr("_update_tabs")();
+    } catch (...) {
+        el.attr("style")(join_css(base));  // the element keeps the look of the state it is in
+        set_inert(el, disabled);
+        throw;
     }
+    // A hidden page control disappears; a shown one is a column.
+    base.emplace_back(truthy(self.attr("_visible"))
+                          ? "display: flex !important; flex-direction: column !important;"
+                          : "display: none !important; flex-direction: column !important;");
+    el.attr("style")(join_css(base));
+    set_inert(el, disabled);
     py::object colour = self.attr("_color");
     py::object panels = self.attr("panels_ui");
     if (truthy(colour) && truthy(panels)) {

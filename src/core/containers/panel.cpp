@@ -83,8 +83,7 @@ py::object panel_get_container(py::object self) {
 }
 
 void panel_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = get_attr(self, "ui", py::none());
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (el.is_none()) return;
     if (truthy(self.attr("_sizeable"))) {
         el.attr("classes")("mirk-panel-resizable");
@@ -106,7 +105,11 @@ void panel_apply_visual_style(py::object self) {
     if (eq(self.attr("_align"), py::str("alClient"))) {
         s.emplace_back("width: 100% !important; height: 100% !important; top: 0; left: 0");
     }
-    el.attr("style")(join_css(s));
+    if (truthy(el)) {
+        style_with_base(self, el, join_css(s));
+    } else {
+        el.attr("style")(join_css(s));
+    }
 }
 
 py::object panel_get_visible(py::object self) { return self.attr("_visible"); }

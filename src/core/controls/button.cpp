@@ -6,14 +6,15 @@ namespace {
 
 void button_init(py::object self, py::object parent, py::object caption, py::object on_click) {
     component_init(self, parent);
-    self.attr("_caption") = caption;
-    self.attr("_shape") = reg("TButtonShape").attr("Rectangle");
-    self.attr("onClick") = on_click;
+    self.attr(LV_NAME("_caption")) = caption;
+    self.attr(LV_NAME("_shape")) = reg(LV_NAME("TButtonShape")).attr(LV_NAME("Rectangle"));
+    self.attr(LV_NAME("onClick")) = on_click;
     in_container(self, [&] {
-        self.attr("ui") =
-            ui().attr("button")(self.attr("_caption"), py::arg("on_click") = self.attr("_click"));
+        self.attr(LV_NAME("ui")) =
+            ui().attr(LV_NAME("button"))(self.attr(LV_NAME("_caption")),
+                                         py::arg("on_click") = self.attr(LV_NAME("_click")));
     });
-    self.attr("_bind_events")();
+    self.attr(LV_NAME("_bind_events"))();
     apply_style(self);
 }
 
@@ -21,27 +22,28 @@ void button_init(py::object self, py::object parent, py::object caption, py::obj
 // read at click time and gets the sender, or nothing when that call raises TypeError.
 void button_click(py::object self, py::object /*e*/) {
     if (!effectively_enabled(self)) return;
-    py::object handler = self.attr("onClick");
+    py::object handler = self.attr(LV_NAME("onClick"));
     if (!truthy(handler)) return;
     call_with_sender(handler, self);
 }
 
 // The corner rule of a shape.
 const char *shape_rule(py::handle shape) {
-    py::object shapes = reg("TButtonShape");
-    if (eq(shape, shapes.attr("RoundRect"))) return "border-radius: 15px !important;";
-    if (eq(shape, shapes.attr("Circle"))) return "border-radius: 50% !important; aspect-ratio: 1/1;";
+    py::object shapes = reg(LV_NAME("TButtonShape"));
+    if (eq(shape, shapes.attr(LV_NAME("RoundRect")))) return "border-radius: 15px !important;";
+    if (eq(shape, shapes.attr(LV_NAME("Circle")))) {
+        return "border-radius: 50% !important; aspect-ratio: 1/1;";
+    }
     return "border-radius: 0px !important;";
 }
 
 void button_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = get_attr(self, "ui", py::none());
-    if (el.is_none()) return;
-    py::object shape = self.attr("_shape");
-    std::string css = "color: " + text(self.attr("_font_color")) + " !important; ";
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    py::object shape = self.attr(LV_NAME("_shape"));
+    std::string css = "color: " + text(self.attr(LV_NAME("_font_color"))) + " !important; ";
     css += shape_rule(shape);
-    el.attr("style")(css);
+    style_with_base(self, el, css);
 }
 
 py::object button_get_caption(py::object self) { return self.attr("_caption"); }

@@ -16,7 +16,7 @@ void checkbox_init(py::object self, py::object parent, py::object caption) {
         py::object el = ui().attr("checkbox")(self.attr("_caption"),
                                               py::arg("on_change") = self.attr("_handle_change"));
         self.attr("ui") = el.attr("props")("dense");
-        self.attr("ui").attr("on")("click", self.attr("_handle_click"));
+        self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_handle_click"));
     });
     apply_style(self);
 }
@@ -113,15 +113,14 @@ void radio_handle_change(py::object self, py::object e) {
 }
 
 void radio_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object el = get_attr(self, "ui", py::none());
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     std::string css = "font-family: " + text(self.attr("_font_name")) +
                       "; font-size: " + text(parse_size(self, self.attr("_font_size"))) +
                       "; color: " + text(self.attr("_font_color")) + "; white-space: normal; ";
     if (truthy(self.attr("_visible"))) css += "display: inline-flex; ";
     css += "align-items: center; ";
-    el.attr("style")(css);
+    style_with_base(self, el, css);
 }
 
 py::object radio_get_checked(py::object self) { return py::bool_(radio_is_checked(self)); }

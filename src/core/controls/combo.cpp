@@ -14,7 +14,7 @@ void combo_init(py::object self, py::object parent, py::object items) {
     self.attr("onChange") = py::none();
     in_container(self, [&] {
         py::object el = ui().attr("select")(items, py::arg("on_change") = self.attr("_on_change"));
-        el.attr("classes")("w-full");
+        el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         self.attr("ui") = el;
         el.attr("props")("outlined dense");
     });
@@ -64,7 +64,7 @@ void grid_init(py::object self, py::object parent, py::object columns) {
             records.append(col);
         }
         py::object el = ui().attr("table")(py::arg("columns") = records, py::arg("rows") = py::list());
-        el.attr("classes")("w-full");
+        el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         self.attr("ui") = el;
     });
     apply_style(self);
@@ -77,10 +77,15 @@ void grid_set_data(py::object self, py::object rows) {
 }
 
 void grid_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    if (!has_attr(self, "ui")) return;
+    py::object el = get_attr(self, LV_NAME("ui"), py::handle());
+    if (!el.ptr()) return;
     // The stored font size goes in as it is (not through the size rule) and wins by !important.
-    self.attr("ui").attr("style")("font-size: " + text(self.attr("_font_size")) + "px !important;");
+    std::string own = "font-size: " + text(self.attr("_font_size")) + "px !important;";
+    if (!truthy(el)) {
+        el.attr("style")(own);  // an element that tests false: its own declarations alone
+        return;
+    }
+    style_with_base(self, el, own);
 }
 
 }  // namespace

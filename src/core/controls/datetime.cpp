@@ -38,8 +38,9 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
         field.attr("props")("readonly outline dense");
         with_context(field.attr("add_slot")("append"), [&] {
             py::object icon = ui().attr("icon")(kind.icon);
-            icon.attr("classes")("cursor-pointer");
-            self.attr("icon") = icon.attr("on")("click", self.attr("_open_picker"));
+            icon.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
+            self.attr("icon") =
+                icon.attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_open_picker"));
             py::object popup;
             if (truthy(self.attr("PopupCentered"))) {
                 popup = ui().attr("dialog")();
@@ -58,7 +59,7 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                     picker.attr("bind_value")(field);
                     picker.attr("style")("width: 100%");
                     self.attr(kind.picker_attr) =
-                        picker.attr("on")("change", self.attr("_close_picker"));
+                        picker.attr(LV_NAME("on"))(LV_NAME("change"), self.attr("_close_picker"));
                 });
             });
         });
@@ -89,10 +90,10 @@ void handle_change(py::object self, py::object /*e*/) {
 // field's disabled state does not reach it: the picker is made inert together with the field.
 template <const PickerKind &K>
 void apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    py::object field = get_attr(self, "ui", py::none());
+    py::object field = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(field)) return;
-    field.attr("style")("font-family: " + text(self.attr("_font_name")) + "; font-size: " +
+    style_with_base(self, field,
+                    "font-family: " + text(self.attr("_font_name")) + "; font-size: " +
                         text(parse_size(self, self.attr("_font_size"))) + "; color: " +
                         text(self.attr("_font_color")) + "; ");
     py::object picker = get_attr(self, K.picker_attr, py::none());

@@ -69,10 +69,55 @@ void row_click(py::object listbox, py::object index, py::object /*e*/) {
     listbox.attr("_on_item_click")(index);
 }
 
+// The rows of the last rebuild, as the list box keeps them in `_rows`: one (row, string, style)
+// tuple per row, in the list's order.
+py::list kept_rows(py::handle self, py::handle children) {
+    py::object rows = get_attr(self, "_rows", py::none());
+    if (!PyList_Check(rows.ptr()) || !PyList_Check(children.ptr())) return py::list();
+    Py_ssize_t n = PyList_GET_SIZE(rows.ptr());
+    if (PyList_GET_SIZE(children.ptr()) != n) return py::list();
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject *entry = PyList_GET_ITEM(rows.ptr(), i);
+        if (!PyTuple_Check(entry) || PyTuple_GET_SIZE(entry) != 3 ||
+            PyTuple_GET_ITEM(entry, 0) != PyList_GET_ITEM(children.ptr(), i)) {
+            return py::list();
+        }
+    }
+    return py::reinterpret_borrow<py::list>(rows);
+}
+
+// A row can stay when it shows the same text with the same style. Only plain strings are
+// compared: any other value is shown by its text, which may have changed since.
+bool row_unchanged(py::handle entry, py::handle s, py::handle style) {
+    PyObject *shown = PyTuple_GET_ITEM(entry.ptr(), 1);
+    if (!PyUnicode_CheckExact(shown) || !PyUnicode_CheckExact(s.ptr())) return false;
+    if (shown != s.ptr() && !eq(shown, s)) return false;
+    PyObject *had = PyTuple_GET_ITEM(entry.ptr(), 2);
+    return had == style.ptr() || eq(had, style);
+}
+
+// Builds one row with its label at the end of the list (the list is the current context).
+py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle style) {
+    py::object click = partial(reg("_listbox_row_click"), self, index);
+    py::object row = ui().attr("item")(py::arg("on_click") = click);
+    row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
+    row.attr("style")(style);
+    with_context(row, [&] {
+        py::object label = ui().attr("label")(s);
+        label.attr(LV_NAME("classes"))(LV_NAME("w-full"));
+        label.attr("style")("color: inherit;");
+    });
+    return row;
+}
+
+// The rebuild: the rows show the strings with the selection, the row height, the selection
+// colours and the font as they are now. Rows of the last rebuild that would be built exactly as
+// they are stay; the others are replaced in place, so the list ends up row for row as if it had
+// been cleared and built anew (an Add builds one row, a new selection two).
 void listbox_refresh_items(py::object self) {
     py::object list = self.attr("list_container");
-    // Everything taken from the list box's settings is worked out before the old rows go, so
-    // that a setting that cannot be used leaves the rows on the page as they were.
+    // Everything taken from the list box's settings is worked out before any row goes, so that
+    // a setting that cannot be used leaves the rows on the page as they were.
     py::list strings = self.attr("Items").attr("Strings");
     py::object selected = self.attr("_selected_index");
     py::object height = self.attr("_item_height");
@@ -87,25 +132,65 @@ void listbox_refresh_items(py::object self) {
         font = " font-family: " + text(self.attr("_font_name")) +
                "; font-size: " + text(parse_size(self, self.attr("_font_size"))) + ";";
     }
-    list.attr("clear")();
-    with_context(list, [&] {
-        py::object click = reg("_listbox_row_click");
-        Py_ssize_t i = 0;
-        for (py::handle s : strings) {
-            py::int_ index(i++);
-            bool is_sel = eq(index, selected);
-            const std::string &bg = is_sel ? sel_bg : std::string("background-color: transparent;");
-            const std::string &fg = is_sel ? sel_fg : std::string("color: inherit;");
-            py::object row = ui().attr("item")(py::arg("on_click") = partial(click, self, index));
-            row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
-            row.attr("style")(bg + " " + fg + " " + h + font);
-            with_context(row, [&] {
-                py::object label = ui().attr("label")(s);
-                label.attr("classes")("w-full");
-                label.attr("style")("color: inherit;");
-            });
+    // the row styles, made once per rebuild: every row but the selected one has the same
+    py::str plain_style("background-color: transparent; color: inherit; " + h + font);
+    py::str selected_style(sel_bg + " " + sel_fg + " " + h + font);
+    // a plain integer selection is compared as a number; anything else by the interpreter
+    Py_ssize_t selected_at = -1;
+    bool plain_selection = PyLong_CheckExact(selected.ptr());
+    if (plain_selection) {
+        int overflow = 0;
+        long long v = PyLong_AsLongLongAndOverflow(selected.ptr(), &overflow);
+        if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+        selected_at = overflow || v < 0 ? -1 : static_cast<Py_ssize_t>(v);
+    }
+
+    py::object children = list.attr("default_slot").attr("children");
+    py::list rows = kept_rows(self, children);
+    if (PyList_GET_SIZE(rows.ptr()) == 0) list.attr("clear")();  // unknown rows: start afresh
+    // what is left from position `from` on goes
+    auto drop_from = [&](Py_ssize_t from) {
+        py::list now = py::reinterpret_borrow<py::list>(children);
+        if (from == 0 && PyList_GET_SIZE(now.ptr()) > 0) list.attr("clear")();
+        for (Py_ssize_t i = PyList_GET_SIZE(now.ptr()) - 1; i >= from; --i) {
+            list.attr("remove")(py::reinterpret_borrow<py::object>(PyList_GET_ITEM(now.ptr(), i)));
         }
-    });
+        if (PyList_SetSlice(rows.ptr(), from, PyList_GET_SIZE(rows.ptr()), nullptr) < 0) {
+            throw py::error_already_set();
+        }
+    };
+    Py_ssize_t pos = 0;
+    try {
+        with_context(list, [&] {
+            for (py::handle s : strings) {
+                bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
+                py::handle style = is_sel ? selected_style : plain_style;
+                Py_ssize_t kept = PyList_GET_SIZE(rows.ptr());
+                if (pos < kept && row_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s, style)) {
+                    ++pos;
+                    continue;
+                }
+                py::object row = build_row(self, s, py::int_(pos), style);
+                py::tuple entry = py::make_tuple(row, s, style);
+                if (pos < kept) {
+                    py::handle old_row = PyTuple_GET_ITEM(PyList_GET_ITEM(rows.ptr(), pos), 0);
+                    list.attr("remove")(old_row);
+                    row.attr("move")(py::arg("target_index") = pos);
+                    rows[pos] = entry;
+                } else {
+                    rows.append(entry);
+                }
+                ++pos;
+            }
+        });
+        drop_from(pos);
+    } catch (...) {
+        // as a rebuild that stopped here: the rows before this one stay, nothing follows them
+        drop_from(pos);
+        self.attr("_rows") = rows;
+        throw;
+    }
+    self.attr("_rows") = rows;
     if (truthy(get_attr(self, "ui", py::none()))) self.attr("ui").attr("update")();
 }
 
@@ -118,23 +203,26 @@ void listbox_on_item_click(py::object self, py::object index) {
 }
 
 void listbox_apply_visual_style(py::object self) {
-    base_apply_visual_style(self);
-    if (!has_attr(self, "ui")) return;
+    py::object el = get_attr(self, LV_NAME("ui"), py::handle());
+    if (!el.ptr()) return;
     py::object height = self.attr("_height");
     py::object width = self.attr("_width");
     py::object h = parse_size(self, truthy(height) ? height : py::int_(150));
     py::object w = parse_size(self, truthy(width) ? width : py::int_(200));
-    self.attr("ui").attr("style")("height: " + text(h) + "; width: " + text(w) + ";");
+    std::string own = "height: " + text(h) + "; width: " + text(w) + ";";
+    if (!truthy(el)) {
+        el.attr("style")(own);  // an element that tests false: its own declarations alone
+        return;
+    }
+    style_with_base(self, el, own);
 }
 
 void listbox_bind_events(py::object self) {
     reg("TComponent").attr("_bind_events")(self);
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;
-    py::object fn = reg("_event_listener");
-    el.attr("on")("mouseup", partial(fn, self, py::str("onMouseKeyUp"), py::str("TMouseEventArgs")));
-    el.attr("on")("mousedown",
-                  partial(fn, self, py::str("onMouseKeyDown"), py::str("TMouseEventArgs")));
+    el.attr("on")("mouseup", bound_listener(self, LV_NAME("_on_mouseup")));
+    el.attr("on")("mousedown", bound_listener(self, LV_NAME("_on_mousedown")));
 }
 
 py::object listbox_get_item_index(py::object self) {

@@ -28,7 +28,7 @@ void slide_init(py::object self, py::object parent) {
         py::object el = ui().attr("slider")(py::arg("min") = self.attr("_min"),
                                             py::arg("max") = self.attr("_max"),
                                             py::arg("value") = self.attr("_value"));
-        el.attr("classes")("w-full");
+        el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         el.attr("props")("selection-color=primary");
         self.attr("ui") = el;
         el.attr("on")("update:model-value", self.attr("_handle_change"), py::arg("throttle") = 0.1);
@@ -86,7 +86,7 @@ void progress_init(py::object self, py::object parent) {
     self.attr("_bar_color") = "primary";
     in_container(self, [&] {
         py::object el = ui().attr("linear_progress")(py::arg("value") = 0);
-        el.attr("classes")("w-full");
+        el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         self.attr("ui") = el;
     });
     self.attr("_trigger_layout")();

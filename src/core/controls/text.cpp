@@ -10,30 +10,30 @@ namespace {
 
 void label_init(py::object self, py::object parent, py::object caption, py::object on_click) {
     component_init(self, parent);
-    self.attr("_caption") = caption;
-    self.attr("onClick") = on_click;
+    self.attr(LV_NAME("_caption")) = caption;
+    self.attr(LV_NAME("onClick")) = on_click;
     in_container(self, [&] {
-        py::object el = ui().attr("label")(self.attr("_caption"));
-        self.attr("ui") = el;
-        el.attr("on")("click", self.attr("_handle_click"));
-        el.attr("classes")("cursor-pointer");
+        py::object el = ui().attr(LV_NAME("label"))(self.attr(LV_NAME("_caption")));
+        self.attr(LV_NAME("ui")) = el;
+        el.attr(LV_NAME("on"))(LV_NAME("click"), self.attr(LV_NAME("_handle_click")));
+        el.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
     });
     apply_style(self);
 }
 
 // No enabled check of its own: a disabled label's look keeps pointer events away.
 void label_handle_click(py::object self, py::object /*e*/) {
-    py::object handler = self.attr("onClick");
+    py::object handler = self.attr(LV_NAME("onClick"));
     if (truthy(handler)) call_with_sender(handler, self);
 }
 
 void label_apply_visual_style(py::object self) { base_apply_visual_style(self); }
 
-py::object label_get_caption(py::object self) { return self.attr("_caption"); }
+py::object label_get_caption(py::object self) { return self.attr(LV_NAME("_caption")); }
 void label_set_caption(py::object self, py::object v) {
-    self.attr("_caption") = v;
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) el.attr("text") = v;
+    self.attr(LV_NAME("_caption")) = v;
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (truthy(el)) el.attr(LV_NAME("text")) = v;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -41,33 +41,37 @@ void label_set_caption(py::object self, py::object v) {
 
 void edit_init(py::object self, py::object parent, py::object text_value) {
     component_init(self, parent);
-    self.attr("_text") = text_value;
-    self.attr("onChange") = py::none();
+    self.attr(LV_NAME("_text")) = text_value;
+    self.attr(LV_NAME("onChange")) = py::none();
     in_container(self, [&] {
-        py::object el = ui().attr("input")(py::arg("value") = self.attr("_text"));
-        self.attr("ui") = el.attr("classes")("w-full");
+        py::object el = ui().attr(LV_NAME("input"))(py::arg("value") = self.attr(LV_NAME("_text")));
+        self.attr(LV_NAME("ui")) = el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
     });
     apply_style(self);
-    self.attr("ui").attr("value") = self.attr("_text");
-    self.attr("ui").attr("on")("change", self.attr("_change"));
+    self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = self.attr(LV_NAME("_text"));
+    self.attr(LV_NAME("ui")).attr(LV_NAME("on"))(LV_NAME("change"), self.attr(LV_NAME("_change")));
 }
 
 void edit_apply_visual_style(py::object self) { base_apply_visual_style(self); }
 
-py::object edit_get_text(py::object self) { return self.attr("ui").attr("value"); }
-void edit_set_text(py::object self, py::object v) { self.attr("ui").attr("value") = v; }
+py::object edit_get_text(py::object self) {
+    return self.attr(LV_NAME("ui")).attr(LV_NAME("value"));
+}
+void edit_set_text(py::object self, py::object v) {
+    self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = v;
+}
 
 // The element's "change" event (the browser reports it when an edited input loses the focus or
 // Enter is pressed). Its argument carries no value of its own: the element's value is taken.
 void edit_change(py::object self, py::object e) {
     if (!effectively_enabled(self)) return;
-    py::object value = get_attr(e, "value", py::none());
+    py::object value = get_attr(e, LV_NAME("value"), py::none());
     if (value.is_none()) {
-        py::object el = self.attr("ui");
-        if (has_attr(el, "value")) value = el.attr("value");
+        py::object el = self.attr(LV_NAME("ui"));
+        if (has_attr(el, "value")) value = el.attr(LV_NAME("value"));
     }
-    self.attr("_text") = value;
-    py::object handler = self.attr("onChange");
+    self.attr(LV_NAME("_text")) = value;
+    py::object handler = self.attr(LV_NAME("onChange"));
     if (truthy(handler)) handler(self);  // no fallback: a handler must take the sender
 }
 

@@ -1,0 +1,112 @@
+"""A restyle gives each element its final style in one style call.
+
+Components whose style routine adds declarations of their own to their element send them in the
+same call as the base routine's: one change reaches the element instead of two, and the element
+ends up with the style that the base routine's call followed by a call with the component's own
+declarations gives, property for property and in the same order.
+"""
+from __future__ import annotations
+
+import pytest
+from nicegui import ui
+from nicegui.style import Style
+from nicegui.testing import User
+
+from lumvane.Lumvanemirk import (TButton, TButtonShape, TComponent, TDateComboBox, TForm, TFrame, TGridLayout,
+                                 THLayout, TImage, TListBox, TPageControl, TPanel, TRadioButton, TStringGrid,
+                                 TTabSheet, TTimeComboBox, TVLayout)
+
+
+def page_control(form):
+    pages = TPageControl(form)
+    TTabSheet(pages, 'One')
+    return pages
+
+
+def shaped(shape):
+    def make(form):
+        button = TButton(form, 'B')
+        button.Shape = shape
+        return button
+    return make
+
+
+def aligned_image(form):
+    image = TImage(form)
+    image.Align = 'alTop'
+    return image
+
+
+COMPONENTS = {
+    'button': shaped(TButtonShape.Rectangle),
+    'round button': shaped(TButtonShape.RoundRect),
+    'circle button': shaped(TButtonShape.Circle),
+    'radio button': lambda form: TRadioButton(form, 'R'),
+    'date field': TDateComboBox,
+    'time field': TTimeComboBox,
+    'panel': TPanel,
+    'image': aligned_image,
+    'page control': page_control,
+    'list box': TListBox,
+    'string grid': TStringGrid,
+    'frame': TFrame,
+    'row layout': THLayout,
+    'column layout': TVLayout,
+    'grid layout': TGridLayout,
+}
+
+RESTYLES = [('Left', 5), ('Top', '3em'), ('FontColor', 'blue'), ('FontSize', 20), ('Color', 'red'),
+            ('Enabled', False), ('Enabled', True), ('Left', 7)]
+# the layouts' Color goes to their own layout style, not to the style routine
+OWN_COLOR = {'row layout', 'column layout', 'grid layout'}
+
+
+class Recorder:
+    """Every style call, as (element, add, remove); `applying` False only records."""
+
+    def __init__(self, monkeypatch) -> None:
+        self.calls: list = []
+        self.applying = True
+        original = Style.__call__
+
+        def record(style, add=None, *, remove=None, replace=None):
+            self.calls.append((style.element, add, remove))
+            if self.applying:
+                return original(style, add, remove=remove, replace=replace)
+            return style.element
+        monkeypatch.setattr(Style, '__call__', record)
+
+    def of(self, element) -> list:
+        return [(add, remove) for el, add, remove in self.calls if el is element]
+
+
+@pytest.mark.parametrize('kind', COMPONENTS)
+async def test_each_restyle_is_one_call_with_the_style_of_two(user: User, monkeypatch, kind) -> None:
+    make = COMPONENTS[kind]
+    made = {}
+
+    @ui.page('/')
+    def index() -> None:
+        made['component'] = make(TForm())
+
+    await user.open('/')
+    component = made['component']
+    element = component.ui
+    recorder = Recorder(monkeypatch)
+    for name, value in RESTYLES:
+        if name == 'Color' and kind in OWN_COLOR:
+            continue
+        before = dict(element.style)
+        start = len(recorder.calls)
+        setattr(component, name, value)
+        calls = [(add, remove) for el, add, remove in recorder.calls[start:] if el is element]
+        assert len(calls) == 1, name
+        (text, remove), = calls
+        # the base routine's declarations for the same state, recorded without being applied
+        recorder.applying = False
+        TComponent._apply_visual_style(component)
+        recorder.applying = True
+        (_, base, _), = recorder.calls[-1:]
+        assert text == base or text.startswith(base + '; '), name
+        expected = Style.update_dict(Style.update_dict(before, base), text[len(base) + 2:], remove)
+        assert list(element.style.items()) == list(expected.items()), name
