@@ -1,20 +1,21 @@
 """Test set-up shared by the whole suite.
 
-In-process tests use NiceGUI's simulated client: the ``user`` fixture (pages are
-defined in the tests with ``@ui.page``; ``main_file`` is empty in pyproject.toml).
+In-process tests use NiceGUI's simulated client: the ``user`` fixture, and ``page`` to open a
+page with a form (``main_file`` is empty in pyproject.toml; pages are registered by the tests).
 Browser tests use ``browser_page`` (a fresh page of the headless system Chromium)
 together with ``serve_app`` / ``module_serve_app`` (an application script served in a
 subprocess); they carry the ``browser`` marker and are skipped when Chromium is missing.
 """
 from __future__ import annotations
 
+import functools
 import sys
 from collections.abc import Callable, Iterator
 from pathlib import Path
 
 import pytest
 
-from helpers import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, AppServer
+from helpers import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, AppServer, open_form_page
 
 pytest_plugins = ['nicegui.testing.user_plugin']
 
@@ -108,22 +109,17 @@ def module_serve_app(tmp_path_factory: pytest.TempPathFactory) -> Iterator[Calla
 
 
 @pytest.fixture
-def build(user):
-    """``await build(fn)`` opens a page whose form is handed to ``fn``; returns what ``fn`` returns."""
-    from nicegui import ui  # pylint: disable=import-outside-toplevel
+def page(user):
+    """``await page(build)`` opens '/' with a new form handed to ``build`` and returns what
+    ``build`` returns; ``await page()`` opens an empty page (see ``helpers.open_form_page``)."""
+    return functools.partial(open_form_page, user)
 
-    from lumvane.Lumvanemirk import TForm  # pylint: disable=import-outside-toplevel
 
-    async def run(fn):
-        made = {}
-
-        @ui.page('/')
-        def index():
-            made['result'] = fn(TForm())
-
-        await user.open('/')
-        return made['result']
-    return run
+@pytest.fixture
+async def client(page, user):
+    """An open empty page; tests enter it (``with client:``) to build elements."""
+    await page()
+    return user.client
 
 
 @pytest.fixture

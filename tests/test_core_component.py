@@ -6,24 +6,13 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from core_support import Box, Plain, form_page, plain_parent, style_of
+from helpers.components import Box, Plain, plain_parent, style_of
 from lumvane.Lumvanemirk import TComponent, TForm
 
 DEFAULT_STYLE = {
     'pointer-events': 'auto', 'opacity': '1.0 !important', 'filter': 'none !important', 'display': 'block',
     'font-family': 'Arial', 'font-size': '14px', 'color': 'black',
 }
-
-
-@pytest.fixture
-async def client(user: User):
-    """An open page; tests enter it (`with client:`) to build elements."""
-    @ui.page('/')
-    def _page():
-        pass
-
-    await user.open('/')
-    return user.client
 
 
 class Fancy(float):
@@ -467,11 +456,12 @@ class CountingColumn(ui.column):
         return super().__enter__()
 
 
-async def test_elements_land_in_their_container_whatever_slot_is_current(user: User) -> None:
+async def test_elements_land_in_their_container_whatever_slot_is_current(page) -> None:
     from nicegui.slot import Slot
     from lumvane.Lumvanemirk import TButton, TLabel
 
-    def build(form, made):
+    def build(form):
+        made = {}
         depth = len(Slot.get_stack())
         with form.ui:  # the container's slot is already the current one
             made['a'] = TLabel(form, 'a')
@@ -485,8 +475,9 @@ async def test_elements_land_in_their_container_whatever_slot_is_current(user: U
             holder.ui = CountingColumn()
         made['c'] = TLabel(holder, 'c')  # built through the container's own __enter__
         made.update(form=form, other=other, holder=holder, depth=depth, after=len(Slot.get_stack()))
-    made = form_page(build)
-    await user.open('/')
+        return made
+
+    made = await page(build)
     form, other = made['form'], made['other']
     assert made['a'].ui.parent_slot is form.ui.default_slot
     assert made['a stack'][-1] is form.ui.default_slot and made['a stack'].count(form.ui.default_slot) == 1

@@ -8,7 +8,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from core_support import Box
+from helpers.components import Box
 from helpers import run_pending_tasks, sent_javascript
 from lumvane.Lumvanemirk import TForm, TTimer
 

@@ -8,7 +8,7 @@ import helpers
 from nicegui import app, ui
 from nicegui.testing import User
 
-from event_path import emit, emit_value
+from helpers.events import emit, emit_value
 
 
 async def test_demo_section_is_wired(user: User) -> None:

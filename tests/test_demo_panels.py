@@ -4,7 +4,7 @@ from __future__ import annotations
 import helpers
 from nicegui.testing import User
 
-from event_path import emit, emit_value
+from helpers.events import emit, emit_value
 from lumvane.Lumvanemirk import TButton, TFrame, TGridLayout, THLayout, TPanel, TVLayout
 
 

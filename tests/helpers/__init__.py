@@ -2,6 +2,11 @@
 
 - ``sent_javascript(client_or_user)``: JavaScript code strings sent to one client;
   ``await run_pending_tasks()`` first lets scheduled fire-and-forget calls reach the outbox.
+- ``open_form_page(user, build)``: opens a page whose new form is handed to ``build``; the
+  ``page`` fixture is this function bound to the test's ``user``.
+- ``components``: small components for the core tests (``Box``, ``Plain``, ``plain_parent``);
+  ``events``: browser events delivered in process (``emit``, ``emit_value``, ``fire``);
+  ``fuzz_cases``: the hostile-call script run by test_fuzz.py in a subprocess.
 - ``AppServer``: runs an application script as a real NiceGUI server in a subprocess.
 - ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh;
   ``section_page(name)`` also registers '/' with a form built by that section.
@@ -10,6 +15,7 @@
 from .demo import load_section, section_page
 from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, open_page
 from .javascript import run_pending_tasks, sent_javascript
+from .page import open_form_page
 from .server import AppServer, free_port
 
 __all__ = [
@@ -19,6 +25,7 @@ __all__ = [
     'AppServer',
     'free_port',
     'load_section',
+    'open_form_page',
     'open_page',
     'run_pending_tasks',
     'section_page',

@@ -1,0 +1,31 @@
+"""Opening a page in NiceGUI's simulated client: the one way the in-process tests do it.
+
+The ``page`` fixture (tests/conftest.py) is ``open_form_page`` bound to the test's ``user``.
+"""
+from __future__ import annotations
+
+from collections.abc import Callable
+from typing import Any
+
+
+async def open_form_page(user, build: Callable[[Any], Any] | None = None, *, path: str = '/',
+                         form_class: type | None = None) -> Any:
+    """Registers ``path``, opens it with ``user`` and returns what ``build`` returned.
+
+    Inside the page a new form is made (a ``TForm`` unless ``form_class`` is given) and handed
+    to ``build``; ``build`` runs in the page's context, so what it makes is part of the page.
+    Without ``build`` the page is left empty (no form) and the result is None.
+    """
+    from nicegui import ui  # pylint: disable=import-outside-toplevel
+
+    made: dict = {}
+
+    @ui.page(path)
+    def _index() -> None:
+        if build is None:
+            return
+        from lumvane.Lumvanemirk import TForm  # pylint: disable=import-outside-toplevel
+        made['result'] = build((form_class or TForm)())
+
+    await user.open(path)
+    return made.get('result')
