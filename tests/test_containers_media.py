@@ -9,7 +9,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers import run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TForm, TMediaPlayer
+from lumvane.Lumvanemirk import TComponent, TMediaPlayer
 
 TONE = str(Path(__file__).resolve().parents[1] / 'examples' / 'media' / 'tone.wav')
 VIDEO_ID = 'dQw4w9WgXcQ'
@@ -28,17 +28,10 @@ class Box(TComponent):
 
 
 @pytest.fixture
-def player(user: User):
+def player(page):
     """``await player()`` opens a page with a fresh media player on a form."""
     async def run(cls=TMediaPlayer):
-        made = {}
-
-        @ui.page('/')
-        def index():
-            made['player'] = cls(TForm())
-
-        await user.open('/')
-        return made['player']
+        return await page(cls)
     return run
 
 

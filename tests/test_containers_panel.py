@@ -9,8 +9,8 @@ import pytest
 from nicegui import background_tasks, ui
 from nicegui.testing import User
 
-from helpers import run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TForm, TPanel
+from helpers import open_form_page, run_pending_tasks, sent_javascript
+from lumvane.Lumvanemirk import TComponent, TPanel
 
 DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
                        'background-color: #f8f9fa; width: 300px; height: 200px')
@@ -18,19 +18,14 @@ DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-rad
 
 async def open_panel(user: User, build=None, **kwargs) -> dict:
     """Opens a page with a form and one panel (marked "panel"); `build(form, panel)` adds more."""
-    made: dict = {}
-
-    @ui.page('/')
-    def page() -> None:
-        form = TForm()
+    def make(form) -> dict:
         panel = TPanel(form, **kwargs)
         panel.ui.mark('panel')
-        made.update(form=form, panel=panel)
         if build:
             build(form, panel)
+        return {'form': form, 'panel': panel}
 
-    await user.open('/')
-    return made
+    return await open_form_page(user, make)
 
 
 def own_calls(calls, element) -> list[str]:

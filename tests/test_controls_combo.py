@@ -6,7 +6,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.events import assert_inspectable, emit_value
-from lumvane.Lumvanemirk import TComboBox, TForm, TStringGrid
+from lumvane.Lumvanemirk import TComboBox, TStringGrid
 
 
 async def test_combo_box_element_and_empty_options(page) -> None:

@@ -9,7 +9,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.events import assert_inspectable, emit, emit_value
-from lumvane.Lumvanemirk import TComponent, TDateComboBox, TForm, TTimeComboBox
+from lumvane.Lumvanemirk import TComponent, TDateComboBox, TTimeComboBox
 
 
 def slot_children(field):

@@ -7,7 +7,7 @@ from nicegui.testing import User
 from nicegui.testing.user_interaction import UserInteraction
 
 from helpers.events import assert_inspectable, emit
-from lumvane.Lumvanemirk import TComponent, TForm, TListBox, TMouseEventArgs, TStrings
+from lumvane.Lumvanemirk import TComponent, TListBox, TMouseEventArgs, TStrings
 
 
 def rows(box):

@@ -10,7 +10,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.events import assert_inspectable, emit
-from lumvane.Lumvanemirk import TComponent, TForm, TProgressBar, TSlideBar
+from lumvane.Lumvanemirk import TComponent, TProgressBar, TSlideBar
 
 
 class Layout(TComponent):

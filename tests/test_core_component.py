@@ -4,7 +4,6 @@ from __future__ import annotations
 
 import pytest
 from nicegui import ui
-from nicegui.testing import User
 
 from helpers.components import Box, Plain, plain_parent, style_of
 from lumvane.Lumvanemirk import TComponent, TForm

@@ -5,7 +5,6 @@ from types import SimpleNamespace
 
 import pytest
 from nicegui import ui
-from nicegui.testing import User
 
 from helpers.components import Box, Plain, event_args
 from helpers.events import fire

@@ -12,7 +12,6 @@ import textwrap
 from pathlib import Path
 
 import pytest
-from nicegui.testing import User
 
 import lumvane.Lumvanemirk as core
 import lumvane.Lumvaneplot as plot

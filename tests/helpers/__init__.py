@@ -8,11 +8,10 @@
   ``events``: browser events delivered in process (``emit``, ``emit_value``, ``fire``);
   ``fuzz_cases``: the hostile-call script run by test_fuzz.py in a subprocess.
 - ``AppServer``: runs an application script as a real NiceGUI server in a subprocess.
-- ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh;
-  ``section_page(name)`` also registers '/' with a form built by that section.
+- ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh.
 - ``open_page(page, url)``: opens a URL in a browser page and waits for NiceGUI's handshake.
 """
-from .demo import load_section, section_page
+from .demo import load_section
 from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, open_page
 from .javascript import run_pending_tasks, sent_javascript
 from .page import open_form_page
@@ -28,6 +27,5 @@ __all__ = [
     'open_form_page',
     'open_page',
     'run_pending_tasks',
-    'section_page',
     'sent_javascript',
 ]

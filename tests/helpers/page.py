@@ -9,10 +9,10 @@ from typing import Any
 
 
 async def open_form_page(user, build: Callable[[Any], Any] | None = None, *, path: str = '/',
-                         form_class: type | None = None) -> Any:
+                         make_form: Callable[[], Any] | None = None) -> Any:
     """Registers ``path``, opens it with ``user`` and returns what ``build`` returned.
 
-    Inside the page a new form is made (a ``TForm`` unless ``form_class`` is given) and handed
+    Inside the page a new form is made (``make_form()``, a ``TForm`` by default) and handed
     to ``build``; ``build`` runs in the page's context, so what it makes is part of the page.
     Without ``build`` the page is left empty (no form) and the result is None.
     """
@@ -25,7 +25,7 @@ async def open_form_page(user, build: Callable[[Any], Any] | None = None, *, pat
         if build is None:
             return
         from lumvane.Lumvanemirk import TForm  # pylint: disable=import-outside-toplevel
-        made['result'] = build((form_class or TForm)())
+        made['result'] = build((make_form or TForm)())
 
     await user.open(path)
     return made.get('result')
