@@ -6,19 +6,7 @@ from pathlib import Path
 
 import pytest
 
-from helpers import open_page
-
 APP = Path(__file__).parent / 'apps' / 'panels_app.py'
-
-
-@pytest.fixture(scope='module')
-def server(module_serve_app):
-    return module_serve_app(APP)
-
-
-@pytest.fixture
-def page(server, browser_page):
-    return open_page(browser_page, server.url + '/')
 
 
 def box(page, test_id: str) -> dict:
@@ -35,7 +23,8 @@ def server_state(page) -> dict:
     return json.loads(state.text_content())
 
 
-def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(page) -> None:
+def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(app_page) -> None:
+    page = app_page(APP)
     board, start = box(page, 'board'), box(page, 'mover')
     assert server_state(page)['mover'] == [40, 40, 200, 120]
     page.mouse.move(start['x'] + 100, start['y'] + 30)
@@ -62,7 +51,8 @@ DISPATCH_DRAG_END = """([testId, x, y]) => {
 }"""
 
 
-def test_drag_end_without_pointer_position_or_on_a_static_panel_sends_nothing(page) -> None:
+def test_drag_end_without_pointer_position_or_on_a_static_panel_sends_nothing(app_page) -> None:
+    page = app_page(APP)
     before = server_state(page)
     page.evaluate(DISPATCH_DRAG_END, ['mover', 0, 300])  # no pointer position: ignored
     page.evaluate(DISPATCH_DRAG_END, ['board', 300, 300])  # the board was never made draggable
@@ -76,7 +66,8 @@ def test_drag_end_without_pointer_position_or_on_a_static_panel_sends_nothing(pa
     assert after['mover'] == before['mover']
 
 
-def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(page) -> None:
+def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(app_page) -> None:
+    page = app_page(APP)
     start = box(page, 'sizer')
     assert page.evaluate('getComputedStyle(document.querySelector("[data-testid=sizer]")).resize') == 'both'
     corner_x, corner_y = start['x'] + start['width'] - 3, start['y'] + start['height'] - 3
@@ -94,7 +85,8 @@ def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(page) -> None
     assert server_state(page)['sizer'] == [500, 200, width, height]
 
 
-def test_layout_children_get_their_flex_sizes(page) -> None:
+def test_layout_children_get_their_flex_sizes(app_page) -> None:
+    page = app_page(APP)
     fixed, a, b = (box(page, t) for t in ('h-fixed', 'h-a', 'h-b'))
     assert (fixed['width'], a['width'], b['width']) == (120, 240, 240)  # a row of 600 px
     assert fixed['y'] == a['y'] == b['y'] and fixed['x'] < a['x'] < b['x']
@@ -105,7 +97,8 @@ def test_layout_children_get_their_flex_sizes(page) -> None:
     assert fixed['width'] == a['width'] == 200
 
 
-def test_grid_cells_lay_out_in_rows_and_columns(page) -> None:
+def test_grid_cells_lay_out_in_rows_and_columns(app_page) -> None:
+    page = app_page(APP)
     cells = page.evaluate(
         '[...document.querySelector("[data-testid=grid]").children].map(c => {'
         ' const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })')
