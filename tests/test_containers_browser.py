@@ -1,26 +1,17 @@
 """Panels, layouts and the grid in headless Chromium: dragging, resizing, flex sizes and grid cells."""
 from __future__ import annotations
 
-import json
 from pathlib import Path
 
 import pytest
+
+from helpers import drag_corner, server_state
 
 APP = Path(__file__).parent / 'apps' / 'panels_app.py'
 
 
 def box(page, test_id: str) -> dict:
     return page.locator(f'[data-testid={test_id}]').bounding_box()
-
-
-def server_state(page) -> dict:
-    """What the server holds: Left, Top, Width, Height of the board and the movable panels."""
-    state = page.locator('[data-testid=state]')
-    old = state.text_content()
-    page.get_by_role('button', name='Report').click()
-    page.wait_for_function(
-        'old => document.querySelector("[data-testid=state]").textContent !== old', arg=old)
-    return json.loads(state.text_content())
 
 
 def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(app_page) -> None:
@@ -70,11 +61,7 @@ def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(app_page) -> 
     page = app_page(APP)
     start = box(page, 'sizer')
     assert page.evaluate('getComputedStyle(document.querySelector("[data-testid=sizer]")).resize') == 'both'
-    corner_x, corner_y = start['x'] + start['width'] - 3, start['y'] + start['height'] - 3
-    page.mouse.move(corner_x, corner_y)
-    page.mouse.down()
-    page.mouse.move(corner_x + 70, corner_y + 45, steps=10)
-    page.mouse.up()
+    drag_corner(page, start, (70, 45))
     page.wait_for_function('document.querySelector("[data-testid=sizer]").offsetWidth > 200')
     width, height = page.evaluate(
         '(() => { const el = document.querySelector("[data-testid=sizer]"); return [el.offsetWidth, el.offsetHeight]; })()')

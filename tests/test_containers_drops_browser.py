@@ -2,10 +2,11 @@
 draggable panels), a panel resized without dragging, and an image's fit and same-source reload."""
 from __future__ import annotations
 
-import json
 from pathlib import Path
 
 import pytest
+
+from helpers import drag_corner, server_state
 
 APP = Path(__file__).parent / 'apps' / 'drops_app.py'
 
@@ -16,15 +17,6 @@ PLACE = """(testId) => {
     return {x: r.left, y: r.top, width: r.width, height: r.height,
             boxX: pr.left + p.clientLeft, boxY: pr.top + p.clientTop};
 }"""
-
-
-def server_state(page) -> dict:
-    state = page.locator('[data-testid=state]')
-    old = state.text_content()
-    page.get_by_role('button', name='Report').click()
-    page.wait_for_function(
-        'old => document.querySelector("[data-testid=state]").textContent !== old', arg=old)
-    return json.loads(state.text_content())
 
 
 def drag(page, test_id: str, grab: tuple[float, float], by: tuple[float, float]) -> tuple[float, float]:
@@ -75,11 +67,7 @@ def test_a_sizeable_panel_keeps_the_size_the_user_gave_it(app_page) -> None:
     page = app_page(APP)
     start = page.evaluate(PLACE, 'resizer')
     assert page.evaluate('getComputedStyle(document.querySelector("[data-testid=resizer]")).resize') == 'both'
-    corner_x, corner_y = start['x'] + start['width'] - 3, start['y'] + start['height'] - 3
-    page.mouse.move(corner_x, corner_y)
-    page.mouse.down()
-    page.mouse.move(corner_x + 60, corner_y + 40, steps=10)
-    page.mouse.up()
+    drag_corner(page, start, (60, 40))
     page.wait_for_function('document.querySelector("[data-testid=resizer]").style.width !== "160px"')
     width, height = page.evaluate(
         '(() => { const el = document.querySelector("[data-testid=resizer]"); return [el.offsetWidth, el.offsetHeight]; })()')

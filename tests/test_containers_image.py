@@ -13,23 +13,14 @@ from nicegui.testing import User
 
 from helpers.events import assert_inspectable, emit
 from helpers import run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TImage, TImageDisplayStyle, TMouseEventArgs
+from helpers.components import Column
+from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TMouseEventArgs
 
 ANIMATIONS = {'fade-in', 'zoom-in', 'slide-up', 'bounce-in'}
 PAUSE = 'await new Promise(resolve => setTimeout(resolve, 10))'
 
 
-class Box(TComponent):
-    """A plain component with a column element."""
-
-    def __init__(self, parent=None):
-        super().__init__(parent)
-        with self._get_container():
-            self.ui = ui.column()
-        self._apply_visual_style()
-
-
-class Recorder(Box):
+class Recorder(Column):
     """A container that answers the layout notification and records what it was given."""
 
     def __init__(self, parent=None):
@@ -335,7 +326,7 @@ async def test_sizes_align_and_stretch(page):
 async def test_components_laid_over_the_picture(page):
     def make(form):
         img = TImage(form, '/picture.png')
-        pinned, placed, in_flow = Box(img), Box(img), Box(img)
+        pinned, placed, in_flow = Column(img), Column(img), Column(img)
         placed.Top = 30
         placed.Left = 40
         return img, pinned, placed, in_flow

@@ -8,22 +8,8 @@ import pytest
 from nicegui import ui
 
 from helpers.events import assert_inspectable, emit, listeners
-from lumvane.Lumvanemirk import TComponent, TPageControl, TTabSheet
-
-
-class Box(TComponent):
-    """A plain container component: a column element in its parent's element."""
-
-    def __init__(self, parent=None):
-        super().__init__(parent)
-        with self._get_container():
-            self.ui = ui.column()
-        self._apply_visual_style()
-
-
-def own_classes(element):
-    """The element's classes without the framework's default ones."""
-    return [c for c in element.classes if not c.startswith('nicegui-')]
+from helpers.components import Column, own_classes
+from lumvane.Lumvanemirk import TPageControl, TTabSheet
 
 
 def tabs_of(pc):
@@ -79,7 +65,7 @@ async def test_tabs_view_reads_children_iterates_and_ends(page):
     def make(form):
         pc = TPageControl(form)
         first = pc.NewTabSheet('A')
-        Box(pc)  # not a sheet: does not count
+        Column(pc)  # not a sheet: does not count
         second = pc.NewTabSheet('B')
         return pc, first, second
     pc, first, second = await page(make)
@@ -199,7 +185,7 @@ async def test_disabled_page_control_stays_on_its_page(page):
 
 async def test_page_control_under_a_disabled_parent_refuses_changes(page):
     def make(form):
-        box = Box(form)
+        box = Column(form)
         pc = TPageControl(box)
         pc.NewTabSheet('A')
         pc.NewTabSheet('B')
@@ -231,7 +217,7 @@ async def test_enabled_restyles_sheets_and_their_children(page):
     def make(form):
         pc = TPageControl(form)
         sheet = pc.NewTabSheet('A')
-        return pc, sheet, Box(sheet)
+        return pc, sheet, Column(sheet)
     pc, sheet, inner = await page(make)
     assert inner.ui.parent_slot.parent is sheet.TabSheet and sheet.children == [inner]
     tabs_before = tabs_of(pc)
@@ -338,7 +324,7 @@ async def test_colour_visibility_and_inherited_setters(page):
 
 async def test_sheet_setters_need_a_page_control_parent(page):
     def make(form):
-        box = Box(form)
+        box = Column(form)
         return box, TTabSheet(box, 'Loose'), TTabSheet(None, 'Orphan')
     box, loose, orphan = await page(make)
     loose.SetIcon('/icon.png')  # only stored: the parent draws no tabs

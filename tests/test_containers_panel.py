@@ -221,6 +221,11 @@ def answer_size(user: User, answer) -> None:
     user.javascript_rules[re.compile(r'var el = document\.getElementById\("c\d+"\)')] = lambda _: answer
 
 
+def size_queries(user: User) -> list[str]:
+    """The size queries sent to the browser so far."""
+    return [code for code in sent_javascript(user) if 'offsetWidth' in code]
+
+
 def size_query_tasks() -> list:
     return [task for task in background_tasks.running_tasks
             if '_handle_mouseup_sync' in task.get_name() or '_panel_resize_release' in task.get_name()]
@@ -244,7 +249,7 @@ async def test_size_query_on_mouse_release(user: User) -> None:
     await release_mouse(user)
     assert (panel.Width, panel.Height) == (340, 215.5)
     assert (panel.ui.style['width'], panel.ui.style['height']) == ('340px', '215.5px')
-    queries = [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    queries = size_queries(user)
     assert queries == [f'var el = document.getElementById("c{panel.ui.id}"); '
                        'return el ? {w:el.offsetWidth, h:el.offsetHeight} : null']
 
@@ -255,13 +260,13 @@ async def test_size_query_per_registration(user: User) -> None:
     panel.DragDrop = True
     panel.DragDrop = True
     await release_mouse(user)
-    assert len([code for code in sent_javascript(user) if 'offsetWidth' in code]) == 2
+    assert len(size_queries(user)) == 2
 
 
 async def test_static_panel_sends_no_size_query(user: User) -> None:
     panel = (await open_panel(user))['panel']
     await release_mouse(user)
-    assert not [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    assert not size_queries(user)
     assert panel.Width == 300
 
 
@@ -276,7 +281,7 @@ async def test_size_query_of_a_sizeable_panel(user: User, sizeable, drag_drop, q
     panel.Sizeable = sizeable
     panel.DragDrop = drag_drop
     await release_mouse(user)
-    assert len([code for code in sent_javascript(user) if 'offsetWidth' in code]) == queries
+    assert len(size_queries(user)) == queries
     assert (panel.Width, panel.Height) == ((377, 233) if queries else (300, 200))
     panel.Opacity = 80  # a later restyle keeps the size the user gave it
     assert (panel.ui.style['width'], panel.ui.style['height']) == (('377px', '233px') if queries else ('300px', '200px'))
@@ -288,7 +293,7 @@ async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(user: User) ->
     panel.Sizeable = True
     panel.Sizeable = False
     await release_mouse(user)
-    assert not [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    assert not size_queries(user)
     assert panel.Width == 300
 
 

@@ -4,7 +4,6 @@ from __future__ import annotations
 
 from pathlib import Path
 
-import pytest
 
 APP = Path(__file__).parent / 'apps' / 'controls_a_app.py'
 

@@ -6,7 +6,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.events import assert_inspectable, emit, listeners
-from helpers.components import plain_parent
+from helpers.components import BASE_STYLE, plain_parent
 from lumvane.Lumvanemirk import TButton, TButtonShape, TMouseButton, TShiftState
 
 
@@ -19,12 +19,7 @@ async def test_button_element_and_style(user: User, page) -> None:
     assert button.onClick is None
     assert button.ui.parent_slot.parent is made['form'].ui
     assert dict(button.ui.style) == {
-        'pointer-events': 'auto',
-        'opacity': '1.0 !important',
-        'filter': 'none !important',
-        'display': 'block',
-        'font-family': 'Arial',
-        'font-size': '14px',
+        **BASE_STYLE,
         'color': 'black !important',  # the button's own colour declaration replaces the base one
         'border-radius': '0px !important',
     }

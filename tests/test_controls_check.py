@@ -15,6 +15,22 @@ def pick(radio: TRadioButton) -> None:
     emit_value(radio.ui, 0)
 
 
+async def radio_pair(page) -> tuple:
+    """Radios A (checked) and B in one plain holder, with their clicks recorded in a list that
+    starts empty; returns (holder, a, b, clicks)."""
+    def build(form):
+        holder = plain_parent(form)
+        return holder, TRadioButton(holder, 'A'), TRadioButton(holder, 'B')
+
+    holder, a, b = await page(build)
+    calls: list = []
+    a.onClick = calls.append
+    b.onClick = calls.append
+    a.Checked = True
+    calls.clear()
+    return holder, a, b, calls
+
+
 # ---------------------------------------------------------------------------------------------
 # TCheckBox
 
@@ -158,20 +174,7 @@ async def test_radio_without_group_excludes_nobody(page, where: str) -> None:
 
 
 async def test_radio_disabled_refuses_the_check(page) -> None:
-    def build(form):
-        m = {}
-        m['holder'] = plain_parent(form)
-        m['a'] = TRadioButton(m['holder'], 'A')
-        m['b'] = TRadioButton(m['holder'], 'B')
-        return m
-
-    made = await page(build)
-    a, b, holder = made['a'], made['b'], made['holder']
-    calls: list = []
-    a.onClick = calls.append
-    b.onClick = calls.append
-    a.Checked = True
-    calls.clear()
+    holder, a, b, calls = await radio_pair(page)
     b.Enabled = False
     pick(b)
     assert b.ui.value is None and b.Checked is False
@@ -189,20 +192,7 @@ async def test_radio_disabled_refuses_the_check(page) -> None:
 
 
 async def test_disabled_radio_can_be_checked_by_the_program(user: User, page) -> None:
-    def build(form):
-        m = {}
-        m['holder'] = plain_parent(form)
-        m['a'] = TRadioButton(m['holder'], 'A')
-        m['b'] = TRadioButton(m['holder'], 'B')
-        return m
-
-    made = await page(build)
-    a, b, holder = made['a'], made['b'], made['holder']
-    calls: list = []
-    a.onClick = calls.append
-    b.onClick = calls.append
-    a.Checked = True
-    calls.clear()
+    holder, a, b, calls = await radio_pair(page)
     # disabled itself (a, enabled, hears of its changes), then through the parent of both
     for disable, heard in ((b, [a, a]), (holder, [])):
         disable.Enabled = False

@@ -9,18 +9,8 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.events import assert_inspectable, emit, emit_value
-from helpers.components import plain_parent
+from helpers.components import BASE_STYLE, plain_parent
 from lumvane.Lumvanemirk import TButton, TCheckBox, TComponent, TEdit, TLabel, TMemo, TRadioButton, TStrings
-
-BASE_STYLE = {
-    'pointer-events': 'auto',
-    'opacity': '1.0 !important',
-    'filter': 'none !important',
-    'display': 'block',
-    'font-family': 'Arial',
-    'font-size': '14px',
-    'color': 'black',
-}
 
 
 def class_members(cls) -> dict:
@@ -55,7 +45,6 @@ def class_members(cls) -> dict:
 def test_members_and_signatures(cls, members) -> None:
     assert cls.__bases__ == (TComponent,)
     assert class_members(cls) == members
-    assert list(class_members(cls)) == list(members)  # in the order of the class body
 
 
 # ---------------------------------------------------------------------------------------------

@@ -5,13 +5,8 @@ from __future__ import annotations
 import pytest
 from nicegui import ui
 
-from helpers.components import Box, Plain, plain_parent, style_of
+from helpers.components import BASE_STYLE, Box, Plain, plain_parent, style_of
 from lumvane.Lumvanemirk import TComponent, TForm
-
-DEFAULT_STYLE = {
-    'pointer-events': 'auto', 'opacity': '1.0 !important', 'filter': 'none !important', 'display': 'block',
-    'font-family': 'Arial', 'font-size': '14px', 'color': 'black',
-}
 
 
 class Fancy(float):
@@ -249,8 +244,8 @@ def test_setters_store_unchanged_before_the_element_exists(name):
 async def test_default_style_of_a_new_component(client):
     with client:
         box = Box()
-    assert style_of(box) == DEFAULT_STYLE
-    assert list(style_of(box)) == list(DEFAULT_STYLE)
+    assert style_of(box) == BASE_STYLE
+    assert list(style_of(box)) == list(BASE_STYLE)
 
 
 @pytest.mark.parametrize(('assignments', 'expected'), [
@@ -281,7 +276,7 @@ async def test_style_routine_declarations(client, assignments, expected):
         box = Box()
     for name, value in assignments.items():
         setattr(box, name, value)
-    assert style_of(box) == {**DEFAULT_STYLE, **expected}
+    assert style_of(box) == {**BASE_STYLE, **expected}
 
 
 @pytest.mark.parametrize(('name', 'css'), [('Width', 'width'), ('Height', 'height'), ('Color', 'background-color')])

@@ -9,10 +9,12 @@
   ``fuzz_cases``: the hostile-call script run by test_fuzz.py in a subprocess.
 - ``AppServer``: runs an application script as a real NiceGUI server in a subprocess.
 - ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh.
-- ``open_page(page, url)``: opens a URL in a browser page and waits for NiceGUI's handshake.
+- ``open_page(page, url)``: opens a URL in a browser page and waits for NiceGUI's handshake
+  (the ``app_page`` fixture serves an app script and opens it); ``server_state(page)`` and
+  ``drag_corner(page, place, by)`` for the test apps' state report and for resizing.
 """
 from .demo import load_section
-from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, open_page
+from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, drag_corner, open_page, server_state
 from .javascript import run_pending_tasks, sent_javascript
 from .page import open_form_page
 from .server import AppServer, free_port
@@ -22,10 +24,12 @@ __all__ = [
     'CHROMIUM_ARGS',
     'HAVE_CHROMIUM',
     'AppServer',
+    'drag_corner',
     'free_port',
     'load_section',
     'open_form_page',
     'open_page',
     'run_pending_tasks',
     'sent_javascript',
+    'server_state',
 ]
