@@ -84,7 +84,6 @@ async def test_error_in_on_create_propagates(page) -> None:
         with pytest.raises(RuntimeError, match='broken content'):
             Failing(form)
         [made['frame']] = form.children
-
         return made
 
     made = await page(build)

@@ -146,19 +146,17 @@ V_CASES = [
 @pytest.mark.parametrize('cls, size, expected', [(THLayout, *c) for c in H_CASES] + [(TVLayout, *c) for c in V_CASES])
 async def test_child_sizing_on_align(page, style_calls, cls, size, expected) -> None:
     def build(form):
-        made = {}
-        made['lay'] = cls(form)
-        made['box'] = Box(made['lay'], *size)
-        return made
+        lay = cls(form)
+        box = Box(lay, *size)
+        return lay, box
 
-    made = await page(build)
-    box = made['box']
-    assert box.ui.parent_slot.parent is made['lay'].ui
+    lay, box = await page(build)
+    assert box.ui.parent_slot.parent is lay.ui
     before = len(calls_of(style_calls, box.ui))
     box.Align = None
     calls = calls_of(style_calls, box.ui)[before:]
     assert len(calls) == 2 and calls[1] == expected  # the child's own routine first, then the layout's
-    assert made['lay'].add_child_style(box) is None
+    assert lay.add_child_style(box) is None
 
 
 async def test_child_sizing_uses_the_child_size_rule(page, style_calls) -> None:
@@ -195,20 +193,18 @@ async def test_child_without_element_is_left_alone(page) -> None:
 
 async def test_child_size_changes_reach_the_layout_only_on_align(page) -> None:
     def build(form):
-        made = {}
-        made['lay'] = THLayout(form)
-        made['box'] = Box(made['lay'])
-        return made
+        lay = THLayout(form)
+        box = Box(lay)
+        return lay, box
 
-    made = await page(build)
-    box = made['box']
+    lay, box = await page(build)
     box.Align = 'alTop'
     box.Width = 90
     assert (box.ui.style['flex-grow'], box.ui.style['width']) == ('1', '90px')
     box.Align = 'alTop'
     assert (box.ui.style['flex-grow'], box.ui.style['width']) == ('0', '90px !important')
-    made['lay'].Width = 500  # the layout's own setters never restyle its children
-    made['lay'].Gap_Left = 3
+    lay.Width = 500  # the layout's own setters never restyle its children
+    lay.Gap_Left = 3
     assert box.ui.style['width'] == '90px !important'
 
 
@@ -224,14 +220,12 @@ async def test_relative_width_of_a_layout(page) -> None:
 
 async def test_layout_stays_a_flex_container_while_shown(page) -> None:
     def build(form):
-        made = {}
-        made['panel'] = TPanel(form)
-        made['lay'] = THLayout(made['panel'])
-        return made
+        panel = TPanel(form)
+        lay = THLayout(panel)
+        return panel, lay
 
-    made = await page(build)
-    lay = made['lay']
-    made['panel'].Enabled = False  # restyles the direct children with the common routine
+    panel, lay = await page(build)
+    panel.Enabled = False  # restyles the direct children with the common routine
     assert lay.ui.style['display'] == 'flex'
     assert lay.ui.style['pointer-events'] == 'none !important'
     lay.Visible = False

@@ -128,7 +128,7 @@ async def test_button_click_calling_conventions(user: User, page) -> None:
 
 
 async def test_button_click_errors_propagate(page) -> None:
-    button = await page(lambda form: TButton(form))
+    button = await page(TButton)
     calls: list = []
 
     def type_error_twice(sender):
@@ -153,13 +153,11 @@ async def test_button_click_errors_propagate(page) -> None:
 
 async def test_button_click_refused_while_disabled(page) -> None:
     def build(form):
-        m = {}
-        m['holder'] = plain_parent(form)
-        m['button'] = TButton(m['holder'], 'Inner')
-        return m
+        holder = plain_parent(form)
+        button = TButton(holder, 'Inner')
+        return holder, button
 
-    made = await page(build)
-    button, holder = made['button'], made['holder']
+    holder, button = await page(build)
     calls: list = []
     button.onClick = calls.append
     button.Enabled = False

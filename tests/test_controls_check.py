@@ -35,7 +35,7 @@ async def radio_pair(page) -> tuple:
 # TCheckBox
 
 async def test_checkbox_element(page) -> None:
-    box = await page(lambda form: TCheckBox(form))
+    box = await page(TCheckBox)
     assert isinstance(box.ui, ui.checkbox)
     assert box.ui.text == 'CheckBox' and box.Caption == 'CheckBox'
     assert box.ui.props['dense'] is True
@@ -66,7 +66,7 @@ async def test_checkbox_events_call_handlers_without_arguments(user: User, page)
 
 
 async def test_checkbox_handler_with_parameter_fails(page) -> None:
-    box = await page(lambda form: TCheckBox(form))
+    box = await page(TCheckBox)
     calls: list = []
     box.onChange = lambda sender: calls.append(sender)
     box.onClick = lambda sender: calls.append(sender)
@@ -92,7 +92,7 @@ async def test_checkbox_checked_and_caption(user: User, page) -> None:
 # TRadioButton
 
 async def test_radio_element_props_and_style(page) -> None:
-    radio = await page(lambda form: TRadioButton(form))
+    radio = await page(TRadioButton)
     assert isinstance(radio.ui, ui.radio)
     assert radio.ui.options == {'RadioButton': 'RadioButton'}
     assert radio.ui.value is None and radio.Checked is False
@@ -117,17 +117,15 @@ async def test_radio_element_props_and_style(page) -> None:
 
 async def test_radio_group_excludes_siblings(user: User, page) -> None:
     def build(form):
-        m = {}
-        m['box_panel'] = plain_parent(form)
-        m['a'] = TRadioButton(m['box_panel'], 'A')
-        m['b'] = TRadioButton(m['box_panel'], 'B')
-        m['check'] = TCheckBox(m['box_panel'], 'C box')
-        m['c'] = TRadioButton(m['box_panel'], 'C')
-        m['other'] = TRadioButton(form, 'Other')
-        return m
+        box_panel = plain_parent(form)
+        a = TRadioButton(box_panel, 'A')
+        b = TRadioButton(box_panel, 'B')
+        check = TCheckBox(box_panel, 'C box')
+        c = TRadioButton(box_panel, 'C')
+        other = TRadioButton(form, 'Other')
+        return box_panel, a, b, check, c, other
 
-    made = await page(build)
-    a, b, c, other, check = made['a'], made['b'], made['c'], made['other'], made['check']
+    box_panel, a, b, check, c, other = await page(build)
     clicks: list = []
     for radio in (a, b, c):
         radio.onClick = lambda sender: clicks.append((sender.Caption, sender.Checked))

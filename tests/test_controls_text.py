@@ -112,17 +112,11 @@ async def test_label_click_has_no_enabled_guard(page) -> None:
     calls: list = []
 
     def build(form):
-
-        m = {}
         holder = plain_parent(form)
-        m['holder'] = holder
-        m['label'] = TLabel(holder, 'inner', lambda sender: calls.append(sender))
+        return holder, TLabel(holder, 'inner', lambda sender: calls.append(sender))
 
-        return m
-
-    made = await page(build)
-    made['holder'].Enabled = False
-    label = made['label']
+    holder, label = await page(build)
+    holder.Enabled = False
     assert label.ui.style['pointer-events'] == 'none !important'
     emit(label.ui, 'click', {})
     label.Enabled = False
@@ -131,7 +125,7 @@ async def test_label_click_has_no_enabled_guard(page) -> None:
 
 
 async def test_label_caption_changes_text_without_restyle(user: User, page) -> None:
-    label = await page(lambda form: TLabel(form))
+    label = await page(TLabel)
     assert label.Caption == '' and label.ui.text == ''
     label._left = 40  # stored only: a restyle would write it
     label.Caption = 'Changed'
@@ -174,7 +168,7 @@ async def test_edit_element_and_text_property(page) -> None:
 
 
 async def test_edit_change_event_stores_value_and_calls_handler(user: User, page) -> None:
-    edit = await page(lambda form: TEdit(form))
+    edit = await page(TEdit)
     seen: list = []
     edit.onChange = lambda sender: seen.append((sender, sender._text, sender.text))
     user.find(ui.input).type('typed')  # the value reaches the element, no change event yet
@@ -185,30 +179,29 @@ async def test_edit_change_event_stores_value_and_calls_handler(user: User, page
 
 async def test_edit_change_refused_when_disabled(page) -> None:
     def build(form):
-        m = {}
-        m['holder'] = plain_parent(form)
-        m['inner'] = TEdit(m['holder'], 'inner')
-        m['own'] = TEdit(form, 'own')
-        return m
+        holder = plain_parent(form)
+        inner = TEdit(holder, 'inner')
+        own = TEdit(form, 'own')
+        return holder, inner, own
 
-    made = await page(build)
+    holder, inner, own = await page(build)
     calls: list = []
-    for edit in (made['inner'], made['own']):
+    for edit in (inner, own):
         edit.onChange = calls.append
         edit.ui.value = 'new'
-    made['holder'].Enabled = False
-    made['own'].Enabled = False
-    for edit in (made['inner'], made['own']):
+    holder.Enabled = False
+    own.Enabled = False
+    for edit in (inner, own):
         emit(edit.ui, 'change', {})
     assert calls == []
-    assert made['inner']._text == 'inner' and made['own']._text == 'own'
-    made['holder'].Enabled = True
-    emit(made['inner'].ui, 'change', {})
-    assert calls == [made['inner']] and made['inner']._text == 'new'
+    assert inner._text == 'inner' and own._text == 'own'
+    holder.Enabled = True
+    emit(inner.ui, 'change', {})
+    assert calls == [inner] and inner._text == 'new'
 
 
 async def test_edit_handler_without_sender_is_not_retried(page) -> None:
-    edit = await page(lambda form: TEdit(form))
+    edit = await page(TEdit)
     calls: list = []
     edit.onChange = lambda: calls.append('called')
 
@@ -224,7 +217,7 @@ async def test_edit_handler_without_sender_is_not_retried(page) -> None:
 # TMemo
 
 async def test_memo_element_and_lines(page) -> None:
-    memo = await page(lambda form: TMemo(form))
+    memo = await page(TMemo)
     assert isinstance(memo.ui, ui.textarea)
     assert {'w-full', 'h-full'} <= set(memo.ui.classes)
     assert memo.ui.props.get('label') is None
@@ -238,7 +231,7 @@ async def test_memo_element_and_lines(page) -> None:
 
 
 async def test_memo_text_and_lines_follow_each_other(page) -> None:
-    memo = await page(lambda form: TMemo(form))
+    memo = await page(TMemo)
     memo.Text = 'a\nb'
     assert memo.Lines.Strings == ['a', 'b'] and memo.Text == 'a\nb'
     memo.Lines.Add('c')
@@ -256,7 +249,7 @@ async def test_memo_text_and_lines_follow_each_other(page) -> None:
 
 
 async def test_memo_keeps_lines_of_typed_text(page) -> None:
-    memo = await page(lambda form: TMemo(form))
+    memo = await page(TMemo)
     memo.Text = 'old'
     emit_value(memo.ui, 'typed one\ntyped two')  # what the browser sends on typing
     assert memo.Text == 'typed one\ntyped two'
@@ -274,7 +267,7 @@ async def test_memo_keeps_lines_of_typed_text(page) -> None:
 
 
 async def test_memo_lines_added_with_line_feed_stay_one_string(page) -> None:
-    memo = await page(lambda form: TMemo(form))
+    memo = await page(TMemo)
     memo.Lines.Add('first')
     memo.Lines.Add('two\nparts')
     assert memo.Text == 'first\ntwo\nparts'
@@ -282,7 +275,7 @@ async def test_memo_lines_added_with_line_feed_stay_one_string(page) -> None:
 
 
 async def test_memo_on_change_sees_new_lines(page) -> None:
-    memo = await page(lambda form: TMemo(form))
+    memo = await page(TMemo)
     seen: list = []
     memo.onChange = lambda sender: seen.append((sender.Text, list(sender.Lines.Strings)))
     memo.Text = 'p\nq'
@@ -297,13 +290,11 @@ async def test_memo_on_change_sees_new_lines(page) -> None:
 
 async def test_memo_handler_conventions_and_disabled(page) -> None:
     def build(form):
-        m = {}
-        m['holder'] = plain_parent(form)
-        m['memo'] = TMemo(m['holder'])
-        return m
+        holder = plain_parent(form)
+        memo = TMemo(holder)
+        return holder, memo
 
-    made = await page(build)
-    memo = made['memo']
+    holder, memo = await page(build)
     calls: list = []
     memo.onChange = lambda: calls.append('no args')
     emit_value(memo.ui, 'one')
@@ -322,10 +313,10 @@ async def test_memo_handler_conventions_and_disabled(page) -> None:
 
     calls.clear()
     memo.onChange = calls.append
-    made['holder'].Enabled = False
+    holder.Enabled = False
     emit_value(memo.ui, 'while disabled')
     assert calls == []
     assert memo.Lines.Strings == ['while disabled']  # the lines still follow the text
-    made['holder'].Enabled = True
+    holder.Enabled = True
     emit_value(memo.ui, 'enabled')
     assert calls == [memo]

@@ -188,7 +188,7 @@ async def keeps_ticking(timer: TTimer, ticks: list) -> bool:
 
 
 async def test_timer_started_from_a_list_box_click_survives_the_row_rebuild(user: User, page):
-    box = await page(lambda form: TListBox(form))
+    box = await page(TListBox)
     box.Items.Add('a')
     box.Items.Add('b')
     timer, ticks = ticking_timer()
