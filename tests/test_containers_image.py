@@ -12,7 +12,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.events import assert_inspectable, emit
-from helpers import run_pending_tasks, sent_javascript
+from helpers import run_pending_tasks, sent_javascript, wait_until
 from helpers.components import Column
 from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TMouseEventArgs
 
@@ -39,11 +39,8 @@ def answer_pause(user: User):
 
 async def settle(until=lambda: False, limit: float = 3.0):
     """Let scheduled tasks (and the simulated browser's answers) run; stop early once ``until()``."""
-    loop = asyncio.get_running_loop()
-    deadline = loop.time() + limit
     await run_pending_tasks()
-    while not until() and loop.time() < deadline:
-        await asyncio.sleep(0.02)
+    await wait_until(until, limit)
 
 
 async def test_elements_of_a_new_image(page):

@@ -9,6 +9,7 @@ import pytest
 from nicegui import background_tasks, ui
 from nicegui.testing import User
 
+from helpers.events import listeners
 from helpers import open_form_page, run_pending_tasks, sent_javascript
 from lumvane.Lumvanemirk import TComponent, TPanel
 
@@ -130,10 +131,6 @@ async def test_visible_and_sizeable(user: User) -> None:
 DRAG_END_PROP = ('e => {   if (e.clientX === 0) return;   const rect = $el.parentElement.getBoundingClientRect();   '
                  'const newL = e.clientX - rect.left - ($el.offsetWidth / 2);   const newT = e.clientY - rect.top - 20;   '
                  '$server.handle_sync_all(newL, newT, $el.offsetWidth, $el.offsetHeight); }')
-
-
-def listeners(element, kind: str) -> list:
-    return [lst for lst in element._event_listeners.values() if lst.type == kind]  # pylint: disable=protected-access
 
 
 @pytest.mark.parametrize('sizeable', [False, True])

@@ -9,7 +9,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.components import Box
-from helpers import open_form_page, run_pending_tasks, sent_javascript
+from helpers import open_form_page, run_pending_tasks, sent_javascript, wait_until
 from lumvane.Lumvanemirk import TForm, TTimer
 
 ROOT_STYLE = {
@@ -47,10 +47,7 @@ async def open_form(user: User, make=TForm, path='/'):
 
 async def wait_for_javascript(user: User, count: int = 1) -> list[str]:
     """The snippets sent so far, once at least `count` arrived (or after about two seconds)."""
-    for _ in range(100):
-        if len(sent_javascript(user)) >= count:
-            break
-        await asyncio.sleep(0.02)
+    await wait_until(lambda: len(sent_javascript(user)) >= count)
     return sent_javascript(user)
 
 

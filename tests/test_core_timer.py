@@ -10,17 +10,10 @@ from nicegui.testing import User
 from nicegui.testing.user_interaction import UserInteraction
 
 from helpers.events import emit
+from helpers import wait_until
 from lumvane.Lumvanemirk import TButton, TGridLayout, TListBox, TTimer
 
 PERIOD = 0.05
-
-
-async def wait_until(condition, rounds: int = 200) -> bool:
-    for _ in range(rounds):
-        if condition():
-            return True
-        await asyncio.sleep(0.01)
-    return condition()
 
 
 def test_new_timer():

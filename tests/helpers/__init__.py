@@ -1,7 +1,8 @@
 """Shared helpers of the test suite (importable from any test as ``helpers``).
 
 - ``sent_javascript(client_or_user)``: JavaScript code strings sent to one client;
-  ``await run_pending_tasks()`` first lets scheduled fire-and-forget calls reach the outbox.
+  ``await run_pending_tasks()`` first lets scheduled fire-and-forget calls reach the outbox;
+  ``await wait_until(condition)`` lets the event loop run until the condition holds.
 - ``open_form_page(user, build)``: opens a page whose new form is handed to ``build``; the
   ``page`` fixture is this function bound to the test's ``user``.
 - ``components``: small components for the core tests (``Box``, ``Plain``, ``plain_parent``);
@@ -15,7 +16,7 @@
 """
 from .demo import load_section
 from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, drag_corner, open_page, server_state
-from .javascript import run_pending_tasks, sent_javascript
+from .javascript import run_pending_tasks, sent_javascript, wait_until
 from .page import open_form_page
 from .server import AppServer, free_port
 
@@ -32,4 +33,5 @@ __all__ = [
     'run_pending_tasks',
     'sent_javascript',
     'server_state',
+    'wait_until',
 ]
