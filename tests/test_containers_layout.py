@@ -7,7 +7,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers import open_form_page
+from helpers import nested, open_form_page
 from lumvane.Lumvanemirk import TComponent, TGridLayout, THLayout, TMIRKLayoutBase, TPanel, TVLayout
 
 FLEX_START = ('display: flex; flex-direction: {}; width: 100%; height: 100%; box-sizing: border-box; '
@@ -145,12 +145,7 @@ V_CASES = [
 
 @pytest.mark.parametrize('cls, size, expected', [(THLayout, *c) for c in H_CASES] + [(TVLayout, *c) for c in V_CASES])
 async def test_child_sizing_on_align(page, style_calls, cls, size, expected) -> None:
-    def build(form):
-        lay = cls(form)
-        box = Box(lay, *size)
-        return lay, box
-
-    lay, box = await page(build)
+    lay, box = await page(nested(cls, lambda lay: Box(lay, *size)))
     assert box.ui.parent_slot.parent is lay.ui
     before = len(calls_of(style_calls, box.ui))
     box.Align = None
@@ -192,12 +187,7 @@ async def test_child_without_element_is_left_alone(page) -> None:
 
 
 async def test_child_size_changes_reach_the_layout_only_on_align(page) -> None:
-    def build(form):
-        lay = THLayout(form)
-        box = Box(lay)
-        return lay, box
-
-    lay, box = await page(build)
+    lay, box = await page(nested(THLayout, Box))
     box.Align = 'alTop'
     box.Width = 90
     assert (box.ui.style['flex-grow'], box.ui.style['width']) == ('1', '90px')
@@ -219,12 +209,7 @@ async def test_relative_width_of_a_layout(page) -> None:
 
 
 async def test_layout_stays_a_flex_container_while_shown(page) -> None:
-    def build(form):
-        panel = TPanel(form)
-        lay = THLayout(panel)
-        return panel, lay
-
-    panel, lay = await page(build)
+    panel, lay = await page(nested(TPanel, THLayout))
     panel.Enabled = False  # restyles the direct children with the common routine
     assert lay.ui.style['display'] == 'flex'
     assert lay.ui.style['pointer-events'] == 'none !important'

@@ -5,6 +5,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
+from helpers import nested
 from helpers.events import assert_inspectable, emit, listeners
 from helpers.components import BASE_STYLE, plain_parent
 from lumvane.Lumvanemirk import TButton, TButtonShape, TMouseButton, TShiftState
@@ -152,12 +153,7 @@ async def test_button_click_errors_propagate(page) -> None:
 
 
 async def test_button_click_refused_while_disabled(page) -> None:
-    def build(form):
-        holder = plain_parent(form)
-        button = TButton(holder, 'Inner')
-        return holder, button
-
-    holder, button = await page(build)
+    holder, button = await page(nested(plain_parent, lambda holder: TButton(holder, 'Inner')))
     calls: list = []
     button.onClick = calls.append
     button.Enabled = False

@@ -8,6 +8,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
+from helpers import nested
 from helpers.events import assert_inspectable, emit, emit_value
 from helpers.components import BASE_STYLE, plain_parent
 from lumvane.Lumvanemirk import TButton, TCheckBox, TComponent, TEdit, TLabel, TMemo, TRadioButton, TStrings
@@ -111,11 +112,10 @@ async def test_label_click_calling_conventions(user: User, page) -> None:
 async def test_label_click_has_no_enabled_guard(page) -> None:
     calls: list = []
 
-    def build(form):
-        holder = plain_parent(form)
-        return holder, TLabel(holder, 'inner', lambda sender: calls.append(sender))
+    def inner(holder):
+        return TLabel(holder, 'inner', lambda sender: calls.append(sender))
 
-    holder, label = await page(build)
+    holder, label = await page(nested(plain_parent, inner))
     holder.Enabled = False
     assert label.ui.style['pointer-events'] == 'none !important'
     emit(label.ui, 'click', {})
@@ -289,12 +289,7 @@ async def test_memo_on_change_sees_new_lines(page) -> None:
 
 
 async def test_memo_handler_conventions_and_disabled(page) -> None:
-    def build(form):
-        holder = plain_parent(form)
-        memo = TMemo(holder)
-        return holder, memo
-
-    holder, memo = await page(build)
+    holder, memo = await page(nested(plain_parent, TMemo))
     calls: list = []
     memo.onChange = lambda: calls.append('no args')
     emit_value(memo.ui, 'one')

@@ -4,7 +4,8 @@
   ``await run_pending_tasks()`` first lets scheduled fire-and-forget calls reach the outbox;
   ``await wait_until(condition)`` lets the event loop run until the condition holds.
 - ``open_form_page(user, build)``: opens a page whose new form is handed to ``build``; the
-  ``page`` fixture is this function bound to the test's ``user``.
+  ``page`` fixture is this function bound to the test's ``user``; ``nested(outer, inner)`` builds
+  a parent on the form and a child in it.
 - ``components``: small components for the core tests (``Box``, ``Plain``, ``plain_parent``);
   ``events``: browser events delivered in process (``emit``, ``emit_value``, ``fire``);
   ``fuzz_cases``: the hostile-call script run by test_fuzz.py in a subprocess.
@@ -17,7 +18,7 @@
 from .demo import load_section
 from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, drag_corner, open_page, server_state
 from .javascript import run_pending_tasks, sent_javascript, wait_until
-from .page import open_form_page
+from .page import nested, open_form_page
 from .server import AppServer, free_port
 
 __all__ = [
@@ -28,6 +29,7 @@ __all__ = [
     'drag_corner',
     'free_port',
     'load_section',
+    'nested',
     'open_form_page',
     'open_page',
     'run_pending_tasks',

@@ -29,3 +29,12 @@ async def open_form_page(user, build: Callable[[Any], Any] | None = None, *, pat
 
     await user.open(path)
     return made.get('result')
+
+
+def nested(outer: Callable[[Any], Any], inner: Callable[[Any], Any]) -> Callable[[Any], tuple]:
+    """A ``build`` for ``open_form_page``: ``outer(form)`` makes a parent on the form and
+    ``inner(parent)`` a child in it; the page returns ``(parent, child)``."""
+    def build(form) -> tuple:
+        parent = outer(form)
+        return parent, inner(parent)
+    return build
