@@ -60,7 +60,7 @@ def chromium():
 
 @pytest.fixture
 def browser_page(chromium):
-    """A fresh Playwright ``Page`` in its own browser context; open URLs with ``helpers.open_page``."""
+    """A fresh Playwright ``Page`` in its own browser context; ``app_page`` opens an app in it."""
     context = chromium.new_context(viewport={'width': 1280, 'height': 800})
     page = context.new_page()
     page.set_default_timeout(15_000)

@@ -6,7 +6,8 @@
 - ``open_form_page(user, build)``: opens a page whose new form is handed to ``build``; the
   ``page`` fixture is this function bound to the test's ``user``; ``nested(outer, inner)`` builds
   a parent on the form and a child in it.
-- ``components``: small components for the core tests (``Box``, ``Plain``, ``plain_parent``);
+- ``components``: small components and look-ups for the component tests (``Box``, ``Column``,
+  ``Plain``, ``plain_parent``, ``BASE_STYLE``, ``own_classes``);
   ``events``: browser events delivered in process (``emit``, ``emit_value``, ``fire``);
   ``fuzz_cases``: the hostile-call script run by test_fuzz.py in a subprocess.
 - ``AppServer``: runs an application script as a real NiceGUI server in a subprocess.

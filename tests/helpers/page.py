@@ -28,7 +28,10 @@ async def open_form_page(user, build: Callable[[Any], Any] | None = None, *, pat
         made['result'] = build((make_form or TForm)())
 
     await user.open(path)
-    return made.get('result')
+    if build is None:
+        return None
+    assert 'result' in made, f'the page {path} was opened but not built'
+    return made['result']
 
 
 def nested(outer: Callable[[Any], Any], inner: Callable[[Any], Any]) -> Callable[[Any], tuple]:
