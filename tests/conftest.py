@@ -1,20 +1,21 @@
 """Test set-up shared by the whole suite.
 
-In-process tests use NiceGUI's simulated client: the ``user`` fixture (pages are
-defined in the tests with ``@ui.page``; ``main_file`` is empty in pyproject.toml).
-Browser tests use ``browser_page`` (a fresh page of the headless system Chromium)
-together with ``serve_app`` / ``module_serve_app`` (an application script served in a
-subprocess); they carry the ``browser`` marker and are skipped when Chromium is missing.
+In-process tests use NiceGUI's simulated client: the ``user`` fixture, and ``page`` to open a
+page with a form (``main_file`` is empty in pyproject.toml; pages are registered by the tests).
+Browser tests are sync functions that open an application script (served in a subprocess)
+with ``app_page`` in a fresh page of the headless system Chromium (``browser_page``); they carry
+the ``browser`` marker and are skipped when Chromium is missing.
 """
 from __future__ import annotations
 
+import functools
 import sys
 from collections.abc import Callable, Iterator
 from pathlib import Path
 
 import pytest
 
-from helpers import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, AppServer
+from helpers import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, AppServer, open_form_page, open_page
 
 pytest_plugins = ['nicegui.testing.user_plugin']
 
@@ -59,7 +60,7 @@ def chromium():
 
 @pytest.fixture
 def browser_page(chromium):
-    """A fresh Playwright ``Page`` in its own browser context; open URLs with ``helpers.open_page``."""
+    """A fresh Playwright ``Page`` in its own browser context; ``app_page`` opens an app in it."""
     context = chromium.new_context(viewport={'width': 1280, 'height': 800})
     page = context.new_page()
     page.set_default_timeout(15_000)
@@ -69,61 +70,50 @@ def browser_page(chromium):
         context.close()
 
 
-def _server_factory(tmp_path_factory: pytest.TempPathFactory) -> tuple[Callable[..., AppServer], Callable[[], None]]:
-    servers: list[AppServer] = []
+@pytest.fixture(scope='module')
+def module_serve_app(tmp_path_factory: pytest.TempPathFactory) -> Iterator[Callable[..., AppServer]]:
+    """``module_serve_app(script, env=None)`` returns the ``AppServer`` (``.url``, ``.port``,
+    ``.log_text()``) running the app script with that environment: started on first use, shared
+    by the tests of the module and stopped at its end."""
+    servers: dict[tuple, AppServer] = {}
 
-    def start(script: str | Path, env: dict[str, str] | None = None) -> AppServer:
-        server = AppServer(script, env, workdir=tmp_path_factory.mktemp(Path(script).stem))
-        servers.append(server)
-        return server.start()
+    def serve(script: str | Path, env: dict[str, str] | None = None) -> AppServer:
+        key = (str(script), tuple(sorted((env or {}).items())))
+        if key not in servers:
+            servers[key] = AppServer(script, env, workdir=tmp_path_factory.mktemp(Path(script).stem))
+            servers[key].start()
+        return servers[key]
 
-    def stop_all() -> None:
-        for server in servers:
+    try:
+        yield serve
+    finally:
+        for server in servers.values():
             server.stop()
             # shown by pytest only when the test failed
             print(f'--- output of {server.script.name} ({server.log_path}) ---\n{server.log_text()[-5000:]}')
 
-    return start, stop_all
+
+@pytest.fixture
+def app_page(browser_page, module_serve_app):
+    """``app_page(script, path='/', env=None)`` opens ``path`` of the app script (served by
+    ``module_serve_app``) in this test's fresh browser page and returns that Playwright page."""
+    def open_app(script: str | Path, path: str = '/', env: dict[str, str] | None = None):
+        return open_page(browser_page, module_serve_app(script, env).url + path)
+    return open_app
 
 
 @pytest.fixture
-def serve_app(tmp_path_factory: pytest.TempPathFactory) -> Iterator[Callable[..., AppServer]]:
-    """``serve_app(script, env=None)`` starts an app script and returns its ``AppServer``
-    (``.url``, ``.port``, ``.log_text()``); it is stopped after the test."""
-    start, stop_all = _server_factory(tmp_path_factory)
-    try:
-        yield start
-    finally:
-        stop_all()
-
-
-@pytest.fixture(scope='module')
-def module_serve_app(tmp_path_factory: pytest.TempPathFactory) -> Iterator[Callable[..., AppServer]]:
-    """Like ``serve_app``, but the servers live until the end of the test module."""
-    start, stop_all = _server_factory(tmp_path_factory)
-    try:
-        yield start
-    finally:
-        stop_all()
+def page(user):
+    """``await page(build)`` opens '/' with a new form handed to ``build`` and returns what
+    ``build`` returns; ``await page()`` opens an empty page (see ``helpers.open_form_page``)."""
+    return functools.partial(open_form_page, user)
 
 
 @pytest.fixture
-def build(user):
-    """``await build(fn)`` opens a page whose form is handed to ``fn``; returns what ``fn`` returns."""
-    from nicegui import ui  # pylint: disable=import-outside-toplevel
-
-    from lumvane.Lumvanemirk import TForm  # pylint: disable=import-outside-toplevel
-
-    async def run(fn):
-        made = {}
-
-        @ui.page('/')
-        def index():
-            made['result'] = fn(TForm())
-
-        await user.open('/')
-        return made['result']
-    return run
+async def client(page, user):
+    """An open empty page; tests enter it (``with client:``) to build elements."""
+    await page()
+    return user.client
 
 
 @pytest.fixture

@@ -10,7 +10,6 @@ from types import SimpleNamespace
 
 import pytest
 from nicegui import ui
-from nicegui.testing import User
 
 from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TPageControl, TPanel, TStrings
 
@@ -97,13 +96,10 @@ def test_a_cpp_error_of_a_step_ends_the_coroutine_with_the_python_error_it_stand
 # ---- C++ exceptions inside `with` blocks ----------------------------------------------------------
 
 
-async def test_a_cpp_error_inside_an_element_context_leaves_the_slot_stack_as_it_was(user: User) -> None:
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        from lumvane.Lumvanemirk import TForm  # pylint: disable=import-outside-toplevel
-        control = TPageControl(TForm())
+async def test_a_cpp_error_inside_an_element_context_leaves_the_slot_stack_as_it_was(page) -> None:
+    def build(form) -> dict:
+        made = {}
+        control = TPageControl(form)
         control.NewTabSheet('one')
         control.Tabs = SimpleNamespace(Count='2')  # not a number C++ can count with
         made['slot'] = ui.context.slot
@@ -111,8 +107,9 @@ async def test_a_cpp_error_inside_an_element_context_leaves_the_slot_stack_as_it
             control._update_tabs()  # pylint: disable=protected-access
         made['slot after'] = ui.context.slot
         made['label'] = ui.label('after')
+        return made
 
-    await user.open('/')
+    made = await page(build)
     assert made['slot after'] is made['slot']  # the tab row's context was left again
     assert made['label'].parent_slot is made['slot']
 

@@ -4,24 +4,16 @@ from __future__ import annotations
 import re
 from pathlib import Path
 
-import pytest
-
-from helpers import open_page
 
 APP = Path(__file__).parent / 'apps' / 'controls_b_app.py'
-
-
-@pytest.fixture(scope='module')
-def server(module_serve_app):
-    return module_serve_app(APP)
 
 
 def status(page, name: str) -> str:
     return page.locator(f'.{name}-status').text_content()
 
 
-def test_choosing_in_the_combo_box(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/')
+def test_choosing_in_the_combo_box(app_page) -> None:
+    page = app_page(APP)
     page.click('.test-combo')
     page.locator('.q-menu .q-item', has_text='green').click()
     page.wait_for_function("document.querySelector('.combo-status').textContent === 'combo: 1 green'")
@@ -30,8 +22,8 @@ def test_choosing_in_the_combo_box(server, browser_page) -> None:
     page.wait_for_function("document.querySelector('.combo-status').textContent === 'combo: 2 blue'")
 
 
-def test_picking_a_date(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/')
+def test_picking_a_date(app_page) -> None:
+    page = app_page(APP)
     field = page.locator('.test-date input')
     assert field.input_value() == '2024-03-10'
     assert field.get_attribute('readonly') is not None
@@ -44,14 +36,14 @@ def test_picking_a_date(server, browser_page) -> None:
     calendar.wait_for(state='hidden')  # the popup closed after the pick
 
 
-def test_opening_the_time_picker(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/')
+def test_opening_the_time_picker(app_page) -> None:
+    page = app_page(APP)
     page.locator('.test-time .q-icon', has_text='access_time').click()
     page.locator('.q-menu .q-time').wait_for(state='visible')
 
 
-def test_moving_the_slide_bar(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/')
+def test_moving_the_slide_bar(app_page) -> None:
+    page = app_page(APP)
     slider = page.locator('.test-slider')
     # a key press moves the slider by one step and reaches the server
     slider.locator('.q-slider__track-container').focus()
@@ -74,8 +66,8 @@ def test_moving_the_slide_bar(server, browser_page) -> None:
     assert 1 <= events < moves  # throttled: fewer events than moves
 
 
-def test_clicking_list_box_rows(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/')
+def test_clicking_list_box_rows(app_page) -> None:
+    page = app_page(APP)
     page.locator('.test-list .q-item', has_text='b').click()
     page.wait_for_function("document.querySelector('.list-status').textContent === 'list: 1 b'")
     # the rows were rebuilt with the clicked one in the selection colours
@@ -87,8 +79,8 @@ def test_clicking_list_box_rows(server, browser_page) -> None:
     assert other.evaluate('el => getComputedStyle(el).backgroundColor') == 'rgba(0, 0, 0, 0)'
 
 
-def test_disabled_list_box_refuses_the_click(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/')
+def test_disabled_list_box_refuses_the_click(app_page) -> None:
+    page = app_page(APP)
     area = page.locator('.test-list-off')
     assert area.evaluate('el => getComputedStyle(el).pointerEvents') == 'none'
     # a click that still reaches a row (sent by a script) is refused by the server

@@ -13,8 +13,8 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers import run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TForm
+from helpers import open_form_page, run_pending_tasks, sent_javascript
+from lumvane.Lumvanemirk import TComponent
 from lumvane.Lumvaneslide import TBanner
 
 CAROUSEL_PROPS = {
@@ -26,18 +26,13 @@ ROW_CLASSES = 'absolute bottom-10 left-1/2 -translate-x-1/2 bg-black/40 p-2 roun
 
 async def open_banner(user: User, *urls: str, banner_class: type = TBanner) -> TBanner:
     """Opens a page holding a form with one banner filled with `urls`; returns the banner."""
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
+    def make(form) -> TBanner:
         banner = banner_class(form)
         for url in urls:
             banner.Medias.Add(url)
-        made['banner'] = banner
+        return banner
 
-    await user.open('/')
-    return made['banner']
+    return await open_form_page(user, make)
 
 
 def slides(banner: TBanner) -> list[ui.carousel_slide]:
@@ -428,19 +423,12 @@ def test_members_and_signatures() -> None:
     assert TBanner.Visible is not TComponent.Visible
 
 
-async def test_demo_section_builds(user: User) -> None:
+async def test_demo_section_builds(user: User, page) -> None:
     from helpers import load_section
     section = load_section('carousel')
     for name in section.MEDIA:
         assert (section.MEDIA_DIR / name).is_file()
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        made['banner'] = section.build(TForm())
-
-    await user.open('/')
-    banner = made['banner']
+    banner = await page(section.build)
     assert slide_names(banner) == [0, 1, 2, 3]
     assert [item['is_video'] for item in banner.Medias._items] == [False, False, True, False]
     assert banner.ui.props['autoplay'] == 2500

@@ -6,8 +6,6 @@ from pathlib import Path
 
 import pytest
 
-from helpers import open_page
-
 APP = Path(__file__).parent / 'apps' / 'carousel_app.py'
 
 # The slide the carousel shows (0..2 the pictures, 3 the video), or null while two slides are on
@@ -25,14 +23,9 @@ CAROUSEL_PROP = "name => getElement(document.querySelector('.q-carousel').id.sli
 
 
 @pytest.fixture
-def banner_page(module_serve_app, browser_page):
-    servers = {}
-
-    def open_with(interval: float):
-        if interval not in servers:
-            servers[interval] = module_serve_app(APP, {'BANNER_INTERVAL': str(interval)})
-        return open_page(browser_page, servers[interval].url + '/')
-    return open_with
+def banner_page(app_page):
+    """``banner_page(interval)`` opens the banner application with that autoplay interval."""
+    return lambda interval: app_page(APP, env={'BANNER_INTERVAL': str(interval)})
 
 
 def shown(page) -> int | None:

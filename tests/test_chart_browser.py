@@ -3,8 +3,6 @@ from pathlib import Path
 
 import pytest
 
-from helpers import open_page
-
 APPS = Path(__file__).parent / 'apps'
 
 DRAWN = '''() => {
@@ -24,11 +22,10 @@ DRAWN = '''() => {
 }'''
 
 
-def test_chart_is_drawn_and_follows_changes(serve_app, browser_page) -> None:
-    server = serve_app(APPS / 'chart_app.py')
-    open_page(browser_page, server.url + '/')
-    browser_page.wait_for_function(f'({DRAWN})() !== null')
-    drawn = browser_page.evaluate(DRAWN)
+def test_chart_is_drawn_and_follows_changes(app_page) -> None:
+    page = app_page(APPS / 'chart_app.py')
+    page.wait_for_function(f'({DRAWN})() !== null')
+    drawn = page.evaluate(DRAWN)
     assert drawn['types'] == ['scatter', 'bar', 'bar', 'pie']
     assert drawn['names'] == ['line', 'bar', 'stacked', 'pie']
     assert drawn['barmode'] == 'stack'
@@ -36,9 +33,9 @@ def test_chart_is_drawn_and_follows_changes(serve_app, browser_page) -> None:
     assert drawn['pattern'] == '/' and drawn['lineX'] == [1, 2, 3]
     assert drawn['bars'] == 6 and drawn['slices'] == 2
 
-    browser_page.click('#add')
-    browser_page.wait_for_function(f'({DRAWN})().types.length === 5')
-    drawn = browser_page.evaluate(DRAWN)
+    page.click('#add')
+    page.wait_for_function(f'({DRAWN})().types.length === 5')
+    drawn = page.evaluate(DRAWN)
     assert drawn['types'] == ['scatter', 'bar', 'bar', 'pie', 'scatter'] and drawn['lineX'] == [1, 2, 3, 4]
 
 
@@ -55,11 +52,10 @@ LABELS = '''() => {
 }'''
 
 
-def test_text_labels_are_drawn(serve_app, browser_page) -> None:
-    server = serve_app(APPS / 'chart_app.py')
-    open_page(browser_page, server.url + '/')
-    browser_page.wait_for_function(f'({LABELS})() !== null')
-    assert browser_page.evaluate(LABELS) == {'type': 'category', 'categories': ['Jan', 'Feb', 'Mar'], 'drawn': 3}
+def test_text_labels_are_drawn(app_page) -> None:
+    page = app_page(APPS / 'chart_app.py')
+    page.wait_for_function(f'({LABELS})() !== null')
+    assert page.evaluate(LABELS) == {'type': 'category', 'categories': ['Jan', 'Feb', 'Mar'], 'drawn': 3}
 
 
 DATED = '''(id) => {
@@ -75,17 +71,16 @@ DATED = '''(id) => {
 }'''
 
 
-def test_bars_over_dates_are_visible(serve_app, browser_page) -> None:
-    server = serve_app(APPS / 'chart_app.py')
-    open_page(browser_page, server.url + '/')
+def test_bars_over_dates_are_visible(app_page) -> None:
+    page = app_page(APPS / 'chart_app.py')
     for chart_id in ('days', 'day-texts', 'hours'):
-        browser_page.wait_for_function(f'(({DATED})("{chart_id}") || {{widths: []}}).widths.length === 8')
-        drawn = browser_page.evaluate(DATED, chart_id)
+        page.wait_for_function(f'(({DATED})("{chart_id}") || {{widths: []}}).widths.length === 8')
+        drawn = page.evaluate(DATED, chart_id)
         assert drawn['type'] == 'date'
         # BarWidth is a share of the points' spacing: 0.8 for the bars, 0.4 for the stacked series
         step = drawn['step']
         assert step > 20
         assert drawn['widths'] == [pytest.approx(0.8 * step, abs=1)] * 4 + [pytest.approx(0.4 * step, abs=1)] * 4
-    browser_page.wait_for_function(f'(({DATED})("one-day") || {{widths: []}}).widths.length === 2')
-    drawn = browser_page.evaluate(DATED, 'one-day')
+    page.wait_for_function(f'(({DATED})("one-day") || {{widths: []}}).widths.length === 2')
+    drawn = page.evaluate(DATED, 'one-day')
     assert drawn['type'] == 'date' and min(drawn['widths']) > 50  # one point in time: the library's width

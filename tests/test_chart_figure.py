@@ -8,10 +8,9 @@ import json
 import pytest
 from nicegui import json as nicegui_json
 from nicegui import ui
-from nicegui.testing import User
 
 from lumvane.Lumvaneplot import (TBarFillStyle, TBarShapeStyle, TChart, TChartLineStyle, TChartSeries,
-                                 TChartSeriesType, TForm)
+                                 TChartSeriesType)
 
 
 def ordered(value):
@@ -36,16 +35,8 @@ def count_redraws(chart) -> list:
 
 
 @pytest.fixture
-async def chart(user: User) -> TChart:
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['chart'] = TChart(form)
-
-    await user.open('/')
-    return made['chart']
+async def chart(page) -> TChart:
+    return await page(TChart)
 
 
 OUTLINE = {'color': 'black', 'width': 1}
@@ -426,20 +417,13 @@ async def test_series_of_another_owner(chart: TChart) -> None:
     assert stray.X == [1] and len(sent) == 2
 
 
-async def test_two_charts_share_nothing(user: User) -> None:
-    made = []
-
-    @ui.page('/')
-    def index() -> None:
-        made.extend([TChart(), TChart(None, 'second')])
-
-    await user.open('/')
-    one, two = made
+async def test_two_charts_share_nothing(page) -> None:
+    one, two = await page(lambda form: (TChart(), TChart(None, 'second')))
     assert one.ui.figure is not two.ui.figure and one._series is not two._series
     assert two.Title == 'second'
 
 
-async def test_constructor_styles_through_the_instance_and_binds_no_events(user: User) -> None:
+async def test_constructor_styles_through_the_instance_and_binds_no_events(page) -> None:
     styled = []
 
     class StyledChart(TChart):
@@ -447,14 +431,7 @@ async def test_constructor_styles_through_the_instance_and_binds_no_events(user:
             styled.append(self.ui)
             super()._apply_visual_style()
 
-    made = []
-
-    @ui.page('/')
-    def index() -> None:
-        made.append(StyledChart(TForm()))
-
-    await user.open('/')
-    chart = made[0]
+    chart = await page(StyledChart)
     assert styled == [chart.ui] and chart.ui._style['display'] == 'block'
     assert chart.ui._event_listeners == {}
 

@@ -4,10 +4,8 @@ from __future__ import annotations
 import base64
 
 import pytest
-from nicegui import ui
-from nicegui.testing import User
 
-from lumvane.Lumvaneplot import TChart, TForm
+from lumvane.Lumvaneplot import TChart
 
 PNG_1X1 = base64.b64decode(
     'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==')
@@ -15,15 +13,8 @@ SVG = b'<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width
 
 
 @pytest.fixture
-async def chart(user: User) -> TChart:
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        made['chart'] = TChart(TForm())
-
-    await user.open('/')
-    return made['chart']
+async def chart(page) -> TChart:
+    return await page(TChart)
 
 
 def images(chart: TChart) -> list:

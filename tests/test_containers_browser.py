@@ -1,41 +1,21 @@
 """Panels, layouts and the grid in headless Chromium: dragging, resizing, flex sizes and grid cells."""
 from __future__ import annotations
 
-import json
 from pathlib import Path
 
 import pytest
 
-from helpers import open_page
+from helpers import drag_corner, server_state
 
 APP = Path(__file__).parent / 'apps' / 'panels_app.py'
-
-
-@pytest.fixture(scope='module')
-def server(module_serve_app):
-    return module_serve_app(APP)
-
-
-@pytest.fixture
-def page(server, browser_page):
-    return open_page(browser_page, server.url + '/')
 
 
 def box(page, test_id: str) -> dict:
     return page.locator(f'[data-testid={test_id}]').bounding_box()
 
 
-def server_state(page) -> dict:
-    """What the server holds: Left, Top, Width, Height of the board and the movable panels."""
-    state = page.locator('[data-testid=state]')
-    old = state.text_content()
-    page.get_by_role('button', name='Report').click()
-    page.wait_for_function(
-        'old => document.querySelector("[data-testid=state]").textContent !== old', arg=old)
-    return json.loads(state.text_content())
-
-
-def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(page) -> None:
+def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(app_page) -> None:
+    page = app_page(APP)
     board, start = box(page, 'board'), box(page, 'mover')
     assert server_state(page)['mover'] == [40, 40, 200, 120]
     page.mouse.move(start['x'] + 100, start['y'] + 30)
@@ -62,7 +42,8 @@ DISPATCH_DRAG_END = """([testId, x, y]) => {
 }"""
 
 
-def test_drag_end_without_pointer_position_or_on_a_static_panel_sends_nothing(page) -> None:
+def test_drag_end_without_pointer_position_or_on_a_static_panel_sends_nothing(app_page) -> None:
+    page = app_page(APP)
     before = server_state(page)
     page.evaluate(DISPATCH_DRAG_END, ['mover', 0, 300])  # no pointer position: ignored
     page.evaluate(DISPATCH_DRAG_END, ['board', 300, 300])  # the board was never made draggable
@@ -76,14 +57,11 @@ def test_drag_end_without_pointer_position_or_on_a_static_panel_sends_nothing(pa
     assert after['mover'] == before['mover']
 
 
-def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(page) -> None:
+def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(app_page) -> None:
+    page = app_page(APP)
     start = box(page, 'sizer')
     assert page.evaluate('getComputedStyle(document.querySelector("[data-testid=sizer]")).resize') == 'both'
-    corner_x, corner_y = start['x'] + start['width'] - 3, start['y'] + start['height'] - 3
-    page.mouse.move(corner_x, corner_y)
-    page.mouse.down()
-    page.mouse.move(corner_x + 70, corner_y + 45, steps=10)
-    page.mouse.up()
+    drag_corner(page, start, (70, 45))
     page.wait_for_function('document.querySelector("[data-testid=sizer]").offsetWidth > 200')
     width, height = page.evaluate(
         '(() => { const el = document.querySelector("[data-testid=sizer]"); return [el.offsetWidth, el.offsetHeight]; })()')
@@ -94,7 +72,8 @@ def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(page) -> None
     assert server_state(page)['sizer'] == [500, 200, width, height]
 
 
-def test_layout_children_get_their_flex_sizes(page) -> None:
+def test_layout_children_get_their_flex_sizes(app_page) -> None:
+    page = app_page(APP)
     fixed, a, b = (box(page, t) for t in ('h-fixed', 'h-a', 'h-b'))
     assert (fixed['width'], a['width'], b['width']) == (120, 240, 240)  # a row of 600 px
     assert fixed['y'] == a['y'] == b['y'] and fixed['x'] < a['x'] < b['x']
@@ -105,7 +84,8 @@ def test_layout_children_get_their_flex_sizes(page) -> None:
     assert fixed['width'] == a['width'] == 200
 
 
-def test_grid_cells_lay_out_in_rows_and_columns(page) -> None:
+def test_grid_cells_lay_out_in_rows_and_columns(app_page) -> None:
+    page = app_page(APP)
     cells = page.evaluate(
         '[...document.querySelector("[data-testid=grid]").children].map(c => {'
         ' const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })')

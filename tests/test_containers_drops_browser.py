@@ -2,12 +2,11 @@
 draggable panels), a panel resized without dragging, and an image's fit and same-source reload."""
 from __future__ import annotations
 
-import json
 from pathlib import Path
 
 import pytest
 
-from helpers import open_page
+from helpers import drag_corner, server_state
 
 APP = Path(__file__).parent / 'apps' / 'drops_app.py'
 
@@ -18,20 +17,6 @@ PLACE = """(testId) => {
     return {x: r.left, y: r.top, width: r.width, height: r.height,
             boxX: pr.left + p.clientLeft, boxY: pr.top + p.clientTop};
 }"""
-
-
-@pytest.fixture(scope='module')
-def server(module_serve_app):
-    return module_serve_app(APP)
-
-
-def server_state(page) -> dict:
-    state = page.locator('[data-testid=state]')
-    old = state.text_content()
-    page.get_by_role('button', name='Report').click()
-    page.wait_for_function(
-        'old => document.querySelector("[data-testid=state]").textContent !== old', arg=old)
-    return json.loads(state.text_content())
 
 
 def drag(page, test_id: str, grab: tuple[float, float], by: tuple[float, float]) -> tuple[float, float]:
@@ -55,8 +40,8 @@ def wait_for_left(page, test_id: str, old: str) -> None:
     ('solo', (40, 30), (230, 110)),  # on a form: the offset parent is the page, not the form's padded column
     ('inner', (60, 30), (190, 120)),  # inside a bordered panel that is draggable itself
 ])
-def test_a_dropped_panel_lands_where_the_pointer_put_it(server, browser_page, test_id, grab, by) -> None:
-    page = open_page(browser_page, server.url + '/')
+def test_a_dropped_panel_lands_where_the_pointer_put_it(app_page, test_id, grab, by) -> None:
+    page = app_page(APP)
     outer_before = page.evaluate(PLACE, 'outer')
     before = server_state(page)
     drop_x, drop_y = drag(page, test_id, grab, by)
@@ -78,15 +63,11 @@ def test_a_dropped_panel_lands_where_the_pointer_put_it(server, browser_page, te
     assert (outer_after['x'], outer_after['y']) == (outer_before['x'], outer_before['y'])
 
 
-def test_a_sizeable_panel_keeps_the_size_the_user_gave_it(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/')
+def test_a_sizeable_panel_keeps_the_size_the_user_gave_it(app_page) -> None:
+    page = app_page(APP)
     start = page.evaluate(PLACE, 'resizer')
     assert page.evaluate('getComputedStyle(document.querySelector("[data-testid=resizer]")).resize') == 'both'
-    corner_x, corner_y = start['x'] + start['width'] - 3, start['y'] + start['height'] - 3
-    page.mouse.move(corner_x, corner_y)
-    page.mouse.down()
-    page.mouse.move(corner_x + 60, corner_y + 40, steps=10)
-    page.mouse.up()
+    drag_corner(page, start, (60, 40))
     page.wait_for_function('document.querySelector("[data-testid=resizer]").style.width !== "160px"')
     width, height = page.evaluate(
         '(() => { const el = document.querySelector("[data-testid=resizer]"); return [el.offsetWidth, el.offsetHeight]; })()')
@@ -108,16 +89,16 @@ IMAGE = """() => {
 }"""
 
 
-def test_image_stretch_reaches_the_picture(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/image')
+def test_image_stretch_reaches_the_picture(app_page) -> None:
+    page = app_page(APP, '/image')
     page.wait_for_function(f'(({IMAGE})() || {{}}).finished === 1')
     assert page.evaluate(IMAGE)['fit'] == 'contain'
     page.get_by_role('button', name='Stretch').click()
     page.wait_for_function(f'(({IMAGE})() || {{}}).fit === "fill"')
 
 
-def test_loading_the_shown_source_again_ends_its_loading_state(server, browser_page) -> None:
-    page = open_page(browser_page, server.url + '/image')
+def test_loading_the_shown_source_again_ends_its_loading_state(app_page) -> None:
+    page = app_page(APP, '/image')
     page.wait_for_function(f'(({IMAGE})() || {{}}).finished === 1')
     assert page.evaluate(IMAGE)['spinner'] is False
     for count in (2, 3):

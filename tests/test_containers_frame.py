@@ -5,9 +5,8 @@ import inspect
 
 import pytest
 from nicegui import ui
-from nicegui.testing import User
 
-from lumvane.Lumvanemirk import TComponent, TForm, TFrame, TGridLayout
+from lumvane.Lumvanemirk import TComponent, TFrame, TGridLayout
 
 
 class Box(TComponent):
@@ -27,23 +26,12 @@ class TwoBoxes(TFrame):
             self.entered = ui.label('entered')
 
 
-async def open_page(user: User, build) -> dict:
-    made: dict = {}
+async def test_subclass_fills_its_column_in_on_create(page) -> None:
+    def build(form):
+        with ui.element('section') as outer:  # the context current while the frame is made
+            return dict(form=form, outer=outer, frame=TwoBoxes(form))
 
-    @ui.page('/')
-    def page() -> None:
-        form = TForm()
-        made['form'] = form
-        with ui.element('section') as outer:
-            made['outer'] = outer
-            build(form, made)
-
-    await user.open('/')
-    return made
-
-
-async def test_subclass_fills_its_column_in_on_create(user: User) -> None:
-    made = await open_page(user, lambda form, made: made.update(frame=TwoBoxes(form)))
+    made = await page(build)
     frame, form = made['frame'], made['form']
     assert frame in form.children and frame.parent is form
     assert frame.ui.parent_slot.parent is form.ui
@@ -54,53 +42,58 @@ async def test_subclass_fills_its_column_in_on_create(user: User) -> None:
     assert frame.loose.parent_slot.parent is made['outer']
 
 
-async def test_plain_frame(user: User) -> None:
+async def test_plain_frame(page) -> None:
     calls = []
 
     class Counting(TFrame):
         def onCreate(self):
             calls.append(self.ui)
 
-    made = await open_page(user, lambda form, made: made.update(plain=TFrame(form), counting=Counting(form)))
+    made = await page(lambda form: dict(plain=TFrame(form), counting=Counting(form)))
     plain = made['plain']
     assert plain.onCreate() is None
     assert plain.ui.default_slot.children == [] and dict(plain.ui.style) == {}
     assert calls == [made['counting'].ui]  # called once, after the column exists
 
 
-async def test_frame_in_a_grid_cell(user: User) -> None:
-    def build(form, made):
+async def test_frame_in_a_grid_cell(page) -> None:
+    def build(form):
+        made = {}
         grid = TGridLayout(form)
         grid.Cols = 2
         made['grid'] = grid
         made['frame'] = TwoBoxes(grid.Grid(1, 2))
+        return made
 
-    made = await open_page(user, build)
+    made = await page(build)
     grid, frame = made['grid'], made['frame']
     assert frame.ui.parent_slot.parent is grid._cells[(1, 2)]  # pylint: disable=protected-access
     assert frame in grid.children
     assert frame.first.ui.parent_slot.parent is frame.ui
 
 
-async def test_error_in_on_create_propagates(user: User) -> None:
+async def test_error_in_on_create_propagates(page) -> None:
     class Failing(TFrame):
         def onCreate(self):
             self.made = Box(self)
             raise RuntimeError('broken content')
 
-    def build(form, made):
+    def build(form):
+
+        made = {}
         with pytest.raises(RuntimeError, match='broken content'):
             Failing(form)
         [made['frame']] = form.children
+        return made
 
-    made = await open_page(user, build)
+    made = await page(build)
     frame = made['frame']
     assert frame.ui is not None and frame.children == [frame.made]
     assert frame.made.ui.parent_slot.parent is frame.ui
 
 
-async def test_common_properties_style_the_column(user: User) -> None:
-    made = await open_page(user, lambda form, made: made.update(frame=TwoBoxes(form)))
+async def test_common_properties_style_the_column(page) -> None:
+    made = await page(lambda form: dict(frame=TwoBoxes(form)))
     frame = made['frame']
     frame.Left = 10
     style = frame.ui.style

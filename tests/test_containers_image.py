@@ -11,25 +11,16 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from event_path import assert_inspectable, emit
-from helpers import run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TImage, TImageDisplayStyle, TMouseEventArgs
+from helpers.events import assert_inspectable, emit
+from helpers import run_pending_tasks, sent_javascript, wait_until
+from helpers.components import Column
+from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TMouseEventArgs
 
 ANIMATIONS = {'fade-in', 'zoom-in', 'slide-up', 'bounce-in'}
 PAUSE = 'await new Promise(resolve => setTimeout(resolve, 10))'
 
 
-class Box(TComponent):
-    """A plain component with a column element."""
-
-    def __init__(self, parent=None):
-        super().__init__(parent)
-        with self._get_container():
-            self.ui = ui.column()
-        self._apply_visual_style()
-
-
-class Recorder(Box):
+class Recorder(Column):
     """A container that answers the layout notification and records what it was given."""
 
     def __init__(self, parent=None):
@@ -48,15 +39,12 @@ def answer_pause(user: User):
 
 async def settle(until=lambda: False, limit: float = 3.0):
     """Let scheduled tasks (and the simulated browser's answers) run; stop early once ``until()``."""
-    loop = asyncio.get_running_loop()
-    deadline = loop.time() + limit
     await run_pending_tasks()
-    while not until() and loop.time() < deadline:
-        await asyncio.sleep(0.02)
+    await wait_until(until, limit)
 
 
-async def test_elements_of_a_new_image(build):
-    img = await build(TImage)
+async def test_elements_of_a_new_image(page):
+    img = await page(TImage)
     assert img.ui is img.wrapper
     assert img.wrapper.tag == 'div' and 'cursor-pointer' in img.wrapper.classes
     assert img.wrapper.style['position'] == 'relative'
@@ -76,14 +64,14 @@ async def test_elements_of_a_new_image(build):
     assert_inspectable(img.wrapper)
 
 
-async def test_image_with_a_source_starts_loading(build):
+async def test_image_with_a_source_starts_loading(page):
     def make(form):
         img = TImage(form, '/picture.png', 120, ' 80 ')
         started, finished = [], []
         img.onLoadImage = started.append
         img.onLoadImageFinish = finished.append
         return img, started, finished
-    img, started, finished = await build(make)
+    img, started, finished = await page(make)
     assert img.spinner.visible is True and img.img_obj.props['src'] == '/picture.png'
     assert started == []  # the constructor's load began before the handler was assigned
     assert img.wrapper.style['width'] == '120px' and img.wrapper.style['height'] == '80px'
@@ -92,31 +80,31 @@ async def test_image_with_a_source_starts_loading(build):
     assert img.spinner.visible is False and finished == [img]
 
 
-async def test_construction_notifies_the_parent_before_the_image_has_elements(build):
+async def test_construction_notifies_the_parent_before_the_image_has_elements(page):
     def make(form):
         box = Recorder(form)
         return box, TImage(box)
-    box, img = await build(make)
+    box, img = await page(make)
     assert box.notified == [(img, False)]
     assert img.wrapper.parent_slot.parent is box.ui
 
 
 @pytest.mark.parametrize('empty', ['', None])
-async def test_load_image_without_a_source_clears(build, empty):
+async def test_load_image_without_a_source_clears(page, empty):
     def make(form):
         img = TImage(form, '/picture.png')
         img.img_obj.classes('zoom-in')
         img.onLoadImage = lambda *a: pytest.fail('onLoadImage must not run')
         img.LoadImage(empty)
         return img
-    img = await build(make)
+    img = await page(make)
     assert img._src == '' and img.img_obj.props['src'] == ''
     assert img.spinner.visible is False
     assert not ANIMATIONS & set(img.img_obj.classes)
 
 
-async def test_load_image_and_its_handler_conventions(build):
-    img = await build(TImage)
+async def test_load_image_and_its_handler_conventions(page):
+    img = await page(TImage)
     img.img_obj.classes('fade-in slide-up')
     seen = []
     img.onLoadImage = lambda sender: seen.append((sender, img._src, img.spinner.visible))
@@ -139,8 +127,8 @@ async def test_load_image_and_its_handler_conventions(build):
     assert img.spinner.visible is True
 
 
-async def test_load_completion_without_animation(build, user: User):
-    img = await build(lambda form: TImage(form, '/picture.png'))
+async def test_load_completion_without_animation(page, user: User):
+    img = await page(lambda form: TImage(form, '/picture.png'))
     finished = []
     img.onLoadImageFinish = lambda: finished.append('done')  # falls back to no arguments
     await run_pending_tasks()
@@ -152,8 +140,8 @@ async def test_load_completion_without_animation(build, user: User):
     assert not ANIMATIONS & set(img.img_obj.classes)
 
 
-async def test_load_completion_replays_the_animation(build, user: User, answer_pause):
-    img = await build(lambda form: TImage(form, '/picture.png'))
+async def test_load_completion_replays_the_animation(page, user: User, answer_pause):
+    img = await page(lambda form: TImage(form, '/picture.png'))
     img.DisplayStyle = TImageDisplayStyle.Bounce
     img.img_obj.classes('fade-in bounce-in')
     order = []
@@ -170,8 +158,8 @@ async def test_load_completion_replays_the_animation(build, user: User, answer_p
     assert not ANIMATIONS & set(img.img_obj.classes)
 
 
-async def test_load_completion_is_a_coroutine_reading_the_style_after_the_pause(build, answer_pause):
-    img = await build(TImage)
+async def test_load_completion_is_a_coroutine_reading_the_style_after_the_pause(page, answer_pause):
+    img = await page(TImage)
     img.DisplayStyle = TImageDisplayStyle.FadeIn
     coro = img._handle_load_finish()
     assert isinstance(coro, collections.abc.Coroutine) and asyncio.iscoroutine(coro)
@@ -184,10 +172,10 @@ async def test_load_completion_is_a_coroutine_reading_the_style_after_the_pause(
 
 
 @pytest.mark.parametrize('report, finishes', [('load', True), ('error', False), (None, False)])
-async def test_load_image_with_the_source_already_shown(build, report, finishes):
+async def test_load_image_with_the_source_already_shown(page, report, finishes):
     """Nothing reaches the browser, so no new report comes back: the load ends with the report the
     browser gave for that source (none yet: its own report, still to come, ends it)."""
-    img = await build(lambda form: TImage(form, '/picture.png'))
+    img = await page(lambda form: TImage(form, '/picture.png'))
     if report:
         emit(img.img_obj, report, {'src': '/picture.png'})
         await settle(lambda: not img.spinner.visible)
@@ -205,8 +193,8 @@ async def test_load_image_with_the_source_already_shown(build, report, finishes)
         assert finished == [img] and img.spinner.visible is False
 
 
-async def test_same_source_load_replays_the_animation(build, user: User, answer_pause):
-    img = await build(lambda form: TImage(form, '/picture.png'))
+async def test_same_source_load_replays_the_animation(page, user: User, answer_pause):
+    img = await page(lambda form: TImage(form, '/picture.png'))
     emit(img.img_obj, 'load', {'src': '/picture.png'})
     await settle(lambda: not img.spinner.visible)
     img.DisplayStyle = TImageDisplayStyle.SlideUp
@@ -218,8 +206,8 @@ async def test_same_source_load_replays_the_animation(build, user: User, answer_
     assert PAUSE in sent_javascript(user)
 
 
-async def test_a_new_source_waits_for_its_own_report(build):
-    img = await build(lambda form: TImage(form, '/picture.png'))
+async def test_a_new_source_waits_for_its_own_report(page):
+    img = await page(lambda form: TImage(form, '/picture.png'))
     emit(img.img_obj, 'load', {'src': '/picture.png'})
     await settle(lambda: not img.spinner.visible)
     finished = []
@@ -234,16 +222,16 @@ async def test_a_new_source_waits_for_its_own_report(build):
     assert finished == [] and img.spinner.visible is True
 
 
-async def test_load_error_only_hides_the_spinner(build):
-    img = await build(lambda form: TImage(form, '/missing.png'))
+async def test_load_error_only_hides_the_spinner(page):
+    img = await page(lambda form: TImage(form, '/missing.png'))
     img.onLoadImageFinish = lambda *a: pytest.fail('no completion on error')
     emit(img.img_obj, 'error', {})
     await settle(lambda: not img.spinner.visible)
     assert img.spinner.visible is False and img._src == '/missing.png'
 
 
-async def test_click_handler_conventions(build):
-    img = await build(TImage)
+async def test_click_handler_conventions(page):
+    img = await page(TImage)
     browser_click = {'x': 12, 'y': 34, 'button': 2, 'shiftKey': True}
 
     received = []
@@ -280,8 +268,8 @@ async def test_click_handler_conventions(build):
     assert attempts == ['value']
 
 
-async def test_a_disabled_image_still_reports_clicks(build):
-    img = await build(TImage)
+async def test_a_disabled_image_still_reports_clicks(page):
+    img = await page(TImage)
     clicks = []
     img.onClick = lambda sender, args: clicks.append(sender)
     img.Enabled = False
@@ -298,8 +286,8 @@ def test_strict_size_rule(value, expected):
     assert TImage._parse_size(TImage.__new__(TImage), value) == expected
 
 
-async def test_sizes_align_and_stretch(build):
-    img = await build(TImage)
+async def test_sizes_align_and_stretch(page):
+    img = await page(TImage)
     img.Width = ' 200 '
     img.Height = '3em'
     assert img.wrapper.style['width'] == '200px' and img.wrapper.style['height'] == '3em'
@@ -332,14 +320,14 @@ async def test_sizes_align_and_stretch(build):
     assert img.img_obj.props['fit'] == 'contain'
 
 
-async def test_components_laid_over_the_picture(build):
+async def test_components_laid_over_the_picture(page):
     def make(form):
         img = TImage(form, '/picture.png')
-        pinned, placed, in_flow = Box(img), Box(img), Box(img)
+        pinned, placed, in_flow = Column(img), Column(img), Column(img)
         placed.Top = 30
         placed.Left = 40
         return img, pinned, placed, in_flow
-    img, pinned, placed, in_flow = await build(make)
+    img, pinned, placed, in_flow = await page(make)
     assert img.children == [pinned, placed, in_flow]
     assert img.wrapper.default_slot.children[3:] == [pinned.ui, placed.ui, in_flow.ui]
 
@@ -356,14 +344,14 @@ async def test_components_laid_over_the_picture(build):
     img.add_child_style(object())  # a child without an element is left alone
 
 
-async def test_image_inside_an_image_and_as_a_context(build):
+async def test_image_inside_an_image_and_as_a_context(page):
     def make(form):
         outer = TImage(form)
         inner = TImage(outer)
         with outer:
             extra = ui.label('over')
         return outer, inner, extra
-    outer, inner, extra = await build(make)
+    outer, inner, extra = await page(make)
     assert inner.wrapper.parent_slot.parent is outer.wrapper
     assert 'position' not in inner.wrapper.style or inner.wrapper.style['position'] == 'relative'
     assert extra.parent_slot.parent is outer.wrapper

@@ -7,7 +7,8 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from lumvane.Lumvanemirk import TComponent, TForm, TGridLayout, THLayout, TMIRKLayoutBase, TPanel, TVLayout
+from helpers import nested, open_form_page
+from lumvane.Lumvanemirk import TComponent, TGridLayout, THLayout, TMIRKLayoutBase, TPanel, TVLayout
 
 FLEX_START = ('display: flex; flex-direction: {}; width: 100%; height: 100%; box-sizing: border-box; '
               'overflow: hidden; padding: 0px 0px 0px 0px')
@@ -42,19 +43,6 @@ def calls_of(calls, element) -> list[str]:
     return [text for el, text in calls if el is element]
 
 
-async def open_page(user: User, build) -> dict:
-    made: dict = {}
-
-    @ui.page('/')
-    def page() -> None:
-        form = TForm()
-        made['form'] = form
-        build(form, made)
-
-    await user.open('/')
-    return made
-
-
 # ---- strict size rule ---------------------------------------------------------------------------
 
 @pytest.mark.parametrize('value, expected', [
@@ -74,8 +62,8 @@ def test_strict_size_rule(value, expected) -> None:
     (THLayout, 'row', 'nicegui-row', ['gap-0', 'flex-nowrap', 'items-stretch']),
     (TVLayout, 'column', 'nicegui-column', ['gap-0']),
 ])
-async def test_new_flex_layout(user: User, style_calls, cls, direction, element_class, classes) -> None:
-    made = await open_page(user, lambda form, made: made.update(lay=cls(form)))
+async def test_new_flex_layout(page, style_calls, cls, direction, element_class, classes) -> None:
+    made = await page(lambda form: dict(form=form, lay=cls(form)))
     lay, form = made['lay'], made['form']
     assert lay in form.children and lay.ui.parent_slot.parent is form.ui
     assert element_class in lay.ui.classes and set(classes) <= set(lay.ui.classes)
@@ -99,8 +87,8 @@ async def test_new_flex_layout(user: User, style_calls, cls, direction, element_
     ('Gap_Right', '4px', '', 'padding', '0px 4pxpx 0px 0px'),
     ('Gap_Bottom', 3, '', 'padding', '0px 0px 3px 0px'),
 ])
-async def test_flex_layout_setters(user: User, style_calls, cls, prop, value, tail, key, expected) -> None:
-    lay = (await open_page(user, lambda form, made: made.update(lay=cls(form))))['lay']
+async def test_flex_layout_setters(page, style_calls, cls, prop, value, tail, key, expected) -> None:
+    lay = await page(cls)
     if prop == 'Width':
         lay.Width = 200  # a set width goes again when it is cleared
     setattr(lay, prop, value)
@@ -111,8 +99,8 @@ async def test_flex_layout_setters(user: User, style_calls, cls, prop, value, ta
     assert lay.ui.style[key] == expected
 
 
-async def test_flex_layout_style_order_and_repeated_setters(user: User, style_calls) -> None:
-    lay = (await open_page(user, lambda form, made: made.update(lay=THLayout(form))))['lay']
+async def test_flex_layout_style_order_and_repeated_setters(page, style_calls) -> None:
+    lay = await page(THLayout)
     lay.Height = '30%'
     lay.Width = 300
     lay.Color = 'red'
@@ -156,28 +144,25 @@ V_CASES = [
 
 
 @pytest.mark.parametrize('cls, size, expected', [(THLayout, *c) for c in H_CASES] + [(TVLayout, *c) for c in V_CASES])
-async def test_child_sizing_on_align(user: User, style_calls, cls, size, expected) -> None:
-    def build(form, made):
-        made['lay'] = cls(form)
-        made['box'] = Box(made['lay'], *size)
-
-    made = await open_page(user, build)
-    box = made['box']
-    assert box.ui.parent_slot.parent is made['lay'].ui
+async def test_child_sizing_on_align(page, style_calls, cls, size, expected) -> None:
+    lay, box = await page(nested(cls, lambda lay: Box(lay, *size)))
+    assert box.ui.parent_slot.parent is lay.ui
     before = len(calls_of(style_calls, box.ui))
     box.Align = None
     calls = calls_of(style_calls, box.ui)[before:]
     assert len(calls) == 2 and calls[1] == expected  # the child's own routine first, then the layout's
-    assert made['lay'].add_child_style(box) is None
+    assert lay.add_child_style(box) is None
 
 
-async def test_child_sizing_uses_the_child_size_rule(user: User, style_calls) -> None:
-    def build(form, made):
+async def test_child_sizing_uses_the_child_size_rule(page, style_calls) -> None:
+    def build(form):
+        made = {}
         made['row'] = THLayout(form)
         made['nested'] = TVLayout(made['row'])
         made['box'] = Box(made['row'])
+        return made
 
-    made = await open_page(user, build)
+    made = await page(build)
     for key, width in (('nested', '40px'), ('box', ' 40 ')):
         child = made[key]
         child._width = ' 40 '  # pylint: disable=protected-access
@@ -185,13 +170,15 @@ async def test_child_sizing_uses_the_child_size_rule(user: User, style_calls) ->
         assert calls_of(style_calls, child.ui)[-1].startswith(f'width: {width} !important;')
 
 
-async def test_child_without_element_is_left_alone(user: User) -> None:
-    def build(form, made):
+async def test_child_without_element_is_left_alone(page) -> None:
+    def build(form):
+        made = {}
         made['late_h'] = LateBox(THLayout(form))
         made['late_v'] = LateBox(TVLayout(form))
         made['late_g'] = LateBox(TGridLayout(form))
+        return made
 
-    made = await open_page(user, build)
+    made = await page(build)
     for key in ('late_h', 'late_v', 'late_g'):
         assert 'flex-grow' not in made[key].ui.style and 'width' not in made[key].ui.style
     plain = TComponent()
@@ -199,25 +186,20 @@ async def test_child_without_element_is_left_alone(user: User) -> None:
         assert lay.add_child_style(plain) is None
 
 
-async def test_child_size_changes_reach_the_layout_only_on_align(user: User) -> None:
-    def build(form, made):
-        made['lay'] = THLayout(form)
-        made['box'] = Box(made['lay'])
-
-    made = await open_page(user, build)
-    box = made['box']
+async def test_child_size_changes_reach_the_layout_only_on_align(page) -> None:
+    lay, box = await page(nested(THLayout, Box))
     box.Align = 'alTop'
     box.Width = 90
     assert (box.ui.style['flex-grow'], box.ui.style['width']) == ('1', '90px')
     box.Align = 'alTop'
     assert (box.ui.style['flex-grow'], box.ui.style['width']) == ('0', '90px !important')
-    made['lay'].Width = 500  # the layout's own setters never restyle its children
-    made['lay'].Gap_Left = 3
+    lay.Width = 500  # the layout's own setters never restyle its children
+    lay.Gap_Left = 3
     assert box.ui.style['width'] == '90px !important'
 
 
-async def test_relative_width_of_a_layout(user: User) -> None:
-    lay = (await open_page(user, lambda form, made: made.update(lay=TVLayout(form))))['lay']
+async def test_relative_width_of_a_layout(page) -> None:
+    lay = await page(TVLayout)
     lay.WidthR = 50
     assert lay.Width == '50%' and lay.ui.style['width'] == '50%'
     lay.Height = 100
@@ -226,14 +208,9 @@ async def test_relative_width_of_a_layout(user: User) -> None:
     assert lay.WidthR == 50
 
 
-async def test_layout_stays_a_flex_container_while_shown(user: User) -> None:
-    def build(form, made):
-        made['panel'] = TPanel(form)
-        made['lay'] = THLayout(made['panel'])
-
-    made = await open_page(user, build)
-    lay = made['lay']
-    made['panel'].Enabled = False  # restyles the direct children with the common routine
+async def test_layout_stays_a_flex_container_while_shown(page) -> None:
+    panel, lay = await page(nested(TPanel, THLayout))
+    panel.Enabled = False  # restyles the direct children with the common routine
     assert lay.ui.style['display'] == 'flex'
     assert lay.ui.style['pointer-events'] == 'none !important'
     lay.Visible = False
@@ -247,13 +224,15 @@ async def test_layout_stays_a_flex_container_while_shown(user: User) -> None:
 # ---- grid -----------------------------------------------------------------------------------------
 
 async def open_grid(user: User, build=None) -> dict:
-    def make(form, made):
-        made['grid'] = TGridLayout(form)
+    """Opens a page with one grid (marked "grid") on its form; ``build(grid, made)`` adds more."""
+    def make(form) -> dict:
+        made = {'form': form, 'grid': TGridLayout(form)}
         made['grid'].ui.mark('grid')
         if build:
             build(made['grid'], made)
+        return made
 
-    return await open_page(user, make)
+    return await open_form_page(user, make)
 
 
 def cell_keys(grid) -> list:

@@ -9,7 +9,8 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers import run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TForm, TMediaPlayer
+from helpers.components import Column, own_classes
+from lumvane.Lumvanemirk import TMediaPlayer
 
 TONE = str(Path(__file__).resolve().parents[1] / 'examples' / 'media' / 'tone.wav')
 VIDEO_ID = 'dQw4w9WgXcQ'
@@ -20,34 +21,16 @@ FRAME = ('<iframe src="https://www.youtube.com/embed/dQw4w9WgXcQ?rel=0&enablejsa
 NOTICE = '無法辨識的 YouTube 網址'
 
 
-class Box(TComponent):
-    def __init__(self, parent=None):
-        super().__init__(parent)
-        with self._get_container():
-            self.ui = ui.column()
-
-
 @pytest.fixture
-def player(user: User):
+def player(page):
     """``await player()`` opens a page with a fresh media player on a form."""
     async def run(cls=TMediaPlayer):
-        made = {}
-
-        @ui.page('/')
-        def index():
-            made['player'] = cls(TForm())
-
-        await user.open('/')
-        return made['player']
+        return await page(cls)
     return run
 
 
 def area_children(mp):
     return list(mp.ui_container.default_slot.children)
-
-
-def own_classes(element):
-    return [c for c in element.classes if not c.startswith('nicegui-')]
 
 
 async def test_fresh_player(player):
@@ -220,7 +203,7 @@ async def test_visible_toggles_the_area_without_restyling(player):
 
 async def test_children_of_the_player_lose_their_elements_at_the_next_load(player):
     mp = await player()
-    child = Box(mp)
+    child = Column(mp)
     assert child.ui.parent_slot.parent is mp.ui
     mp.LoadMedia('clip.mp4')
     assert child.ui.is_deleted and mp.children == [child]

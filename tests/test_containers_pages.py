@@ -7,23 +7,9 @@ from types import SimpleNamespace
 import pytest
 from nicegui import ui
 
-from event_path import assert_inspectable, emit, listeners
-from lumvane.Lumvanemirk import TComponent, TPageControl, TTabSheet
-
-
-class Box(TComponent):
-    """A plain container component: a column element in its parent's element."""
-
-    def __init__(self, parent=None):
-        super().__init__(parent)
-        with self._get_container():
-            self.ui = ui.column()
-        self._apply_visual_style()
-
-
-def own_classes(element):
-    """The element's classes without the framework's default ones."""
-    return [c for c in element.classes if not c.startswith('nicegui-')]
+from helpers.events import assert_inspectable, emit, listeners
+from helpers.components import Column, own_classes
+from lumvane.Lumvanemirk import TPageControl, TTabSheet
 
 
 def tabs_of(pc):
@@ -55,8 +41,8 @@ def three_pages(form):
     return SimpleNamespace(pc=pc, sheets=sheets, calls=calls)
 
 
-async def test_new_page_control_is_empty(build):
-    pc = await build(TPageControl)
+async def test_new_page_control_is_empty(page):
+    pc = await page(TPageControl)
     assert pc.Tabs.Count == 0
     assert pc.ActivePageIndex == -1
     assert pc.Tabs[0] is None
@@ -75,14 +61,14 @@ async def test_new_page_control_is_empty(build):
     assert isinstance(pc.Tabs, TPageControl.TabsProxy) and pc.Tabs.owner is pc
 
 
-async def test_tabs_view_reads_children_iterates_and_ends(build):
+async def test_tabs_view_reads_children_iterates_and_ends(page):
     def make(form):
         pc = TPageControl(form)
         first = pc.NewTabSheet('A')
-        Box(pc)  # not a sheet: does not count
+        Column(pc)  # not a sheet: does not count
         second = pc.NewTabSheet('B')
         return pc, first, second
-    pc, first, second = await build(make)
+    pc, first, second = await page(make)
     assert pc.Tabs.Count == 2
     assert list(pc.Tabs) == [first, second]
     assert [s.Caption for s in pc.Tabs] == ['A', 'B']  # a second pass yields the same
@@ -95,11 +81,11 @@ async def test_tabs_view_reads_children_iterates_and_ends(build):
     assert pc.Tabs.Count == 3 and pc.Tabs[2] is third
 
 
-async def test_new_tab_sheet_selects_only_the_first(build):
+async def test_new_tab_sheet_selects_only_the_first(page):
     def make(form):
         pc = TPageControl(form)
         return pc, pc.NewTabSheet(), pc.NewTabSheet()
-    pc, first, second = await build(make)
+    pc, first, second = await page(make)
     assert first.Caption == second.Caption == 'New Page'
     assert pc.ActivePageIndex == 0
     assert tab_names(pc) == ['New Page', 'New Page']
@@ -108,11 +94,11 @@ async def test_new_tab_sheet_selects_only_the_first(build):
     assert first.ui is first.TabSheet and own_classes(first.ui) == ['w-full', 'h-full', 'p-4']
 
 
-async def test_sheet_constructed_directly_has_no_tab_until_the_next_rebuild(build):
+async def test_sheet_constructed_directly_has_no_tab_until_the_next_rebuild(page):
     def make(form):
         pc = TPageControl(form)
         return pc, TTabSheet(pc)
-    pc, sheet = await build(make)
+    pc, sheet = await page(make)
     assert sheet.Caption == 'TabSheet'
     assert sheet.TabSheet.parent_slot.parent is pc.panels_ui
     assert pc.Tabs.Count == 1
@@ -122,8 +108,8 @@ async def test_sheet_constructed_directly_has_no_tab_until_the_next_rebuild(buil
 
 
 @pytest.mark.parametrize('index, expected', [(1, 1), (2, 2), (3, 0), (-1, 0)])
-async def test_active_page_index_setter(build, index, expected):
-    p = await build(three_pages)
+async def test_active_page_index_setter(page, index, expected):
+    p = await page(three_pages)
     p.pc.ActivePageIndex = index
     assert p.pc.ActivePageIndex == expected
     caption = p.sheets[expected].Caption
@@ -131,8 +117,8 @@ async def test_active_page_index_setter(build, index, expected):
     assert p.calls == []
 
 
-async def test_choosing_a_tab_switches_the_page_and_fires_on_change(build):
-    p = await build(three_pages)
+async def test_choosing_a_tab_switches_the_page_and_fires_on_change(page):
+    p = await page(three_pages)
     assert len(listeners(p.pc.tabs_ui, 'update:model-value')) == 2  # the framework's and ours
     assert_inspectable(p.pc.tabs_ui, at_least=2)
     emit(p.pc.tabs_ui, 'update:model-value', 'C')
@@ -141,8 +127,8 @@ async def test_choosing_a_tab_switches_the_page_and_fires_on_change(build):
     assert p.calls == [(p.pc, p.sheets[2], 2)]
 
 
-async def test_on_change_falls_back_to_the_sender_alone(build):
-    p = await build(three_pages)
+async def test_on_change_falls_back_to_the_sender_alone(page):
+    p = await page(three_pages)
     seen = []
     p.pc.onChange = lambda sender: seen.append(sender)
     emit(p.pc.tabs_ui, 'update:model-value', 'B')
@@ -165,13 +151,13 @@ async def test_on_change_falls_back_to_the_sender_alone(build):
         p.pc._handle_tab_change(SimpleNamespace(value='A'))
 
 
-async def test_disabled_page_control_stays_on_its_page(build):
+async def test_disabled_page_control_stays_on_its_page(page):
     def make(form):
         p = three_pages(form)
         p.sheets[1].SetIcon('/icon.png')
         p.sheets[2].SetFont(color='teal')
         return p
-    p = await build(make)
+    p = await page(make)
     emit(p.pc.tabs_ui, 'update:model-value', 'B')
     assert p.pc.ActivePageIndex == 1
     p.calls.clear()
@@ -197,16 +183,16 @@ async def test_disabled_page_control_stays_on_its_page(build):
     assert p.pc.ActivePageIndex == 2 and p.calls == [(p.pc, p.sheets[2], 2)]
 
 
-async def test_page_control_under_a_disabled_parent_refuses_changes(build):
+async def test_page_control_under_a_disabled_parent_refuses_changes(page):
     def make(form):
-        box = Box(form)
+        box = Column(form)
         pc = TPageControl(box)
         pc.NewTabSheet('A')
         pc.NewTabSheet('B')
         calls = []
         pc.onChange = lambda *args: calls.append(args)
         return box, pc, calls
-    box, pc, calls = await build(make)
+    box, pc, calls = await page(make)
     box.Enabled = False
     emit(pc.tabs_ui, 'update:model-value', 'B')
     assert pc.tabs_ui.value == 'A' and pc.panels_ui.value == 'A' and calls == []
@@ -214,7 +200,7 @@ async def test_page_control_under_a_disabled_parent_refuses_changes(build):
     assert tab_label(tabs_of(pc)[0]).style['color'] == '#9e9e9e'
 
 
-async def test_nothing_selected_yet_stays_unselected_while_disabled(build):
+async def test_nothing_selected_yet_stays_unselected_while_disabled(page):
     def make(form):
         pc = TPageControl(form)
         TTabSheet(pc, 'A')
@@ -222,17 +208,17 @@ async def test_nothing_selected_yet_stays_unselected_while_disabled(build):
         pc._update_tabs()
         pc.Enabled = False
         return pc
-    pc = await build(make)
+    pc = await page(make)
     emit(pc.tabs_ui, 'update:model-value', 'B')
     assert pc.tabs_ui.value is None and pc.panels_ui.value is None and pc.ActivePageIndex == -1
 
 
-async def test_enabled_restyles_sheets_and_their_children(build):
+async def test_enabled_restyles_sheets_and_their_children(page):
     def make(form):
         pc = TPageControl(form)
         sheet = pc.NewTabSheet('A')
-        return pc, sheet, Box(sheet)
-    pc, sheet, inner = await build(make)
+        return pc, sheet, Column(sheet)
+    pc, sheet, inner = await page(make)
     assert inner.ui.parent_slot.parent is sheet.TabSheet and sheet.children == [inner]
     tabs_before = tabs_of(pc)
     pc.Enabled = True  # unchanged: nothing is rebuilt
@@ -245,8 +231,8 @@ async def test_enabled_restyles_sheets_and_their_children(build):
     assert inner.ui.style['filter'] == 'none !important'
 
 
-async def test_disabled_sheet_greys_its_panel_not_its_tab(build):
-    p = await build(three_pages)
+async def test_disabled_sheet_greys_its_panel_not_its_tab(page):
+    p = await page(three_pages)
     p.sheets[0].Enabled = False
     assert p.sheets[0].ui.style['opacity'] == '0.6 !important'
     assert tab_label(tabs_of(p.pc)[0]).style['color'] == 'black'
@@ -254,8 +240,8 @@ async def test_disabled_sheet_greys_its_panel_not_its_tab(build):
     assert p.pc.ActivePageIndex == 0
 
 
-async def test_hidden_sheet_loses_its_tab_but_keeps_its_page(build):
-    p = await build(three_pages)
+async def test_hidden_sheet_loses_its_tab_but_keeps_its_page(page):
+    p = await page(three_pages)
     p.pc.ActivePageIndex = 1
     panel_style = dict(p.sheets[1].ui.style)
     p.sheets[1].Visible = False
@@ -270,8 +256,8 @@ async def test_hidden_sheet_loses_its_tab_but_keeps_its_page(build):
     assert tab_names(p.pc) == ['A', 'B', 'C']
 
 
-async def test_tab_header_icon_and_font(build):
-    p = await build(three_pages)
+async def test_tab_header_icon_and_font(page):
+    p = await page(three_pages)
     a = p.sheets[0]
     a.SetIcon('/icon.png')
     tab = tabs_of(p.pc)[0]
@@ -297,8 +283,8 @@ async def test_tab_header_icon_and_font(build):
         'font-family': 'Courier', 'font-size': '0px', 'color': 'navy', 'opacity': '1.0'}
 
 
-async def test_renamed_sheet_keeps_its_page(build):
-    p = await build(three_pages)
+async def test_renamed_sheet_keeps_its_page(page):
+    p = await page(three_pages)
     p.pc.ActivePageIndex = 1
     p.sheets[1].Caption = 'Bee'
     assert tab_names(p.pc) == ['A', 'Bee', 'C']
@@ -310,8 +296,8 @@ async def test_renamed_sheet_keeps_its_page(build):
     assert p.calls[-1] == (p.pc, p.sheets[2], 2) and p.pc.panels_ui.value == 'Sea'
 
 
-async def test_focus_color_props_each_on_its_own_key(build):
-    pc = await build(TPageControl)
+async def test_focus_color_props_each_on_its_own_key(page):
+    pc = await page(TPageControl)
     keys = set(pc.tabs_ui.props)
     pc.FocusColor = 'red dense no-caps=true'
     assert pc.FocusColor == 'red dense no-caps=true'
@@ -322,8 +308,8 @@ async def test_focus_color_props_each_on_its_own_key(build):
     assert pc.tabs_ui.props['active-color'] == 'orange'
 
 
-async def test_colour_visibility_and_inherited_setters(build):
-    p = await build(three_pages)
+async def test_colour_visibility_and_inherited_setters(page):
+    p = await page(three_pages)
     p.pc.Color = 'lightyellow'
     assert p.pc.panels_ui.style['background-color'] == 'lightyellow'
     assert p.pc.ui.style['background-color'] == 'lightyellow !important'
@@ -336,11 +322,11 @@ async def test_colour_visibility_and_inherited_setters(build):
     assert p.pc.ui.style['display'] == 'flex !important'
 
 
-async def test_sheet_setters_need_a_page_control_parent(build):
+async def test_sheet_setters_need_a_page_control_parent(page):
     def make(form):
-        box = Box(form)
+        box = Column(form)
         return box, TTabSheet(box, 'Loose'), TTabSheet(None, 'Orphan')
-    box, loose, orphan = await build(make)
+    box, loose, orphan = await page(make)
     loose.SetIcon('/icon.png')  # only stored: the parent draws no tabs
     loose.SetFont(size=20)
     assert (loose._icon_url, loose._font_size) == ('/icon.png', 20)

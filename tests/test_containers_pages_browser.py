@@ -5,22 +5,14 @@ from pathlib import Path
 
 import pytest
 
-from helpers import open_page
-
 APP = Path(__file__).resolve().parent / 'apps' / 'pages_app.py'
 FRAME_SRC = 'https://www.youtube.com/embed/dQw4w9WgXcQ?rel=0&enablejsapi=1'
 
 
-@pytest.fixture(scope='module')
-def app_url(module_serve_app):
-    return module_serve_app(APP).url
-
-
-@pytest.fixture
-def page(browser_page, app_url):
-    # the video service is not reachable here: its frame must not try to load
+@pytest.fixture(autouse=True)
+def no_video_service(browser_page):
+    """The video service is not reachable here: its frame must not try to load."""
     browser_page.route('https://www.youtube.com/**', lambda route: route.abort())
-    return open_page(browser_page, app_url)
 
 
 def active_tabs(page):
@@ -34,7 +26,8 @@ def shown_panels(page):
     return page.evaluate(SHOWN_PANELS)
 
 
-def test_clicking_a_tab_switches_the_page_and_fires_on_change(page):
+def test_clicking_a_tab_switches_the_page_and_fires_on_change(app_page):
+    page = app_page(APP)
     assert active_tabs(page) == [True, False, False]
     assert shown_panels(page) == ['content Alpha']
     assert page.locator('.q-tab').nth(1).locator('img').count() == 1  # the sheet's icon
@@ -44,7 +37,8 @@ def test_clicking_a_tab_switches_the_page_and_fires_on_change(page):
     assert active_tabs(page) == [False, True, False]
 
 
-def test_a_disabled_page_control_refuses_the_switch(page):
+def test_a_disabled_page_control_refuses_the_switch(app_page):
+    page = app_page(APP)
     page.get_by_text('Beta', exact=True).click()
     page.wait_for_function("document.querySelector('[data-testid=log]').innerText === 'change 1 Beta'")
     page.get_by_role('button', name='Disable pages').click()
@@ -61,7 +55,8 @@ def test_a_disabled_page_control_refuses_the_switch(page):
     assert page.inner_text('[data-testid=log]') == 'change 1 Beta'  # onChange not called
 
 
-def test_the_image_fires_its_load_completion_and_gets_its_animation(page):
+def test_the_image_fires_its_load_completion_and_gets_its_animation(app_page):
+    page = app_page(APP)
     page.wait_for_function("document.querySelector('[data-testid=loaded]').innerText === 'loaded /media/picture.png'")
     page.wait_for_function("document.querySelector('[data-testid=picture]').classList.contains('fade-in')")
     # the image's own loading spinner (above the picture) is hidden again
@@ -69,7 +64,8 @@ def test_the_image_fires_its_load_completion_and_gets_its_animation(page):
                            " return s !== null && s.classList.contains('hidden'); })()")
 
 
-def test_the_media_element_plays_the_local_file_and_volume_changes_it(page):
+def test_the_media_element_plays_the_local_file_and_volume_changes_it(app_page):
+    page = app_page(APP)
     page.wait_for_function("document.querySelector('audio') && document.querySelector('audio').volume === 0.5")
     page.get_by_role('button', name='Play').click()
     page.wait_for_function("(() => { const a = document.querySelector('audio'); return !a.paused && a.currentTime > 0; })()")
@@ -77,7 +73,8 @@ def test_the_media_element_plays_the_local_file_and_volume_changes_it(page):
     page.wait_for_function("Math.abs(document.querySelector('audio').volume - 0.2) < 1e-9")
 
 
-def test_the_video_link_gets_the_embedded_player_frame(page):
+def test_the_video_link_gets_the_embedded_player_frame(app_page):
+    page = app_page(APP)
     frame = page.locator('[data-testid=video-area] iframe')
     assert frame.count() == 1
     assert frame.get_attribute('src') == FRAME_SRC

@@ -9,8 +9,9 @@ import pytest
 from nicegui import background_tasks, ui
 from nicegui.testing import User
 
-from helpers import run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TForm, TPanel
+from helpers.events import listeners
+from helpers import open_form_page, run_pending_tasks, sent_javascript
+from lumvane.Lumvanemirk import TComponent, TPanel
 
 DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
                        'background-color: #f8f9fa; width: 300px; height: 200px')
@@ -18,19 +19,14 @@ DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-rad
 
 async def open_panel(user: User, build=None, **kwargs) -> dict:
     """Opens a page with a form and one panel (marked "panel"); `build(form, panel)` adds more."""
-    made: dict = {}
-
-    @ui.page('/')
-    def page() -> None:
-        form = TForm()
+    def make(form) -> dict:
         panel = TPanel(form, **kwargs)
         panel.ui.mark('panel')
-        made.update(form=form, panel=panel)
         if build:
             build(form, panel)
+        return {'form': form, 'panel': panel}
 
-    await user.open('/')
-    return made
+    return await open_form_page(user, make)
 
 
 def own_calls(calls, element) -> list[str]:
@@ -137,10 +133,6 @@ DRAG_END_PROP = ('e => {   if (e.clientX === 0) return;   const rect = $el.paren
                  '$server.handle_sync_all(newL, newT, $el.offsetWidth, $el.offsetHeight); }')
 
 
-def listeners(element, kind: str) -> list:
-    return [lst for lst in element._event_listeners.values() if lst.type == kind]  # pylint: disable=protected-access
-
-
 @pytest.mark.parametrize('sizeable', [False, True])
 async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeable) -> None:
     panel = (await open_panel(user))['panel']
@@ -226,6 +218,11 @@ def answer_size(user: User, answer) -> None:
     user.javascript_rules[re.compile(r'var el = document\.getElementById\("c\d+"\)')] = lambda _: answer
 
 
+def size_queries(user: User) -> list[str]:
+    """The size queries sent to the browser so far."""
+    return [code for code in sent_javascript(user) if 'offsetWidth' in code]
+
+
 def size_query_tasks() -> list:
     return [task for task in background_tasks.running_tasks
             if '_handle_mouseup_sync' in task.get_name() or '_panel_resize_release' in task.get_name()]
@@ -249,7 +246,7 @@ async def test_size_query_on_mouse_release(user: User) -> None:
     await release_mouse(user)
     assert (panel.Width, panel.Height) == (340, 215.5)
     assert (panel.ui.style['width'], panel.ui.style['height']) == ('340px', '215.5px')
-    queries = [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    queries = size_queries(user)
     assert queries == [f'var el = document.getElementById("c{panel.ui.id}"); '
                        'return el ? {w:el.offsetWidth, h:el.offsetHeight} : null']
 
@@ -260,13 +257,13 @@ async def test_size_query_per_registration(user: User) -> None:
     panel.DragDrop = True
     panel.DragDrop = True
     await release_mouse(user)
-    assert len([code for code in sent_javascript(user) if 'offsetWidth' in code]) == 2
+    assert len(size_queries(user)) == 2
 
 
 async def test_static_panel_sends_no_size_query(user: User) -> None:
     panel = (await open_panel(user))['panel']
     await release_mouse(user)
-    assert not [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    assert not size_queries(user)
     assert panel.Width == 300
 
 
@@ -281,7 +278,7 @@ async def test_size_query_of_a_sizeable_panel(user: User, sizeable, drag_drop, q
     panel.Sizeable = sizeable
     panel.DragDrop = drag_drop
     await release_mouse(user)
-    assert len([code for code in sent_javascript(user) if 'offsetWidth' in code]) == queries
+    assert len(size_queries(user)) == queries
     assert (panel.Width, panel.Height) == ((377, 233) if queries else (300, 200))
     panel.Opacity = 80  # a later restyle keeps the size the user gave it
     assert (panel.ui.style['width'], panel.ui.style['height']) == (('377px', '233px') if queries else ('300px', '200px'))
@@ -293,7 +290,7 @@ async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(user: User) ->
     panel.Sizeable = True
     panel.Sizeable = False
     await release_mouse(user)
-    assert not [code for code in sent_javascript(user) if 'offsetWidth' in code]
+    assert not size_queries(user)
     assert panel.Width == 300
 
 

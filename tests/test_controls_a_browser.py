@@ -4,16 +4,8 @@ from __future__ import annotations
 
 from pathlib import Path
 
-import pytest
-
-from helpers import open_page
 
 APP = Path(__file__).parent / 'apps' / 'controls_a_app.py'
-
-
-@pytest.fixture(scope='module')
-def app_url(module_serve_app) -> str:
-    return module_serve_app(APP).url + '/'
 
 
 def wait_text(page, selector: str, expected: str) -> None:
@@ -22,8 +14,8 @@ def wait_text(page, selector: str, expected: str) -> None:
         arg=[selector, expected])
 
 
-def test_button_click_reaches_on_click(app_url, browser_page) -> None:
-    page = open_page(browser_page, app_url)
+def test_button_click_reaches_on_click(app_page) -> None:
+    page = app_page(APP)
     assert page.text_content('.t-status') == 'idle'
     page.click('.t-press')
     wait_text(page, '.t-status', 'pressed 1')
@@ -31,8 +23,8 @@ def test_button_click_reaches_on_click(app_url, browser_page) -> None:
     wait_text(page, '.t-status', 'pressed 2')
 
 
-def test_typing_into_edit_fires_change(app_url, browser_page) -> None:
-    page = open_page(browser_page, app_url)
+def test_typing_into_edit_fires_change(app_page) -> None:
+    page = app_page(APP)
     field = page.locator('.t-edit input')
     field.click()
     field.press_sequentially('hello')
@@ -40,8 +32,8 @@ def test_typing_into_edit_fires_change(app_url, browser_page) -> None:
     wait_text(page, '.t-edit-echo', 'edit: hello')
 
 
-def test_typing_into_memo_keeps_lines(app_url, browser_page) -> None:
-    page = open_page(browser_page, app_url)
+def test_typing_into_memo_keeps_lines(app_page) -> None:
+    page = app_page(APP)
     area = page.locator('.t-memo textarea')
     area.click()
     area.press_sequentially('one')
@@ -54,8 +46,8 @@ def test_typing_into_memo_keeps_lines(app_url, browser_page) -> None:
     page.wait_for_function("document.querySelector('.t-memo textarea').value === 'one\\ntwo\\nadded'")
 
 
-def test_disabled_button_refuses_the_click(app_url, browser_page) -> None:
-    page = open_page(browser_page, app_url)
+def test_disabled_button_refuses_the_click(app_page) -> None:
+    page = app_page(APP)
     off = page.locator('.t-off')
     styles = off.evaluate('el => [getComputedStyle(el).pointerEvents, getComputedStyle(el).opacity]')
     assert styles == ['none', '0.6']
@@ -68,8 +60,8 @@ def test_disabled_button_refuses_the_click(app_url, browser_page) -> None:
     assert page.text_content('.t-off-echo') == 'off untouched'
 
 
-def test_check_box_click_fires_change_and_click(app_url, browser_page) -> None:
-    page = open_page(browser_page, app_url)
+def test_check_box_click_fires_change_and_click(app_page) -> None:
+    page = app_page(APP)
     page.click('.t-box')
     wait_text(page, '.t-box-echo', 'change True, click')
     assert page.get_attribute('.t-box', 'aria-checked') == 'true'
@@ -79,8 +71,8 @@ RADIO_STATES = "() => [...document.querySelectorAll('.t-group .q-radio')].map(r 
 RADIO_LABELS = "() => [...document.querySelectorAll('.t-group .q-radio')].map(r => r.textContent.trim())"
 
 
-def test_radio_group_and_new_captions(app_url, browser_page) -> None:
-    page = open_page(browser_page, app_url)
+def test_radio_group_and_new_captions(app_page) -> None:
+    page = app_page(APP)
     page.click('.t-group .q-radio >> text=Alpha')
     wait_text(page, '.t-radio-echo', 'checked: Alpha')
     page.click('.t-group .q-radio >> text=Beta')  # picking Beta unchecks Alpha

@@ -5,14 +5,14 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from event_path import assert_inspectable, emit, listeners
-from core_support import form_page, plain_parent
+from helpers import nested
+from helpers.events import assert_inspectable, emit, listeners
+from helpers.components import BASE_STYLE, plain_parent
 from lumvane.Lumvanemirk import TButton, TButtonShape, TMouseButton, TShiftState
 
 
-async def test_button_element_and_style(user: User) -> None:
-    made = form_page(lambda form, m: m.update(button=TButton(form)))
-    await user.open('/')
+async def test_button_element_and_style(user: User, page) -> None:
+    made = await page(lambda form: {'form': form, 'button': TButton(form)})
     button = made['button']
     assert isinstance(button.ui, ui.button)
     assert button.ui.text == 'Button' and button.Caption == 'Button'
@@ -20,12 +20,7 @@ async def test_button_element_and_style(user: User) -> None:
     assert button.onClick is None
     assert button.ui.parent_slot.parent is made['form'].ui
     assert dict(button.ui.style) == {
-        'pointer-events': 'auto',
-        'opacity': '1.0 !important',
-        'filter': 'none !important',
-        'display': 'block',
-        'font-family': 'Arial',
-        'font-size': '14px',
+        **BASE_STYLE,
         'color': 'black !important',  # the button's own colour declaration replaces the base one
         'border-radius': '0px !important',
     }
@@ -45,10 +40,8 @@ async def test_button_element_and_style(user: User) -> None:
     (2, TButtonShape.Rectangle, {'border-radius': '0px !important'}),
     (None, TButtonShape.Rectangle, {'border-radius': '0px !important'}),
 ])
-async def test_button_shape(user: User, value, member, rule) -> None:
-    made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
-    await user.open('/')
-    button = made['button']
+async def test_button_shape(page, value, member, rule) -> None:
+    button = await page(lambda form: TButton(form, 'B'))
     button.Shape = value
     assert button.Shape is member
     style = dict(button.ui.style)
@@ -57,20 +50,16 @@ async def test_button_shape(user: User, value, member, rule) -> None:
         assert 'aspect-ratio' not in style
 
 
-async def test_button_leaves_circle_without_square_aspect(user: User) -> None:
-    made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
-    await user.open('/')
-    button = made['button']
+async def test_button_leaves_circle_without_square_aspect(page) -> None:
+    button = await page(lambda form: TButton(form, 'B'))
     button.Shape = TButtonShape.Circle
     button.Shape = TButtonShape.RoundRect
     assert button.ui.style['border-radius'] == '15px !important'
     assert 'aspect-ratio' not in button.ui.style
 
 
-async def test_button_keeps_an_aspect_ratio_the_application_set(user: User) -> None:
-    made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
-    await user.open('/')
-    button = made['button']
+async def test_button_keeps_an_aspect_ratio_the_application_set(page) -> None:
+    button = await page(lambda form: TButton(form, 'B'))
     button.ui.style('aspect-ratio: 16/9')
     button.FontColor = 'red'
     button.Shape = 'RoundRect'
@@ -88,10 +77,8 @@ async def test_button_keeps_an_aspect_ratio_the_application_set(user: User) -> N
     assert button.ui.style['aspect-ratio'] == '2/1'
 
 
-async def test_button_restyle_keeps_own_declarations(user: User) -> None:
-    made = form_page(lambda form, m: m.update(button=TButton(form, 'B')))
-    await user.open('/')
-    button = made['button']
+async def test_button_restyle_keeps_own_declarations(page) -> None:
+    button = await page(lambda form: TButton(form, 'B'))
     button.Shape = 'RoundRect'
     button.FontColor = 'white'
     button.Color = 'navy'
@@ -100,10 +87,8 @@ async def test_button_restyle_keeps_own_declarations(user: User) -> None:
     assert button.ui.style['background-color'] == 'navy !important'
 
 
-async def test_button_caption_changes_text_without_restyle(user: User) -> None:
-    made = form_page(lambda form, m: m.update(button=TButton(form, 'Old')))
-    await user.open('/')
-    button = made['button']
+async def test_button_caption_changes_text_without_restyle(user: User, page) -> None:
+    button = await page(lambda form: TButton(form, 'Old'))
     button._top = 5
     button.Caption = 'New'
     assert button.Caption == 'New' and button.ui.text == 'New'
@@ -111,15 +96,13 @@ async def test_button_caption_changes_text_without_restyle(user: User) -> None:
     await user.should_see('New')
 
 
-async def test_button_click_calling_conventions(user: User) -> None:
+async def test_button_click_calling_conventions(user: User, page) -> None:
     calls: list = []
 
     def with_sender(sender):
         calls.append(sender)
 
-    made = form_page(lambda form, m: m.update(button=TButton(form, 'Press', with_sender)))
-    await user.open('/')
-    button = made['button']
+    button = await page(lambda form: TButton(form, 'Press', with_sender))
     user.find('Press').click()  # the framework's click path: listener -> _click
     assert calls == [button]
 
@@ -145,10 +128,8 @@ async def test_button_click_calling_conventions(user: User) -> None:
     assert calls == []
 
 
-async def test_button_click_errors_propagate(user: User) -> None:
-    made = form_page(lambda form, m: m.update(button=TButton(form)))
-    await user.open('/')
-    button = made['button']
+async def test_button_click_errors_propagate(page) -> None:
+    button = await page(TButton)
     calls: list = []
 
     def type_error_twice(sender):
@@ -171,14 +152,8 @@ async def test_button_click_errors_propagate(user: User) -> None:
     assert calls == ['value']
 
 
-async def test_button_click_refused_while_disabled(user: User) -> None:
-    def page(form, m):
-        m['holder'] = plain_parent(form)
-        m['button'] = TButton(m['holder'], 'Inner')
-
-    made = form_page(page)
-    await user.open('/')
-    button, holder = made['button'], made['holder']
+async def test_button_click_refused_while_disabled(page) -> None:
+    holder, button = await page(nested(plain_parent, lambda holder: TButton(holder, 'Inner')))
     calls: list = []
     button.onClick = calls.append
     button.Enabled = False
@@ -193,10 +168,8 @@ async def test_button_click_refused_while_disabled(user: User) -> None:
     assert calls == [button]
 
 
-async def test_button_mouse_and_key_events_arrive(user: User) -> None:
-    made = form_page(lambda form, m: m.update(button=TButton(form, 'Events')))
-    await user.open('/')
-    button = made['button']
+async def test_button_mouse_and_key_events_arrive(page) -> None:
+    button = await page(lambda form: TButton(form, 'Events'))
     seen: list = []
     button.onMouseKeyDown = lambda sender, args: seen.append((sender, args.X, args.Y, args.Button, args.Shift))
     button.onKeyUp = lambda sender, args: seen.append((sender, args.Key, args.Code, args.Shift))
@@ -212,11 +185,10 @@ async def test_button_mouse_and_key_events_arrive(user: User) -> None:
     assert seen == []
 
 
-async def test_button_subclass_class_name(user: User) -> None:
+async def test_button_subclass_class_name(page) -> None:
     class OkButton(TButton):
         pass
 
-    made = form_page(lambda form, m: m.update(button=OkButton(form, 'OK')))
-    await user.open('/')
+    made = await page(lambda form: {'button': OkButton(form, 'OK')})
     assert made['button'].ClassName == 'OkButton'
     assert made['button'].ui.style['border-radius'] == '0px !important'

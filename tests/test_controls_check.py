@@ -5,8 +5,8 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from event_path import assert_inspectable, emit, emit_value
-from core_support import form_page, plain_parent
+from helpers.events import assert_inspectable, emit, emit_value
+from helpers.components import plain_parent
 from lumvane.Lumvanemirk import TCheckBox, TRadioButton
 
 
@@ -15,13 +15,27 @@ def pick(radio: TRadioButton) -> None:
     emit_value(radio.ui, 0)
 
 
+async def radio_pair(page) -> tuple:
+    """Radios A (checked) and B in one plain holder, with their clicks recorded in a list that
+    starts empty; returns (holder, a, b, clicks)."""
+    def build(form):
+        holder = plain_parent(form)
+        return holder, TRadioButton(holder, 'A'), TRadioButton(holder, 'B')
+
+    holder, a, b = await page(build)
+    calls: list = []
+    a.onClick = calls.append
+    b.onClick = calls.append
+    a.Checked = True
+    calls.clear()
+    return holder, a, b, calls
+
+
 # ---------------------------------------------------------------------------------------------
 # TCheckBox
 
-async def test_checkbox_element(user: User) -> None:
-    made = form_page(lambda form, m: m.update(box=TCheckBox(form)))
-    await user.open('/')
-    box = made['box']
+async def test_checkbox_element(page) -> None:
+    box = await page(TCheckBox)
     assert isinstance(box.ui, ui.checkbox)
     assert box.ui.text == 'CheckBox' and box.Caption == 'CheckBox'
     assert box.ui.props['dense'] is True
@@ -32,10 +46,8 @@ async def test_checkbox_element(user: User) -> None:
     assert_inspectable(box.ui, at_least=3)
 
 
-async def test_checkbox_events_call_handlers_without_arguments(user: User) -> None:
-    made = form_page(lambda form, m: m.update(box=TCheckBox(form, 'Tick')))
-    await user.open('/')
-    box = made['box']
+async def test_checkbox_events_call_handlers_without_arguments(user: User, page) -> None:
+    box = await page(lambda form: TCheckBox(form, 'Tick'))
     calls: list = []
     box.onChange = lambda: calls.append(('change', box.Checked))
     box.onClick = lambda: calls.append('click')
@@ -53,10 +65,8 @@ async def test_checkbox_events_call_handlers_without_arguments(user: User) -> No
     assert calls == [('change', True), 'click']
 
 
-async def test_checkbox_handler_with_parameter_fails(user: User) -> None:
-    made = form_page(lambda form, m: m.update(box=TCheckBox(form)))
-    await user.open('/')
-    box = made['box']
+async def test_checkbox_handler_with_parameter_fails(page) -> None:
+    box = await page(TCheckBox)
     calls: list = []
     box.onChange = lambda sender: calls.append(sender)
     box.onClick = lambda sender: calls.append(sender)
@@ -67,10 +77,8 @@ async def test_checkbox_handler_with_parameter_fails(user: User) -> None:
     assert calls == []
 
 
-async def test_checkbox_checked_and_caption(user: User) -> None:
-    made = form_page(lambda form, m: m.update(box=TCheckBox(form, 'first')))
-    await user.open('/')
-    box = made['box']
+async def test_checkbox_checked_and_caption(user: User, page) -> None:
+    box = await page(lambda form: TCheckBox(form, 'first'))
     calls: list = []
     box.onChange = lambda: calls.append(box.Checked)
     box.Checked = 1  # passed on unconverted
@@ -83,10 +91,8 @@ async def test_checkbox_checked_and_caption(user: User) -> None:
 # ---------------------------------------------------------------------------------------------
 # TRadioButton
 
-async def test_radio_element_props_and_style(user: User) -> None:
-    made = form_page(lambda form, m: m.update(radio=TRadioButton(form)))
-    await user.open('/')
-    radio = made['radio']
+async def test_radio_element_props_and_style(page) -> None:
+    radio = await page(TRadioButton)
     assert isinstance(radio.ui, ui.radio)
     assert radio.ui.options == {'RadioButton': 'RadioButton'}
     assert radio.ui.value is None and radio.Checked is False
@@ -109,18 +115,17 @@ async def test_radio_element_props_and_style(user: User) -> None:
     assert radio.ui.style['font-size'] == '20px'
 
 
-async def test_radio_group_excludes_siblings(user: User) -> None:
-    def page(form, m):
-        m['box_panel'] = plain_parent(form)
-        m['a'] = TRadioButton(m['box_panel'], 'A')
-        m['b'] = TRadioButton(m['box_panel'], 'B')
-        m['check'] = TCheckBox(m['box_panel'], 'C box')
-        m['c'] = TRadioButton(m['box_panel'], 'C')
-        m['other'] = TRadioButton(form, 'Other')
+async def test_radio_group_excludes_siblings(user: User, page) -> None:
+    def build(form):
+        box_panel = plain_parent(form)
+        a = TRadioButton(box_panel, 'A')
+        b = TRadioButton(box_panel, 'B')
+        check = TCheckBox(box_panel, 'C box')
+        c = TRadioButton(box_panel, 'C')
+        other = TRadioButton(form, 'Other')
+        return box_panel, a, b, check, c, other
 
-    made = form_page(page)
-    await user.open('/')
-    a, b, c, other, check = made['a'], made['b'], made['c'], made['other'], made['check']
+    box_panel, a, b, check, c, other = await page(build)
     clicks: list = []
     for radio in (a, b, c):
         radio.onClick = lambda sender: clicks.append((sender.Caption, sender.Checked))
@@ -143,8 +148,9 @@ async def test_radio_group_excludes_siblings(user: User) -> None:
 
 
 @pytest.mark.parametrize('where', ['no parent', 'cell parent'])
-async def test_radio_without_group_excludes_nobody(user: User, where: str) -> None:
-    def page(form, m):
+async def test_radio_without_group_excludes_nobody(page, where: str) -> None:
+    def build(form):
+        m = {}
         m['sibling'] = TRadioButton(form, 'Sibling')
         m['sibling'].Checked = True
         if where == 'no parent':
@@ -154,9 +160,9 @@ async def test_radio_without_group_excludes_nobody(user: User, where: str) -> No
             grid = plain_parent(form)
             m['radio'] = TRadioButton({'ui': grid.ui, 'owner': grid}, 'Lonely')
             assert m['radio'] in grid.children
+        return m
 
-    made = form_page(page)
-    await user.open('/')
+    made = await page(build)
     radio = made['radio']
     calls: list = []
     radio.onClick = calls.append
@@ -165,20 +171,8 @@ async def test_radio_without_group_excludes_nobody(user: User, where: str) -> No
     assert calls == [radio]
 
 
-async def test_radio_disabled_refuses_the_check(user: User) -> None:
-    def page(form, m):
-        m['holder'] = plain_parent(form)
-        m['a'] = TRadioButton(m['holder'], 'A')
-        m['b'] = TRadioButton(m['holder'], 'B')
-
-    made = form_page(page)
-    await user.open('/')
-    a, b, holder = made['a'], made['b'], made['holder']
-    calls: list = []
-    a.onClick = calls.append
-    b.onClick = calls.append
-    a.Checked = True
-    calls.clear()
+async def test_radio_disabled_refuses_the_check(page) -> None:
+    holder, a, b, calls = await radio_pair(page)
     b.Enabled = False
     pick(b)
     assert b.ui.value is None and b.Checked is False
@@ -195,20 +189,8 @@ async def test_radio_disabled_refuses_the_check(user: User) -> None:
     assert calls == [a, b]
 
 
-async def test_disabled_radio_can_be_checked_by_the_program(user: User) -> None:
-    def page(form, m):
-        m['holder'] = plain_parent(form)
-        m['a'] = TRadioButton(m['holder'], 'A')
-        m['b'] = TRadioButton(m['holder'], 'B')
-
-    made = form_page(page)
-    await user.open('/')
-    a, b, holder = made['a'], made['b'], made['holder']
-    calls: list = []
-    a.onClick = calls.append
-    b.onClick = calls.append
-    a.Checked = True
-    calls.clear()
+async def test_disabled_radio_can_be_checked_by_the_program(user: User, page) -> None:
+    holder, a, b, calls = await radio_pair(page)
     # disabled itself (a, enabled, hears of its changes), then through the parent of both
     for disable, heard in ((b, [a, a]), (holder, [])):
         disable.Enabled = False
@@ -229,10 +211,8 @@ async def test_disabled_radio_can_be_checked_by_the_program(user: User) -> None:
     assert '_program_change' not in vars(b)
 
 
-async def test_radio_handler_fallback(user: User) -> None:
-    made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
-    await user.open('/')
-    radio = made['radio']
+async def test_radio_handler_fallback(page) -> None:
+    radio = await page(lambda form: TRadioButton(form, 'R'))
     calls: list = []
     radio.onClick = lambda: calls.append('no args')
     pick(radio)
@@ -253,10 +233,8 @@ async def test_radio_handler_fallback(user: User) -> None:
     assert calls == [radio]
 
 
-async def test_radio_checked_setter(user: User) -> None:
-    made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
-    await user.open('/')
-    radio = made['radio']
+async def test_radio_checked_setter(page) -> None:
+    radio = await page(lambda form: TRadioButton(form, 'R'))
     radio.Checked = 'yes'
     assert radio.ui.value == 'R' and radio.Checked is True
     radio.Checked = 0
@@ -264,10 +242,8 @@ async def test_radio_checked_setter(user: User) -> None:
 
 
 @pytest.mark.parametrize('checked', [True, False])
-async def test_radio_caption_keeps_state_and_reaches_browser(user: User, checked: bool) -> None:
-    made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'Before')))
-    await user.open('/')
-    radio = made['radio']
+async def test_radio_caption_keeps_state_and_reaches_browser(user: User, page, checked: bool) -> None:
+    radio = await page(lambda form: TRadioButton(form, 'Before'))
     radio.Checked = checked
     radio.Caption = 'After'
     assert radio.Caption == 'After' and radio.Checked is checked
@@ -281,10 +257,8 @@ async def test_radio_caption_keeps_state_and_reaches_browser(user: User, checked
 
 
 @pytest.mark.parametrize('color', ['red', 'deep-orange-5', 'red text-color=white', "x' flat", 7])
-async def test_radio_button_color_is_its_own_prop(user: User, color) -> None:
-    made = form_page(lambda form, m: m.update(radio=TRadioButton(form, 'R')))
-    await user.open('/')
-    radio = made['radio']
+async def test_radio_button_color_is_its_own_prop(page, color) -> None:
+    radio = await page(lambda form: TRadioButton(form, 'R'))
     before = set(radio.ui.props)
     radio.ButtonColor = color
     assert radio.ButtonColor == color

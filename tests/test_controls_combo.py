@@ -5,25 +5,12 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from lumvane.Lumvanemirk import TComboBox, TForm, TStringGrid
+from helpers.events import assert_inspectable, emit_value
+from lumvane.Lumvanemirk import TComboBox, TStringGrid
 
 
-async def build(user: User, make):
-    """Opens a page whose form holds what ``make(form)`` builds; returns that."""
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        made['value'] = make(form)
-
-    await user.open('/')
-    return made['value']
-
-
-async def test_combo_box_element_and_empty_options(user: User) -> None:
-    combos = await build(user, lambda form: (TComboBox(form), TComboBox(form), TComboBox(form, [])))
+async def test_combo_box_element_and_empty_options(page) -> None:
+    combos = await page(lambda form: (TComboBox(form), TComboBox(form), TComboBox(form, [])))
     a, b, c = combos
     assert isinstance(a.ui, ui.select)
     assert 'w-full' in a.ui.classes
@@ -36,15 +23,15 @@ async def test_combo_box_element_and_empty_options(user: User) -> None:
     assert b.ui.options == []
 
 
-async def test_combo_box_keeps_the_given_list(user: User) -> None:
+async def test_combo_box_keeps_the_given_list(page) -> None:
     items = ['a', 'b', 'c']
-    combo = await build(user, lambda form: TComboBox(form, items))
+    combo = await page(lambda form: TComboBox(form, items))
     assert combo.ui.options is items
 
 
 @pytest.mark.parametrize('index, expected', [(0, 'a'), (2, 'c'), (3, None), (-1, None), (10, None)])
-async def test_combo_box_item_index_setter(user: User, index, expected) -> None:
-    combo = await build(user, lambda form: TComboBox(form, ['a', 'b', 'c']))
+async def test_combo_box_item_index_setter(page, index, expected) -> None:
+    combo = await page(lambda form: TComboBox(form, ['a', 'b', 'c']))
     combo.ItemIndex = index
     assert combo.ui.value == expected
     # no deselection through ItemIndex
@@ -53,8 +40,8 @@ async def test_combo_box_item_index_setter(user: User, index, expected) -> None:
     assert combo.ui.value == 'b'
 
 
-async def test_combo_box_item_index_getter(user: User) -> None:
-    combo = await build(user, lambda form: TComboBox(form, ['a', 'b', 'a', None]))
+async def test_combo_box_item_index_getter(page) -> None:
+    combo = await page(lambda form: TComboBox(form, ['a', 'b', 'a', None]))
     # None is one of the options: its position is returned while nothing is selected
     assert combo.ItemIndex == 3
     combo.ui.value = 'a'
@@ -65,9 +52,9 @@ async def test_combo_box_item_index_getter(user: User) -> None:
     assert combo.ItemIndex == -1
 
 
-async def test_combo_box_change_through_the_framework(user: User) -> None:
+async def test_combo_box_change_through_the_framework(user: User, page) -> None:
     seen = []
-    combo = await build(user, lambda form: TComboBox(form, ['red', 'green', 'blue']))
+    combo = await page(lambda form: TComboBox(form, ['red', 'green', 'blue']))
     combo.onChange = lambda sender: seen.append((sender, sender.ItemIndex))
     user.find(ui.select).click()
     user.find('green').click()
@@ -78,8 +65,8 @@ async def test_combo_box_change_through_the_framework(user: User) -> None:
     assert seen[-1] == (combo, 2)
 
 
-async def test_combo_box_change_handler_fallbacks(user: User) -> None:
-    combo = await build(user, lambda form: TComboBox(form, ['a', 'b']))
+async def test_combo_box_change_handler_fallbacks(page) -> None:
+    combo = await page(lambda form: TComboBox(form, ['a', 'b']))
     calls = []
     combo.onChange = lambda: calls.append('no args')
     combo.ui.value = 'a'
@@ -103,7 +90,7 @@ async def test_combo_box_change_handler_fallbacks(user: User) -> None:
         combo._on_change(None)
 
 
-async def test_combo_box_disabled_calls_nothing(user: User) -> None:
+async def test_combo_box_disabled_calls_nothing(page) -> None:
     calls = []
 
     def make(form):
@@ -111,7 +98,7 @@ async def test_combo_box_disabled_calls_nothing(user: User) -> None:
         combo.onChange = lambda sender: calls.append(sender)
         return combo
 
-    combo = await build(user, make)
+    combo = await page(make)
     combo.Enabled = False
     combo.ui.value = 'b'
     assert calls == [] and combo.ItemIndex == 1  # the element's value is not reset
@@ -120,7 +107,7 @@ async def test_combo_box_disabled_calls_nothing(user: User) -> None:
     assert calls == [combo]
 
 
-async def test_combo_box_in_disabled_ancestor(user: User) -> None:
+async def test_combo_box_in_disabled_ancestor(page) -> None:
     from lumvane.Lumvanemirk import TComponent
 
     calls = []
@@ -132,7 +119,7 @@ async def test_combo_box_in_disabled_ancestor(user: User) -> None:
         combo.onChange = lambda sender: calls.append(sender)
         return holder, combo
 
-    holder, combo = await build(user, make)
+    holder, combo = await page(make)
     assert combo.ui.parent_slot.parent is holder.ui
     holder.Enabled = False
     combo.ui.value = 'b'
@@ -140,8 +127,8 @@ async def test_combo_box_in_disabled_ancestor(user: User) -> None:
     assert 'pointer-events' in combo.ui.style and combo.ui.style['pointer-events'] == 'none !important'
 
 
-async def test_string_grid_columns_rows_and_font(user: User) -> None:
-    grid = await build(user, lambda form: TStringGrid(form, ['Name', 'Age']))
+async def test_string_grid_columns_rows_and_font(page) -> None:
+    grid = await page(lambda form: TStringGrid(form, ['Name', 'Age']))
     assert isinstance(grid.ui, ui.table)
     assert 'w-full' in grid.ui.classes
     assert grid.ui.columns == [
@@ -161,16 +148,15 @@ async def test_string_grid_columns_rows_and_font(user: User) -> None:
     assert grid.ui.style['font-size'] == '1.5empx !important'
 
 
-async def test_string_grid_without_columns_and_unconverted_names(user: User) -> None:
-    grids = await build(user, lambda form: (TStringGrid(form), TStringGrid(form, [1])))
+async def test_string_grid_without_columns_and_unconverted_names(page) -> None:
+    grids = await page(lambda form: (TStringGrid(form), TStringGrid(form, [1])))
     assert grids[0].ui.columns == []
     assert grids[1].ui.columns[0]['name'] == 1  # the name is taken as given
 
 
-async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User) -> None:
-    from event_path import assert_inspectable, emit_value
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page) -> None:
 
-    combo = await build(user, lambda form: TComboBox(form, ['a', 'b', 'c']))
+    combo = await page(lambda form: TComboBox(form, ['a', 'b', 'c']))
     assert_inspectable(combo.ui)
     seen = []
     combo.onChange = lambda sender: seen.append(sender.ItemIndex)

@@ -8,27 +8,17 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from lumvane.Lumvanemirk import TComponent, TDateComboBox, TForm, TTimeComboBox
-
-
-async def build(user: User, make):
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        made['value'] = make(TForm())
-
-    await user.open('/')
-    return made['value']
+from helpers.events import assert_inspectable, emit, emit_value
+from lumvane.Lumvanemirk import TComponent, TDateComboBox, TTimeComboBox
 
 
 def slot_children(field):
     return list(field.ui.slots['append'].children)
 
 
-async def test_date_field_elements(user: User) -> None:
+async def test_date_field_elements(page) -> None:
     before = dt.datetime.now().strftime('%Y-%m-%d')
-    field = await build(user, lambda form: TDateComboBox(form, caption='Birthday'))
+    field = await page(lambda form: TDateComboBox(form, caption='Birthday'))
     after = dt.datetime.now().strftime('%Y-%m-%d')
     assert field.Date in (before, after) and re.fullmatch(r'\d{4}-\d{2}-\d{2}', field.Date)
     assert isinstance(field.ui, ui.input)
@@ -52,9 +42,9 @@ async def test_date_field_elements(user: User) -> None:
     assert field.ui.style['color'] == 'black'
 
 
-async def test_time_field_elements(user: User) -> None:
+async def test_time_field_elements(page) -> None:
     before = dt.datetime.now().strftime('%H:%M')
-    field = await build(user, TTimeComboBox)
+    field = await page(TTimeComboBox)
     after = dt.datetime.now().strftime('%H:%M')
     assert field.Time in (before, after) and re.fullmatch(r'([01]\d|2[0-3]):[0-5]\d', field.Time)
     assert field.Caption == '' and not hasattr(field, 'Date') and not hasattr(field, 'date_picker')
@@ -66,14 +56,14 @@ async def test_time_field_elements(user: User) -> None:
 
 
 @pytest.mark.parametrize('cls, arg, prop', [(TDateComboBox, 'date_str', 'Date'), (TTimeComboBox, 'time_str', 'Time')])
-async def test_start_text(user: User, cls, arg, prop) -> None:
-    fields = await build(user, lambda form: (cls(form, **{arg: None}), cls(form, **{arg: '31/12/2024'})))
+async def test_start_text(page, cls, arg, prop) -> None:
+    fields = await page(lambda form: (cls(form, **{arg: None}), cls(form, **{arg: '31/12/2024'})))
     assert getattr(fields[0], prop)  # None: now
     assert getattr(fields[1], prop) == '31/12/2024'  # shown unchanged
 
 
-async def test_popup_attributes_only_count_at_construction(user: User) -> None:
-    field = await build(user, TDateComboBox)
+async def test_popup_attributes_only_count_at_construction(page) -> None:
+    field = await page(TDateComboBox)
     field.PopupCentered = True
     field.PopupWidth = '500px'
     field.PopupHeight = '100px'
@@ -81,20 +71,20 @@ async def test_popup_attributes_only_count_at_construction(user: User) -> None:
     assert field.picker_container.default_slot.children[0].style['width'] == '300px'
 
 
-async def test_centered_popup_from_a_subclass(user: User) -> None:
+async def test_centered_popup_from_a_subclass(page) -> None:
     class Centered(TDateComboBox):
         def _get_container(self):
             self.PopupCentered = True  # read after the constructor set the attribute
             self.PopupWidth = '20em'
             return super()._get_container()
 
-    field = await build(user, Centered)
+    field = await page(Centered)
     assert isinstance(field.picker_container, ui.dialog)
     assert field.picker_container.default_slot.children[0].style['width'] == '20em'
 
 
-async def test_picking_a_date_through_the_framework(user: User) -> None:
-    field = await build(user, lambda form: TDateComboBox(form, '2024-01-01'))
+async def test_picking_a_date_through_the_framework(user: User, page) -> None:
+    field = await page(lambda form: TDateComboBox(form, '2024-01-01'))
     calls = []
     field.onChange = lambda sender: calls.append((sender, sender.Date))
     user.find(ui.icon).click()
@@ -106,8 +96,8 @@ async def test_picking_a_date_through_the_framework(user: User) -> None:
     assert field.picker_container.value is False
 
 
-async def test_icon_click_opens_the_popup(user: User) -> None:
-    field = await build(user, TTimeComboBox)
+async def test_icon_click_opens_the_popup(user: User, page) -> None:
+    field = await page(TTimeComboBox)
     assert field.picker_container.value is False
     user.find(ui.icon).trigger('click')
     assert field.picker_container.value is True
@@ -115,16 +105,16 @@ async def test_icon_click_opens_the_popup(user: User) -> None:
     assert field.picker_container.value is False
 
 
-async def test_date_setter_reaches_picker_and_handler(user: User) -> None:
-    field = await build(user, TDateComboBox)
+async def test_date_setter_reaches_picker_and_handler(page) -> None:
+    field = await page(TDateComboBox)
     calls = []
     field.onChange = lambda: calls.append('no args')
     field.Date = '2020-05-06'
     assert field.date_picker.value == '2020-05-06' and calls == ['no args']
 
 
-async def test_handler_fallbacks(user: User) -> None:
-    field = await build(user, TDateComboBox)
+async def test_handler_fallbacks(page) -> None:
+    field = await page(TDateComboBox)
     calls = []
 
     def raises_inside(sender):
@@ -139,13 +129,13 @@ async def test_handler_fallbacks(user: User) -> None:
     assert field.picker_container.value is False  # closed first, in every case
 
 
-async def test_disabled_field_still_fires(user: User) -> None:
+async def test_disabled_field_still_fires(page) -> None:
     def make(form):
         holder = TComponent(form)
         holder.ui = ui.column()
         return holder, TDateComboBox(holder)
 
-    holder, field = await build(user, make)
+    holder, field = await page(make)
     calls = []
     field.onChange = lambda sender: calls.append(sender)
     holder.Enabled = False
@@ -156,13 +146,13 @@ async def test_disabled_field_still_fires(user: User) -> None:
 
 
 @pytest.mark.parametrize(('cls', 'picker_attr'), [(TDateComboBox, 'date_picker'), (TTimeComboBox, 'time_picker')])
-async def test_picker_is_inert_with_its_disabled_field(user: User, cls, picker_attr) -> None:
+async def test_picker_is_inert_with_its_disabled_field(page, cls, picker_attr) -> None:
     def make(form):
         holder = TComponent(form)
         holder.ui = ui.column()
         return holder, cls(holder)
 
-    holder, field = await build(user, make)
+    holder, field = await page(make)
     picker = getattr(field, picker_attr)
     assert 'inert' not in picker.props
     field.Enabled = False  # the popup is shown outside the field: it needs the mark of its own
@@ -175,8 +165,8 @@ async def test_picker_is_inert_with_its_disabled_field(user: User, cls, picker_a
     assert 'inert' not in picker.props and 'inert' not in field.ui.props
 
 
-async def test_caption_and_font(user: User) -> None:
-    field = await build(user, TTimeComboBox)
+async def test_caption_and_font(page) -> None:
+    field = await page(TTimeComboBox)
     field.Caption = 'Start'
     assert field.ui.props['label'] == 'Start' and field.Caption == 'Start'
     field.FontSize = 20
@@ -187,10 +177,9 @@ async def test_caption_and_font(user: User) -> None:
 
 
 @pytest.mark.parametrize('cls, picker_attr', [(TDateComboBox, 'date_picker'), (TTimeComboBox, 'time_picker')])
-async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User, cls, picker_attr) -> None:
-    from event_path import assert_inspectable, emit, emit_value
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page, cls, picker_attr) -> None:
 
-    field = await build(user, cls)
+    field = await page(cls)
     picker = getattr(field, picker_attr)
     for element in (field.ui, field.icon, picker):
         assert_inspectable(element)

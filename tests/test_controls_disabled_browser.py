@@ -11,8 +11,6 @@ from pathlib import Path
 
 import pytest
 
-from helpers import open_page
-
 APP = Path(__file__).parent / 'apps' / 'disabled_app.py'
 CONTROLS = ['box', 'radio', 'edit', 'memo', 'combo', 'list', 'slider', 'date', 'time', 'inner']
 
@@ -50,11 +48,6 @@ FOCUSED = '''() => {
 }'''
 
 
-@pytest.fixture(scope='module')
-def app_url(module_serve_app) -> str:
-    return module_serve_app(APP).url + '/'
-
-
 def report(page) -> dict[str, str]:
     """The values of the controls as the application reads them, once every earlier event is handled."""
     text = page.text_content('.t-values')
@@ -88,8 +81,8 @@ def tab_walk(page) -> list[str]:
     raise AssertionError(f'Tab never reached the Report button: {visited}')
 
 
-def test_tab_skips_every_disabled_control_and_the_look_stays(app_url, browser_page) -> None:
-    page = open_page(browser_page, app_url)
+def test_tab_skips_every_disabled_control_and_the_look_stays(app_page) -> None:
+    page = app_page(APP)
     assert tab_walk(page) == []
     for name in CONTROLS:
         look = page.eval_on_selector(f'.t-{name}', 'el => [getComputedStyle(el).pointerEvents, getComputedStyle(el).opacity]')
@@ -99,9 +92,9 @@ def test_tab_skips_every_disabled_control_and_the_look_stays(app_url, browser_pa
 
 
 @pytest.mark.parametrize('name', CONTROLS)
-def test_keyboard_changes_nothing_on_a_disabled_control(app_url, browser_page, name) -> None:
+def test_keyboard_changes_nothing_on_a_disabled_control(app_page, name) -> None:
     keys, before, after = CASES[name]
-    page = open_page(browser_page, app_url)
+    page = app_page(APP)
     assert report(page)[name] == before
     assert page.evaluate(FOCUS, name) is False
     press(page, keys)

@@ -6,18 +6,8 @@ from nicegui import ui
 from nicegui.testing import User
 from nicegui.testing.user_interaction import UserInteraction
 
-from lumvane.Lumvanemirk import TComponent, TForm, TListBox, TMouseEventArgs, TStrings
-
-
-async def build(user: User, make):
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        made['value'] = make(TForm())
-
-    await user.open('/')
-    return made['value']
+from helpers.events import assert_inspectable, emit
+from lumvane.Lumvanemirk import TComponent, TListBox, TMouseEventArgs, TStrings
 
 
 def rows(box):
@@ -37,17 +27,17 @@ def highlighted(box):
     return [i for i, row in enumerate(rows(box)) if row.style['background-color'].endswith('!important')]
 
 
-async def filled(user: User, *strings):
+async def filled(page, *strings):
     def make(form):
         box = TListBox(form)
         for s in strings:
             box.Items.Add(s)
         return box
-    return await build(user, make)
+    return await page(make)
 
 
-async def test_new_list_box(user: User) -> None:
-    box = await build(user, TListBox)
+async def test_new_list_box(page) -> None:
+    box = await page(TListBox)
     assert isinstance(box.ui, ui.scroll_area) and isinstance(box.list_container, ui.list)
     assert box.list_container.parent_slot.parent is box.ui
     assert box.ui.classes[-4:] == ['border', 'border-gray-300', 'bg-white', 'rounded']
@@ -66,14 +56,14 @@ async def test_new_list_box(user: User) -> None:
     ('Width', 300, 'width', '300px'),
     ('WidthR', 50, 'width', '50%'),
 ])
-async def test_scroll_area_size(user: User, attr, value, prop, expected) -> None:
-    box = await build(user, TListBox)
+async def test_scroll_area_size(page, attr, value, prop, expected) -> None:
+    box = await page(TListBox)
     setattr(box, attr, value)
     assert box.ui.style[prop] == expected
 
 
-async def test_rows_and_their_styles(user: User) -> None:
-    box = await filled(user, 'one', 'two', 3)
+async def test_rows_and_their_styles(page) -> None:
+    box = await filled(page, 'one', 'two', 3)
     assert box.Count == 3
     assert row_texts(box) == ['one', 'two', '3']
     row = rows(box)[0]
@@ -96,8 +86,8 @@ async def test_rows_and_their_styles(user: User) -> None:
     assert all(r.style['min-height'] == '2em' for r in rows(box))
 
 
-async def test_font_reaches_rows_at_the_next_rebuild(user: User) -> None:
-    box = await filled(user, 'a')
+async def test_font_reaches_rows_at_the_next_rebuild(page) -> None:
+    box = await filled(page, 'a')
     box.FontName = 'Courier'
     assert rows(box)[0].style['font-family'] == 'Arial'
     assert box.ui.style['font-family'] == 'Courier'
@@ -106,8 +96,8 @@ async def test_font_reaches_rows_at_the_next_rebuild(user: User) -> None:
 
 
 @pytest.mark.parametrize('index, expected', [(3, -1), (-2, -1), (-1, -1), (1, 1), (2, 2)])
-async def test_item_index_range(user: User, index, expected) -> None:
-    box = await filled(user, 'a', 'b', 'c')
+async def test_item_index_range(page, index, expected) -> None:
+    box = await filled(page, 'a', 'b', 'c')
     calls = []
     box.onClick = lambda: calls.append(1)
     box.ItemIndex = index
@@ -116,15 +106,15 @@ async def test_item_index_range(user: User, index, expected) -> None:
     assert calls == []
 
 
-async def test_item_index_rejects_values_that_do_not_compare(user: User) -> None:
-    box = await filled(user, 'a')
+async def test_item_index_rejects_values_that_do_not_compare(page) -> None:
+    box = await filled(page, 'a')
     with pytest.raises(TypeError):
         box.ItemIndex = 'x'
     assert box.ItemIndex == -1
 
 
-async def test_row_click_through_the_framework(user: User) -> None:
-    box = await filled(user, 'a', 'b', 'c')
+async def test_row_click_through_the_framework(user: User, page) -> None:
+    box = await filled(page, 'a', 'b', 'c')
     calls = []
     box.onClick = lambda: calls.append(box.ItemIndex)
     click_row(user, box, 1)
@@ -135,15 +125,15 @@ async def test_row_click_through_the_framework(user: User) -> None:
     assert calls == [1, 1, 2] and highlighted(box) == [2]
 
 
-async def test_row_click_with_a_handler_requiring_an_argument(user: User) -> None:
-    box = await filled(user, 'a', 'b')
+async def test_row_click_with_a_handler_requiring_an_argument(page) -> None:
+    box = await filled(page, 'a', 'b')
     box.onClick = lambda sender: None
     with pytest.raises(TypeError):
         box._on_item_click(1)
     assert box.ItemIndex == 1 and highlighted(box) == [1]  # selection and rows stay
 
 
-async def test_disabled_list_box_and_disabled_parent_ignore_clicks(user: User) -> None:
+async def test_disabled_list_box_and_disabled_parent_ignore_clicks(user: User, page) -> None:
     def make(form):
         holder = TComponent(form)
         holder.ui = ui.column()
@@ -152,7 +142,7 @@ async def test_disabled_list_box_and_disabled_parent_ignore_clicks(user: User) -
             box.Items.Add(s)
         return holder, box
 
-    holder, box = await build(user, make)
+    holder, box = await page(make)
     calls = []
     box.onClick = lambda: calls.append(1)
     box.Enabled = False
@@ -175,8 +165,8 @@ async def test_disabled_list_box_and_disabled_parent_ignore_clicks(user: User) -
     (4, 2, ['a', 'b', 'c', 'd']),  # out of range: ignored
     (-1, 2, ['a', 'b', 'c', 'd']),
 ])
-async def test_delete_keeps_the_selection_on_its_string(user: User, delete, selection, texts) -> None:
-    box = await filled(user, 'a', 'b', 'c', 'd')
+async def test_delete_keeps_the_selection_on_its_string(page, delete, selection, texts) -> None:
+    box = await filled(page, 'a', 'b', 'c', 'd')
     box.ItemIndex = 2
     box.Items.Delete(delete)
     assert box.ItemIndex == selection
@@ -187,8 +177,8 @@ async def test_delete_keeps_the_selection_on_its_string(user: User, delete, sele
 
 
 @pytest.mark.parametrize('index', [0.5, 1.0])
-async def test_delete_with_a_non_integer_index_keeps_the_selection(user: User, index) -> None:
-    box = await filled(user, 'a', 'b', 'c')
+async def test_delete_with_a_non_integer_index_keeps_the_selection(page, index) -> None:
+    box = await filled(page, 'a', 'b', 'c')
     box.ItemIndex = 2
     with pytest.raises(TypeError):  # the list refuses the index
         box.Items.Delete(index)
@@ -196,8 +186,8 @@ async def test_delete_with_a_non_integer_index_keeps_the_selection(user: User, i
     assert box.ItemIndex == 2 and highlighted(box) == [2]
 
 
-async def test_each_rebuild_updates_the_scroll_area_once(user: User) -> None:
-    box = await filled(user, 'a', 'b')
+async def test_each_rebuild_updates_the_scroll_area_once(page) -> None:
+    box = await filled(page, 'a', 'b')
     updates = []
     original = box.ui.update
     box.ui.update = lambda: (updates.append(1), original())[-1]
@@ -219,8 +209,8 @@ async def test_each_rebuild_updates_the_scroll_area_once(user: User) -> None:
         assert len(updates) == expected
 
 
-async def test_clear_leaves_nothing_selected(user: User) -> None:
-    box = await filled(user, 'a', 'b', 'c')
+async def test_clear_leaves_nothing_selected(page) -> None:
+    box = await filled(page, 'a', 'b', 'c')
     box.ItemIndex = 1
     box.Items.Clear()
     assert box.ItemIndex == -1 and box.Count == 0 and rows(box) == []
@@ -229,16 +219,16 @@ async def test_clear_leaves_nothing_selected(user: User) -> None:
     assert highlighted(box) == []
 
 
-async def test_direct_changes_of_strings_show_at_the_next_rebuild(user: User) -> None:
-    box = await filled(user, 'a')
+async def test_direct_changes_of_strings_show_at_the_next_rebuild(page) -> None:
+    box = await filled(page, 'a')
     box.Items.Strings.append('b')
     assert box.Count == 2 and row_texts(box) == ['a']
     box.ItemIndex = 1  # the range follows the list at once
     assert row_texts(box) == ['a', 'b'] and highlighted(box) == [1]
 
 
-async def test_bad_item_height_fails_and_changes_nothing(user: User) -> None:
-    box = await filled(user, 'a')
+async def test_bad_item_height_fails_and_changes_nothing(page) -> None:
+    box = await filled(page, 'a')
     with pytest.raises(TypeError):
         box.ItemHeight = '30'
     assert box.ItemHeight == 0 and row_texts(box) == ['a']  # the rows stay on the page
@@ -246,8 +236,8 @@ async def test_bad_item_height_fails_and_changes_nothing(user: User) -> None:
     assert row_texts(box) == ['a']
 
 
-async def test_mouse_listeners(user: User) -> None:
-    box = await build(user, TListBox)
+async def test_mouse_listeners(user: User, page) -> None:
+    box = await page(TListBox)
     listeners = list(box.ui._event_listeners.values())
     types = [listener.type for listener in listeners]
     assert types.count('mousedown') == 2 and types.count('mouseup') == 2
@@ -265,10 +255,9 @@ async def test_mouse_listeners(user: User) -> None:
     assert (downs[0][1].X, downs[0][1].Y, downs[0][1].Button.name) == (5, 7, 'mbRight')
 
 
-async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User) -> None:
-    from event_path import assert_inspectable, emit
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page) -> None:
 
-    box = await filled(user, 'a', 'b')
+    box = await filled(page, 'a', 'b')
     assert_inspectable(box.ui, at_least=7)
     for row in rows(box):
         assert_inspectable(row)
@@ -350,8 +339,8 @@ CHANGE_SEQUENCES = {
 
 
 @pytest.mark.parametrize('changes', CHANGE_SEQUENCES.values(), ids=CHANGE_SEQUENCES.keys())
-async def test_rebuilds_give_the_rows_of_a_full_rebuild(user: User, changes) -> None:
-    box = await build(user, TListBox)
+async def test_rebuilds_give_the_rows_of_a_full_rebuild(user: User, page, changes) -> None:
+    box = await page(TListBox)
     client = box.ui.client
     for change in changes:
         change(box)
@@ -384,8 +373,8 @@ async def test_rebuilds_give_the_rows_of_a_full_rebuild(user: User, changes) -> 
     assert row_shapes(other) == got
 
 
-async def test_a_rebuild_replaces_only_the_rows_that_change(user: User) -> None:
-    box = await filled(user, 'a', 'b', 'c', 'd')
+async def test_a_rebuild_replaces_only_the_rows_that_change(page) -> None:
+    box = await filled(page, 'a', 'b', 'c', 'd')
     before = rows(box)
     box.Items.Add('e')
     assert rows(box)[:4] == before  # the same row elements: an Add builds one row

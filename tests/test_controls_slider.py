@@ -9,18 +9,8 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from lumvane.Lumvanemirk import TComponent, TForm, TProgressBar, TSlideBar
-
-
-async def build(user: User, make):
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        made['value'] = make(TForm())
-
-    await user.open('/')
-    return made['value']
+from helpers.events import assert_inspectable, emit
+from lumvane.Lumvanemirk import TComponent, TProgressBar, TSlideBar
 
 
 class Layout(TComponent):
@@ -37,8 +27,8 @@ class Layout(TComponent):
 
 # ---- slide bar ------------------------------------------------------------------------------
 
-async def test_new_slide_bar(user: User) -> None:
-    bar = await build(user, TSlideBar)
+async def test_new_slide_bar(page) -> None:
+    bar = await page(TSlideBar)
     assert isinstance(bar.ui, ui.slider)
     assert (bar.Position, bar.Min, bar.Max, bar.onChange) == (50, 0, 100, None)
     assert bar.ui.props['min'] == 0 and bar.ui.props['max'] == 100 and bar.ui.value == 50
@@ -49,16 +39,16 @@ async def test_new_slide_bar(user: User) -> None:
     assert listeners[0].type == 'update:modelValue' and listeners[0].throttle == 0.1
 
 
-async def test_layout_notification_before_the_style(user: User) -> None:
-    layout, bar, progress = await build(user, lambda form: (lay := Layout(form), TSlideBar(lay), TProgressBar(lay)))
+async def test_layout_notification_before_the_style(page) -> None:
+    layout, bar, progress = await page(lambda form: (lay := Layout(form), TSlideBar(lay), TProgressBar(lay)))
     assert [child for child, _ in layout.styled] == [bar, progress]
     # notified before the style routine ran: no declarations yet
     assert all('font-family' not in style for _, style in layout.styled)
     assert bar.ui.style['font-family'] == 'Arial'
 
 
-async def test_user_moves_through_the_framework(user: User) -> None:
-    bar = await build(user, TSlideBar)
+async def test_user_moves_through_the_framework(user: User, page) -> None:
+    bar = await page(TSlideBar)
     calls = []
     user.find(ui.slider).trigger('update:modelValue', 70)
     assert bar.Position == 70
@@ -76,14 +66,14 @@ async def test_user_moves_through_the_framework(user: User) -> None:
     (SimpleNamespace(value=50.0), 50),          # equal to the stored 50: dropped
     (SimpleNamespace(value=None, args=5), 50),
 ])
-async def test_handle_change_reads_value_then_args(user: User, event, stored) -> None:
-    bar = await build(user, TSlideBar)
+async def test_handle_change_reads_value_then_args(page, event, stored) -> None:
+    bar = await page(TSlideBar)
     bar._handle_change(event)
     assert bar.Position == stored and type(bar.Position) is type(stored)
 
 
-async def test_handler_errors_are_printed_once(user: User, capsys) -> None:
-    bar = await build(user, TSlideBar)
+async def test_handler_errors_are_printed_once(page, capsys) -> None:
+    bar = await page(TSlideBar)
     calls = []
 
     def wants_sender(sender):
@@ -111,8 +101,8 @@ async def test_handler_errors_are_printed_once(user: User, capsys) -> None:
         bar._handle_change(SimpleNamespace(value=62))
 
 
-async def test_disabled_slide_bar_keeps_its_position(user: User) -> None:
-    bar = await build(user, TSlideBar)
+async def test_disabled_slide_bar_keeps_its_position(user: User, page) -> None:
+    bar = await page(TSlideBar)
     calls = []
     bar.onChange = lambda: calls.append(1)
     bar.Enabled = False
@@ -123,8 +113,8 @@ async def test_disabled_slide_bar_keeps_its_position(user: User) -> None:
     assert bar.Position == 80 and calls == [1]
 
 
-async def test_position_setter(user: User) -> None:
-    bar = await build(user, TSlideBar)
+async def test_position_setter(page) -> None:
+    bar = await page(TSlideBar)
     calls = []
     bar.onChange = lambda: calls.append(1)
     bar.Position = 150  # no clamping
@@ -136,8 +126,8 @@ async def test_position_setter(user: User) -> None:
 
 
 @pytest.mark.parametrize('value', [20, 20.5, '20', 'a b', 'x" max="1'])
-async def test_min_and_max_props_keep_the_value_as_given(user: User, value) -> None:
-    bar = await build(user, TSlideBar)
+async def test_min_and_max_props_keep_the_value_as_given(page, value) -> None:
+    bar = await page(TSlideBar)
     keys = set(bar.ui.props)
     bar.Min = value
     assert bar.Min == value and bar.ui.props['min'] == value
@@ -150,8 +140,8 @@ async def test_min_and_max_props_keep_the_value_as_given(user: User, value) -> N
 
 # ---- progress bar ---------------------------------------------------------------------------
 
-async def test_new_progress_bar(user: User) -> None:
-    bar = await build(user, TProgressBar)
+async def test_new_progress_bar(page) -> None:
+    bar = await page(TProgressBar)
     assert isinstance(bar.ui, ui.linear_progress)
     assert (bar.Position, bar.Min, bar.Max, bar.BarColor) == (0, 0, 100, 'primary')
     assert bar.ui.value == 0 and 'w-full' in bar.ui.classes
@@ -169,8 +159,8 @@ async def test_new_progress_bar(user: User) -> None:
     ({'Position': Fraction(1, 3), 'Max': 1}, 1 / 3),
     ({'Position': Decimal('2.5'), 'Min': Decimal(0), 'Max': Decimal(10)}, 0.25),
 ])
-async def test_shown_fraction(user: User, settings, shown) -> None:
-    bar = await build(user, TProgressBar)
+async def test_shown_fraction(page, settings, shown) -> None:
+    bar = await page(TProgressBar)
     for name, value in settings.items():
         setattr(bar, name, value)
     assert bar.ui.value == pytest.approx(shown)
@@ -178,14 +168,14 @@ async def test_shown_fraction(user: User, settings, shown) -> None:
         assert getattr(bar, name) == value  # stored unchanged
 
 
-async def test_fraction_is_a_true_division(user: User) -> None:
-    bar = await build(user, TProgressBar)
+async def test_fraction_is_a_true_division(page) -> None:
+    bar = await page(TProgressBar)
     bar.Position = 1
     assert bar.ui.value == 0.01 and isinstance(bar.ui.value, float)
 
 
-async def test_text_position_fails_and_changes_nothing(user: User) -> None:
-    bar = await build(user, TProgressBar)
+async def test_text_position_fails_and_changes_nothing(page) -> None:
+    bar = await page(TProgressBar)
     bar.Position = 30
     value = bar.ui.value
     with pytest.raises(TypeError):
@@ -194,18 +184,17 @@ async def test_text_position_fails_and_changes_nothing(user: User) -> None:
 
 
 @pytest.mark.parametrize('color', ['red', '#ff0000', 'red size=99px'])
-async def test_bar_color_prop(user: User, color) -> None:
-    bar = await build(user, TProgressBar)
+async def test_bar_color_prop(page, color) -> None:
+    bar = await page(TProgressBar)
     size = bar.ui.props['size']
     bar.BarColor = color
     assert bar.BarColor == color and bar.ui.props['color'] == color
     assert bar.ui.props['size'] == size  # a blank in the value adds no other prop
 
 
-async def test_callbacks_are_inspectable_and_fire_from_browser_messages(user: User) -> None:
-    from event_path import assert_inspectable, emit
+async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page) -> None:
 
-    bar = await build(user, TSlideBar)
+    bar = await page(TSlideBar)
     assert_inspectable(bar.ui)
     calls = []
     bar.onChange = lambda: calls.append(bar.Position)

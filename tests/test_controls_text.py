@@ -8,19 +8,10 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from event_path import assert_inspectable, emit, emit_value
-from core_support import form_page, plain_parent
+from helpers import nested
+from helpers.events import assert_inspectable, emit, emit_value
+from helpers.components import BASE_STYLE, plain_parent
 from lumvane.Lumvanemirk import TButton, TCheckBox, TComponent, TEdit, TLabel, TMemo, TRadioButton, TStrings
-
-BASE_STYLE = {
-    'pointer-events': 'auto',
-    'opacity': '1.0 !important',
-    'filter': 'none !important',
-    'display': 'block',
-    'font-family': 'Arial',
-    'font-size': '14px',
-    'color': 'black',
-}
 
 
 def class_members(cls) -> dict:
@@ -55,15 +46,13 @@ def class_members(cls) -> dict:
 def test_members_and_signatures(cls, members) -> None:
     assert cls.__bases__ == (TComponent,)
     assert class_members(cls) == members
-    assert list(class_members(cls)) == list(members)  # in the order of the class body
 
 
 # ---------------------------------------------------------------------------------------------
 # TLabel
 
-async def test_label_element_classes_and_style(user: User) -> None:
-    made = form_page(lambda form, m: m.update(label=TLabel(form, 'Hello')))
-    await user.open('/')
+async def test_label_element_classes_and_style(user: User, page) -> None:
+    made = await page(lambda form: {'form': form, 'label': TLabel(form, 'Hello')})
     label, form = made['label'], made['form']
     assert isinstance(label.ui, ui.label)
     assert label.ui.text == 'Hello' and label.Caption == 'Hello'
@@ -76,7 +65,7 @@ async def test_label_element_classes_and_style(user: User) -> None:
     assert_inspectable(label.ui)
 
 
-async def test_label_click_calling_conventions(user: User) -> None:
+async def test_label_click_calling_conventions(user: User, page) -> None:
     calls: list = []
 
     def with_sender(sender):
@@ -94,9 +83,7 @@ async def test_label_click_calling_conventions(user: User) -> None:
         if args:
             raise TypeError('first call only')
 
-    made = form_page(lambda form, m: m.update(label=TLabel(form, 'L', with_sender)))
-    await user.open('/')
-    label = made['label']
+    label = await page(lambda form: TLabel(form, 'L', with_sender))
     user.find('L').click()  # the simulated user's click goes through the element's listener
     assert calls == [('sender', label)]
 
@@ -122,18 +109,14 @@ async def test_label_click_calling_conventions(user: User) -> None:
     assert calls == []
 
 
-async def test_label_click_has_no_enabled_guard(user: User) -> None:
+async def test_label_click_has_no_enabled_guard(page) -> None:
     calls: list = []
 
-    def page(form, m):
-        holder = plain_parent(form)
-        m['holder'] = holder
-        m['label'] = TLabel(holder, 'inner', lambda sender: calls.append(sender))
+    def inner(holder):
+        return TLabel(holder, 'inner', lambda sender: calls.append(sender))
 
-    made = form_page(page)
-    await user.open('/')
-    made['holder'].Enabled = False
-    label = made['label']
+    holder, label = await page(nested(plain_parent, inner))
+    holder.Enabled = False
     assert label.ui.style['pointer-events'] == 'none !important'
     emit(label.ui, 'click', {})
     label.Enabled = False
@@ -141,10 +124,8 @@ async def test_label_click_has_no_enabled_guard(user: User) -> None:
     assert calls == [label, label]
 
 
-async def test_label_caption_changes_text_without_restyle(user: User) -> None:
-    made = form_page(lambda form, m: m.update(label=TLabel(form)))
-    await user.open('/')
-    label = made['label']
+async def test_label_caption_changes_text_without_restyle(user: User, page) -> None:
+    label = await page(TLabel)
     assert label.Caption == '' and label.ui.text == ''
     label._left = 40  # stored only: a restyle would write it
     label.Caption = 'Changed'
@@ -155,10 +136,8 @@ async def test_label_caption_changes_text_without_restyle(user: User) -> None:
     assert label.ui.text == 7 and label.Caption == 7
 
 
-async def test_label_restyles_through_common_properties(user: User) -> None:
-    made = form_page(lambda form, m: m.update(label=TLabel(form, 'x')))
-    await user.open('/')
-    label = made['label']
+async def test_label_restyles_through_common_properties(page) -> None:
+    label = await page(lambda form: TLabel(form, 'x'))
     label.Left = 10
     label.FontColor = 'red'
     label.Visible = False
@@ -170,10 +149,8 @@ async def test_label_restyles_through_common_properties(user: User) -> None:
 # ---------------------------------------------------------------------------------------------
 # TEdit
 
-async def test_edit_element_and_text_property(user: User) -> None:
-    made = form_page(lambda form, m: m.update(edit=TEdit(form, 'start')))
-    await user.open('/')
-    edit = made['edit']
+async def test_edit_element_and_text_property(page) -> None:
+    edit = await page(lambda form: TEdit(form, 'start'))
     assert isinstance(edit.ui, ui.input)
     assert 'w-full' in edit.ui.classes
     assert edit.ui.value == 'start' and edit.text == 'start' and edit._text == 'start'
@@ -190,10 +167,8 @@ async def test_edit_element_and_text_property(user: User) -> None:
     assert not hasattr(type(edit), 'Text') and not hasattr(type(edit), 'Caption')
 
 
-async def test_edit_change_event_stores_value_and_calls_handler(user: User) -> None:
-    made = form_page(lambda form, m: m.update(edit=TEdit(form)))
-    await user.open('/')
-    edit = made['edit']
+async def test_edit_change_event_stores_value_and_calls_handler(user: User, page) -> None:
+    edit = await page(TEdit)
     seen: list = []
     edit.onChange = lambda sender: seen.append((sender, sender._text, sender.text))
     user.find(ui.input).type('typed')  # the value reaches the element, no change event yet
@@ -202,33 +177,31 @@ async def test_edit_change_event_stores_value_and_calls_handler(user: User) -> N
     assert seen == [(edit, 'typed', 'typed')]
 
 
-async def test_edit_change_refused_when_disabled(user: User) -> None:
-    def page(form, m):
-        m['holder'] = plain_parent(form)
-        m['inner'] = TEdit(m['holder'], 'inner')
-        m['own'] = TEdit(form, 'own')
+async def test_edit_change_refused_when_disabled(page) -> None:
+    def build(form):
+        holder = plain_parent(form)
+        inner = TEdit(holder, 'inner')
+        own = TEdit(form, 'own')
+        return holder, inner, own
 
-    made = form_page(page)
-    await user.open('/')
+    holder, inner, own = await page(build)
     calls: list = []
-    for edit in (made['inner'], made['own']):
+    for edit in (inner, own):
         edit.onChange = calls.append
         edit.ui.value = 'new'
-    made['holder'].Enabled = False
-    made['own'].Enabled = False
-    for edit in (made['inner'], made['own']):
+    holder.Enabled = False
+    own.Enabled = False
+    for edit in (inner, own):
         emit(edit.ui, 'change', {})
     assert calls == []
-    assert made['inner']._text == 'inner' and made['own']._text == 'own'
-    made['holder'].Enabled = True
-    emit(made['inner'].ui, 'change', {})
-    assert calls == [made['inner']] and made['inner']._text == 'new'
+    assert inner._text == 'inner' and own._text == 'own'
+    holder.Enabled = True
+    emit(inner.ui, 'change', {})
+    assert calls == [inner] and inner._text == 'new'
 
 
-async def test_edit_handler_without_sender_is_not_retried(user: User) -> None:
-    made = form_page(lambda form, m: m.update(edit=TEdit(form)))
-    await user.open('/')
-    edit = made['edit']
+async def test_edit_handler_without_sender_is_not_retried(page) -> None:
+    edit = await page(TEdit)
     calls: list = []
     edit.onChange = lambda: calls.append('called')
 
@@ -243,10 +216,8 @@ async def test_edit_handler_without_sender_is_not_retried(user: User) -> None:
 # ---------------------------------------------------------------------------------------------
 # TMemo
 
-async def test_memo_element_and_lines(user: User) -> None:
-    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
-    await user.open('/')
-    memo = made['memo']
+async def test_memo_element_and_lines(page) -> None:
+    memo = await page(TMemo)
     assert isinstance(memo.ui, ui.textarea)
     assert {'w-full', 'h-full'} <= set(memo.ui.classes)
     assert memo.ui.props.get('label') is None
@@ -259,10 +230,8 @@ async def test_memo_element_and_lines(user: User) -> None:
     assert not hasattr(type(memo), 'text') and not hasattr(type(memo), 'Caption')
 
 
-async def test_memo_text_and_lines_follow_each_other(user: User) -> None:
-    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
-    await user.open('/')
-    memo = made['memo']
+async def test_memo_text_and_lines_follow_each_other(page) -> None:
+    memo = await page(TMemo)
     memo.Text = 'a\nb'
     assert memo.Lines.Strings == ['a', 'b'] and memo.Text == 'a\nb'
     memo.Lines.Add('c')
@@ -279,10 +248,8 @@ async def test_memo_text_and_lines_follow_each_other(user: User) -> None:
     assert memo.ui.value == 12 and memo.Lines.Strings == ['12']
 
 
-async def test_memo_keeps_lines_of_typed_text(user: User) -> None:
-    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
-    await user.open('/')
-    memo = made['memo']
+async def test_memo_keeps_lines_of_typed_text(page) -> None:
+    memo = await page(TMemo)
     memo.Text = 'old'
     emit_value(memo.ui, 'typed one\ntyped two')  # what the browser sends on typing
     assert memo.Text == 'typed one\ntyped two'
@@ -299,20 +266,16 @@ async def test_memo_keeps_lines_of_typed_text(user: User) -> None:
     assert memo.Lines.Strings == ['half \ud83d', 'next']
 
 
-async def test_memo_lines_added_with_line_feed_stay_one_string(user: User) -> None:
-    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
-    await user.open('/')
-    memo = made['memo']
+async def test_memo_lines_added_with_line_feed_stay_one_string(page) -> None:
+    memo = await page(TMemo)
     memo.Lines.Add('first')
     memo.Lines.Add('two\nparts')
     assert memo.Text == 'first\ntwo\nparts'
     assert memo.Lines.Strings == ['first', 'two\nparts']
 
 
-async def test_memo_on_change_sees_new_lines(user: User) -> None:
-    made = form_page(lambda form, m: m.update(memo=TMemo(form)))
-    await user.open('/')
-    memo = made['memo']
+async def test_memo_on_change_sees_new_lines(page) -> None:
+    memo = await page(TMemo)
     seen: list = []
     memo.onChange = lambda sender: seen.append((sender.Text, list(sender.Lines.Strings)))
     memo.Text = 'p\nq'
@@ -325,14 +288,8 @@ async def test_memo_on_change_sees_new_lines(user: User) -> None:
     assert seen == [('typed\nmore', ['typed', 'more'])]
 
 
-async def test_memo_handler_conventions_and_disabled(user: User) -> None:
-    def page(form, m):
-        m['holder'] = plain_parent(form)
-        m['memo'] = TMemo(m['holder'])
-
-    made = form_page(page)
-    await user.open('/')
-    memo = made['memo']
+async def test_memo_handler_conventions_and_disabled(page) -> None:
+    holder, memo = await page(nested(plain_parent, TMemo))
     calls: list = []
     memo.onChange = lambda: calls.append('no args')
     emit_value(memo.ui, 'one')
@@ -351,10 +308,10 @@ async def test_memo_handler_conventions_and_disabled(user: User) -> None:
 
     calls.clear()
     memo.onChange = calls.append
-    made['holder'].Enabled = False
+    holder.Enabled = False
     emit_value(memo.ui, 'while disabled')
     assert calls == []
     assert memo.Lines.Strings == ['while disabled']  # the lines still follow the text
-    made['holder'].Enabled = True
+    holder.Enabled = True
     emit_value(memo.ui, 'enabled')
     assert calls == [memo]

@@ -4,26 +4,9 @@ from __future__ import annotations
 
 import pytest
 from nicegui import ui
-from nicegui.testing import User
 
-from core_support import Box, Plain, form_page, plain_parent, style_of
+from helpers.components import BASE_STYLE, Box, Plain, plain_parent, style_of
 from lumvane.Lumvanemirk import TComponent, TForm
-
-DEFAULT_STYLE = {
-    'pointer-events': 'auto', 'opacity': '1.0 !important', 'filter': 'none !important', 'display': 'block',
-    'font-family': 'Arial', 'font-size': '14px', 'color': 'black',
-}
-
-
-@pytest.fixture
-async def client(user: User):
-    """An open page; tests enter it (`with client:`) to build elements."""
-    @ui.page('/')
-    def _page():
-        pass
-
-    await user.open('/')
-    return user.client
 
 
 class Fancy(float):
@@ -261,8 +244,8 @@ def test_setters_store_unchanged_before_the_element_exists(name):
 async def test_default_style_of_a_new_component(client):
     with client:
         box = Box()
-    assert style_of(box) == DEFAULT_STYLE
-    assert list(style_of(box)) == list(DEFAULT_STYLE)
+    assert style_of(box) == BASE_STYLE
+    assert list(style_of(box)) == list(BASE_STYLE)
 
 
 @pytest.mark.parametrize(('assignments', 'expected'), [
@@ -293,7 +276,7 @@ async def test_style_routine_declarations(client, assignments, expected):
         box = Box()
     for name, value in assignments.items():
         setattr(box, name, value)
-    assert style_of(box) == {**DEFAULT_STYLE, **expected}
+    assert style_of(box) == {**BASE_STYLE, **expected}
 
 
 @pytest.mark.parametrize(('name', 'css'), [('Width', 'width'), ('Height', 'height'), ('Color', 'background-color')])
@@ -467,11 +450,12 @@ class CountingColumn(ui.column):
         return super().__enter__()
 
 
-async def test_elements_land_in_their_container_whatever_slot_is_current(user: User) -> None:
+async def test_elements_land_in_their_container_whatever_slot_is_current(page) -> None:
     from nicegui.slot import Slot
     from lumvane.Lumvanemirk import TButton, TLabel
 
-    def build(form, made):
+    def build(form):
+        made = {}
         depth = len(Slot.get_stack())
         with form.ui:  # the container's slot is already the current one
             made['a'] = TLabel(form, 'a')
@@ -485,8 +469,9 @@ async def test_elements_land_in_their_container_whatever_slot_is_current(user: U
             holder.ui = CountingColumn()
         made['c'] = TLabel(holder, 'c')  # built through the container's own __enter__
         made.update(form=form, other=other, holder=holder, depth=depth, after=len(Slot.get_stack()))
-    made = form_page(build)
-    await user.open('/')
+        return made
+
+    made = await page(build)
     form, other = made['form'], made['other']
     assert made['a'].ui.parent_slot is form.ui.default_slot
     assert made['a stack'][-1] is form.ui.default_slot and made['a stack'].count(form.ui.default_slot) == 1

@@ -5,22 +5,12 @@ from types import SimpleNamespace
 
 import pytest
 from nicegui import ui
-from nicegui.testing import User
 
-from core_support import Box, Plain, event_args, fire
+from helpers.components import Box, Plain, event_args
+from helpers.events import fire
 from lumvane.Lumvanemirk import TKeyEventArgs, TMouseButton, TMouseEventArgs, TShiftState
 
 ALL_SHIFT = {TShiftState.ssShift, TShiftState.ssAlt, TShiftState.ssCtrl, TShiftState.ssMeta}
-
-
-@pytest.fixture
-async def client(user: User):
-    @ui.page('/')
-    def _page():
-        pass
-
-    await user.open('/')
-    return user.client
 
 
 # ---- records -----------------------------------------------------------------------------------

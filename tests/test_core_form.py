@@ -8,8 +8,8 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from core_support import Box
-from helpers import run_pending_tasks, sent_javascript
+from helpers.components import Box
+from helpers import open_form_page, run_pending_tasks, sent_javascript, wait_until
 from lumvane.Lumvanemirk import TForm, TTimer
 
 ROOT_STYLE = {
@@ -41,23 +41,13 @@ def icon_snippet(literal: str) -> str:
 
 
 async def open_form(user: User, make=TForm, path='/'):
-    """Serves a page that builds one form and returns it."""
-    forms = []
-
-    @ui.page(path)
-    def _page():
-        forms.append(make())
-
-    await user.open(path)
-    return forms[0]
+    """Serves a page that builds one form with ``make()`` and returns it."""
+    return await open_form_page(user, lambda form: form, path=path, make_form=make)
 
 
 async def wait_for_javascript(user: User, count: int = 1) -> list[str]:
     """The snippets sent so far, once at least `count` arrived (or after about two seconds)."""
-    for _ in range(100):
-        if len(sent_javascript(user)) >= count:
-            break
-        await asyncio.sleep(0.02)
+    await wait_until(lambda: len(sent_javascript(user)) >= count)
     return sent_javascript(user)
 
 
@@ -79,13 +69,8 @@ async def test_new_form_defaults_and_root_column(user: User):
         form.FormGUID = 'X'
 
 
-async def test_each_form_draws_its_own_identifier(user: User):
-    @ui.page('/')
-    def _page():
-        forms.extend([TForm(), TForm()])
-
-    forms: list = []
-    await user.open('/')
+async def test_each_form_draws_its_own_identifier(page):
+    forms = await page(lambda form: [form, TForm()])
     assert forms[0].FormGUID != forms[1].FormGUID
 
 
@@ -175,16 +160,8 @@ async def test_kiosk_mode_requests_full_screen_after_the_connection(user: User):
     assert sent_javascript(user) == [FULLSCREEN] * 3
 
 
-async def test_kiosk_task_reaches_its_own_page_from_another_task(user: User):
-    coroutines = []
-
-    @ui.page('/')
-    def _page():
-        form = TForm()
-        coroutines.append(form._handle_kiosk())  # made while the page is built
-
-    await user.open('/')
-    coroutine, = coroutines
+async def test_kiosk_task_reaches_its_own_page_from_another_task(user: User, page):
+    coroutine = await page(lambda form: form._handle_kiosk())  # made while the page is built
     assert asyncio.iscoroutine(coroutine)
     with pytest.raises(RuntimeError):
         ui.context.client  # pylint: disable=pointless-statement  # this task has no page context

@@ -1,4 +1,4 @@
-"""Start-up of the core module: namespace, class table, enumerations, signatures, import
+"""Start-up of the core module: namespace with its classes in order, enumerations, signatures, import
 failures and the page style sheet (checked in fresh interpreters where it matters)."""
 from __future__ import annotations
 

@@ -8,13 +8,11 @@ declarations gives, property for property and in the same order.
 from __future__ import annotations
 
 import pytest
-from nicegui import ui
 from nicegui.style import Style
-from nicegui.testing import User
 
-from lumvane.Lumvanemirk import (TButton, TButtonShape, TComponent, TDateComboBox, TForm, TFrame, TGridLayout,
-                                 THLayout, TImage, TListBox, TPageControl, TPanel, TRadioButton, TStringGrid,
-                                 TTabSheet, TTimeComboBox, TVLayout)
+from lumvane.Lumvanemirk import (TButton, TButtonShape, TComponent, TDateComboBox, TFrame, TGridLayout, THLayout,
+                                 TImage, TListBox, TPageControl, TPanel, TRadioButton, TStringGrid, TTabSheet,
+                                 TTimeComboBox, TVLayout)
 
 
 def page_control(form):
@@ -81,16 +79,9 @@ class Recorder:
 
 
 @pytest.mark.parametrize('kind', COMPONENTS)
-async def test_each_restyle_is_one_call_with_the_style_of_two(user: User, monkeypatch, kind) -> None:
+async def test_each_restyle_is_one_call_with_the_style_of_two(page, monkeypatch, kind) -> None:
     make = COMPONENTS[kind]
-    made = {}
-
-    @ui.page('/')
-    def index() -> None:
-        made['component'] = make(TForm())
-
-    await user.open('/')
-    component = made['component']
+    component = await page(make)
     element = component.ui
     recorder = Recorder(monkeypatch)
     for name, value in RESTYLES:

@@ -9,29 +9,11 @@ from nicegui import ui
 from nicegui.testing import User
 from nicegui.testing.user_interaction import UserInteraction
 
-from core_support import form_page
-from event_path import emit
+from helpers.events import emit
+from helpers import wait_until
 from lumvane.Lumvanemirk import TButton, TGridLayout, TListBox, TTimer
 
 PERIOD = 0.05
-
-
-@pytest.fixture
-async def client(user: User):
-    @ui.page('/')
-    def _page():
-        pass
-
-    await user.open('/')
-    return user.client
-
-
-async def wait_until(condition, rounds: int = 200) -> bool:
-    for _ in range(rounds):
-        if condition():
-            return True
-        await asyncio.sleep(0.01)
-    return condition()
 
 
 def test_new_timer():
@@ -198,10 +180,8 @@ async def keeps_ticking(timer: TTimer, ticks: list) -> bool:
     return await wait_until(lambda: len(ticks) >= count + 3)
 
 
-async def test_timer_started_from_a_list_box_click_survives_the_row_rebuild(user: User):
-    made = form_page(lambda form, m: m.update(box=TListBox(form)))
-    await user.open('/')
-    box = made['box']
+async def test_timer_started_from_a_list_box_click_survives_the_row_rebuild(user: User, page):
+    box = await page(TListBox)
     box.Items.Add('a')
     box.Items.Add('b')
     timer, ticks = ticking_timer()
@@ -215,14 +195,15 @@ async def test_timer_started_from_a_list_box_click_survives_the_row_rebuild(user
     timer.stop()
 
 
-async def test_timer_started_from_a_grid_cell_survives_new_cells(user: User):
-    def page(form, m):
+async def test_timer_started_from_a_grid_cell_survives_new_cells(user: User, page):
+    def build(form):
+        m = {}
         m['grid'] = TGridLayout(form)
         m['grid'].Cols = 2
         m['button'] = TButton(m['grid'].Grid(1, 2), 'Go')
+        return m
 
-    made = form_page(page)
-    await user.open('/')
+    made = await page(build)
     grid = made['grid']
     timer, ticks = ticking_timer()
     made['button'].onClick = timer.start

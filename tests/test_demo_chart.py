@@ -5,10 +5,9 @@ import helpers
 from nicegui.testing import User
 
 
-async def test_demo_chart_section(user: User) -> None:
-    section, made = helpers.section_page('chart')
-
-    await user.open('/')
+async def test_demo_chart_section(user: User, page) -> None:
+    section = helpers.load_section('chart')
+    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
     sales, share = made['parts']['sales'], made['parts']['share']
     assert made['form'].children == [sales, share]
     figure = sales.ui.figure

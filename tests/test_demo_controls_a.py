@@ -4,14 +4,13 @@ from __future__ import annotations
 import helpers
 from nicegui.testing import User
 
-from event_path import emit, emit_value
+from helpers.events import emit, emit_value
 from lumvane.Lumvanemirk import TButtonShape, TCheckBox, TRadioButton
 
 
-async def test_demo_section_is_wired(user: User) -> None:
-    section, made = helpers.section_page('controls_a')
-
-    await user.open('/')
+async def test_demo_section_is_wired(user: User, page) -> None:
+    section = helpers.load_section('controls_a')
+    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
     form, parts = made['form'], made['parts']
     button, status, memo = parts['button'], parts['status'], parts['memo']
     assert all(child.parent is form for child in form.children)

@@ -4,13 +4,12 @@ from __future__ import annotations
 import helpers
 from nicegui.testing import User
 
-from event_path import emit, emit_value
+from helpers.events import emit, emit_value
 
 
-async def test_demo_section_is_wired(user: User) -> None:
-    section, made = helpers.section_page('controls_b')
-
-    await user.open('/')
+async def test_demo_section_is_wired(user: User, page) -> None:
+    section = helpers.load_section('controls_b')
+    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
     form, parts = made['form'], made['parts']
     slider, progress, combo, listbox = parts['slider'], parts['progress'], parts['combo'], parts['listbox']
     log = parts['log']

@@ -8,14 +8,13 @@ import helpers
 from nicegui import app, ui
 from nicegui.testing import User
 
-from event_path import emit, emit_value
+from helpers.events import emit, emit_value
 
 
-async def test_demo_section_is_wired(user: User) -> None:
-    section, made = helpers.section_page('pages')
-
+async def test_demo_section_is_wired(user: User, page) -> None:
+    section = helpers.load_section('pages')
     user.javascript_rules[re.compile(r'await new Promise')] = lambda _: None  # the image's pause
-    await user.open('/')
+    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
     parts = made['parts']
     pages, status, image, player = parts['pages'], parts['status'], parts['image'], parts['player']
     assert [sheet.Caption for sheet in pages.Tabs] == ['Welcome', 'Picture', 'Sound']

@@ -4,14 +4,13 @@ from __future__ import annotations
 import helpers
 from nicegui.testing import User
 
-from event_path import emit, emit_value
+from helpers.events import emit, emit_value
 from lumvane.Lumvanemirk import TButton, TFrame, TGridLayout, THLayout, TPanel, TVLayout
 
 
-async def test_demo_section_is_wired(user: User) -> None:
-    section, made = helpers.section_page('panels')
-
-    await user.open('/')
+async def test_demo_section_is_wired(user: User, page) -> None:
+    section = helpers.load_section('panels')
+    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
     parts = made['parts']
     panel, stage, grid, card = parts['panel'], parts['stage'], parts['grid'], parts['card']
     assert isinstance(stage, TFrame) and isinstance(card, TFrame)

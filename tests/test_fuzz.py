@@ -1,4 +1,4 @@
-"""Hostile calls against every public class of the three modules (tests/fuzz_cases.py).
+"""Hostile calls against every public class of the three modules (tests/helpers/fuzz_cases.py).
 
 Each class runs in its own interpreter, so that a crash fails only its test and names the case
 that caused it (the last "CASE" line the subprocess printed)."""
@@ -11,9 +11,9 @@ from pathlib import Path
 
 import pytest
 
-from fuzz_cases import public_classes
+from helpers.fuzz_cases import public_classes
 
-SCRIPT = Path(__file__).with_name('fuzz_cases.py')
+SCRIPT = Path(__file__).parent / 'helpers' / 'fuzz_cases.py'
 
 
 @pytest.mark.parametrize('name', public_classes())

@@ -4,7 +4,7 @@ from pathlib import Path
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers import open_page, run_pending_tasks, sent_javascript
+from helpers import run_pending_tasks, sent_javascript
 
 APPS = Path(__file__).parent / 'apps'
 
@@ -24,11 +24,10 @@ async def test_sent_javascript_lists_snippets_in_order(user: User) -> None:
     assert sent_javascript(user.client) == sent_javascript(user)
 
 
-def test_browser_click_changes_label(serve_app, browser_page) -> None:
-    server = serve_app(APPS / 'harness_app.py')
-    open_page(browser_page, server.url + '/')
-    label = browser_page.locator('#harness-label')
+def test_browser_click_changes_label(app_page) -> None:
+    page = app_page(APPS / 'harness_app.py')
+    label = page.locator('#harness-label')
     assert label.text_content() == 'before'
-    browser_page.click('#harness-button')
-    browser_page.wait_for_function("document.getElementById('harness-label').textContent === 'after'")
+    page.click('#harness-button')
+    page.wait_for_function("document.getElementById('harness-label').textContent === 'after'")
     assert label.text_content() == 'after'

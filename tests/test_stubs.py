@@ -12,12 +12,10 @@ import textwrap
 from pathlib import Path
 
 import pytest
-from nicegui.testing import User
 
 import lumvane.Lumvanemirk as core
 import lumvane.Lumvaneplot as plot
 import lumvane.Lumvaneslide as slide
-from core_support import form_page
 
 REPO = Path(__file__).resolve().parents[1]
 MODULES = {'Lumvanemirk': core, 'Lumvaneplot': plot, 'Lumvaneslide': slide}
@@ -122,10 +120,10 @@ def declared_attributes() -> dict[str, set[str]]:
     return {name: all_of(name) for name in own}
 
 
-def build_everything(form, made: dict) -> None:
+def build_everything(form) -> dict:
     c, p, s = core, plot, slide
     parent = c.TPanel(form)
-    made.update(
+    made = dict(
         mouse=c.TMouseEventArgs(object()), key=c.TKeyEventArgs(object()), component=c.TComponent(form),
         form=form, label=c.TLabel(form), edit=c.TEdit(form), memo=c.TMemo(form), button=c.TButton(form),
         radio=c.TRadioButton(form), combo=c.TComboBox(form), grid_=c.TStringGrid(form, ['A']),
@@ -139,11 +137,11 @@ def build_everything(form, made: dict) -> None:
     made['proxy'] = made['pages'].Tabs
     made['series'] = made['chart'].AddLineSeries()
     made['medias'] = made['banner'].Medias
+    return made
 
 
-async def test_stubs_declare_every_public_instance_attribute(user: User) -> None:
-    made = form_page(build_everything)
-    await user.open('/')
+async def test_stubs_declare_every_public_instance_attribute(page) -> None:
+    made = await page(build_everything)
     declared = declared_attributes()
     checked = set()
     for obj in made.values():

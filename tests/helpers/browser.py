@@ -1,6 +1,7 @@
 """Headless system Chromium for browser tests (driven by Playwright, never downloaded)."""
 from __future__ import annotations
 
+import json
 import os
 
 CHROMIUM = '/usr/bin/chromium'
@@ -23,3 +24,24 @@ def open_page(page, url: str, *, timeout: float = 20.0):
     page.goto(url, timeout=timeout * 1000)
     page.wait_for_function('window.did_handshake === true', timeout=timeout * 1000)
     return page
+
+
+def server_state(page) -> dict:
+    """What the server holds, as the test apps report it: the app's "Report" button writes a JSON
+    object into the element with data-testid "state"; waits for the new text and returns it."""
+    state = page.locator('[data-testid=state]')
+    old = state.text_content()
+    page.get_by_role('button', name='Report').click()
+    page.wait_for_function(
+        'old => document.querySelector("[data-testid=state]").textContent !== old', arg=old)
+    return json.loads(state.text_content())
+
+
+def drag_corner(page, place: dict, by: tuple[float, float]) -> None:
+    """Drags the lower right corner of the element at ``place`` (x, y, width, height in the page)
+    by ``by`` with the mouse, the way a user resizes it."""
+    corner_x, corner_y = place['x'] + place['width'] - 3, place['y'] + place['height'] - 3
+    page.mouse.move(corner_x, corner_y)
+    page.mouse.down()
+    page.mouse.move(corner_x + by[0], corner_y + by[1], steps=10)
+    page.mouse.up()

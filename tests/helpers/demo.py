@@ -18,24 +18,3 @@ def load_section(name: str) -> ModuleType:
     spec.loader.exec_module(module)
     return module
 
-
-def section_page(name: str) -> tuple[ModuleType, dict]:
-    """Loads a demo section and registers '/' building a form with it.
-
-    Returns the section module and a dict that holds, once the page is open, the form under
-    'form' and what the section's build returned under 'parts'.
-    """
-    from nicegui import ui  # pylint: disable=import-outside-toplevel
-
-    from lumvane.Lumvanemirk import TForm  # pylint: disable=import-outside-toplevel
-
-    section = load_section(name)
-    made: dict = {}
-
-    @ui.page('/')
-    def index() -> None:
-        form = TForm()
-        made['form'] = form
-        made['parts'] = section.build(form)
-
-    return section, made

@@ -1,4 +1,4 @@
-"""Reading the JavaScript that the server sent to a client.
+"""Reading the JavaScript that the server sent to a client, and waiting for what tasks do.
 
 NiceGUI puts every ``run_javascript`` call into the client's outbox as a
 ``('run_javascript', {'code': ...})`` message. The outbox loop moves queued
@@ -43,3 +43,12 @@ async def run_pending_tasks(rounds: int = 3) -> None:
     """Let the event loop run the tasks that are already scheduled (e.g. fire-and-forget JavaScript)."""
     for _ in range(rounds):
         await asyncio.sleep(0)
+
+
+async def wait_until(condition, limit: float = 2.0) -> bool:
+    """Lets the event loop run until ``condition()`` is true or ``limit`` seconds have passed;
+    returns ``condition()``."""
+    deadline = asyncio.get_running_loop().time() + limit
+    while not condition() and asyncio.get_running_loop().time() < deadline:
+        await asyncio.sleep(0.01)
+    return bool(condition())

@@ -1,6 +1,6 @@
 """Hostile calls against one class of the library, run by tests/test_fuzz.py in a subprocess.
 
-    python fuzz_cases.py CLASS
+    python tests/helpers/fuzz_cases.py CLASS
 
 Builds a page in NiceGUI's simulated client and, for the class CLASS (a name of the three
 modules, nested classes as TBanner.TMediaManager), makes every call of the table below with

@@ -21,11 +21,22 @@ def listeners(element: ui.element, event_type: str) -> list:
             if listener.type == camel]
 
 
-def emit(element: ui.element, event_type: str, args: Any = None) -> None:
+def deliver(element: ui.element, event_type: str, args: Any = None) -> int:
+    """Hands the event to every listener of ``event_type`` on ``element``; returns how many got it."""
     found = listeners(element, event_type)
-    assert found, f'{element!r} listens to no {event_type!r} event'
     for listener in found:
         element._handle_event({'listener_id': listener.id, 'args': args})  # pylint: disable=protected-access
+    return len(found)
+
+
+def emit(element: ui.element, event_type: str, args: Any = None) -> None:
+    """Like ``deliver``, for an event the element must listen to."""
+    assert deliver(element, event_type, args), f'{element!r} listens to no {event_type!r} event'
+
+
+def fire(element: ui.element, event_type: str, args: dict | None = None) -> int:
+    """Like ``deliver``, with no arguments sent as an empty dict; returns how many listeners got it."""
+    return deliver(element, event_type, args or {})
 
 
 def handed_callbacks(element: ui.element) -> list:
