@@ -6,20 +6,8 @@ namespace lv::carousel {
 namespace {
 
 // from .Lumvanemirk import TComponent, TMouseEventArgs
-// A module that starts inside a package has its full dotted name as __name__ (its __package__ is
-// not set yet), so the package is the part before the last dot; outside a package it is empty
-// and the interpreter raises its own error for a relative import without a parent package.
 void import_from_core(py::module_ m) {
-    py::str name = m.attr("__name__");
-    py::str package = name.attr("rpartition")(".")[py::int_(0)];
-    py::dict globals;
-    globals["__name__"] = name;
-    globals["__package__"] = package;
-    py::tuple fromlist = py::make_tuple("TComponent", "TMouseEventArgs");
-    PyObject *core = PyImport_ImportModuleLevelObject(py::str("Lumvanemirk").ptr(), globals.ptr(),
-                                                      nullptr, fromlist.ptr(), 1);
-    if (!core) throw py::error_already_set();
-    py::object core_mod = py::reinterpret_steal<py::object>(core);
+    py::object core_mod = import_sibling(m, "Lumvanemirk", {"TComponent", "TMouseEventArgs"});
     for (const char *cls : {"TComponent", "TMouseEventArgs"}) {
         py::object value = get_attr(core_mod, cls, py::handle());
         if (!value.ptr()) {

@@ -8,12 +8,6 @@
 namespace lv::chart {
 namespace {
 
-py::list members(std::initializer_list<std::pair<const char *, const char *>> items) {
-    py::list l;
-    for (const auto &it : items) l.append(py::make_tuple(py::str(it.first), py::str(it.second)));
-    return l;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TChartSeries
 
@@ -244,29 +238,6 @@ CHART_FIELD(kAxisXPosition, "_axisx_position")
 CHART_FIELD(kAxisYPosition, "_axisy_position")
 #undef CHART_FIELD
 
-// An __init__ whose signature carries a default that a text signature cannot spell (an
-// enumeration member): a partial of the implementation with a real inspect.Signature, made a
-// method with instancemethod so that it binds self. It carries the names of the class's own
-// __init__ (a partial would otherwise report the module "functools" and no qualified name).
-py::object signed_init(const char *class_name, py::object impl, py::list params) {
-    py::module_ inspect = py::module_::import("inspect");
-    py::object Parameter = inspect.attr("Parameter");
-    py::list ps;
-    ps.append(Parameter("self", Parameter.attr("POSITIONAL_OR_KEYWORD")));
-    for (py::handle p : params) {
-        ps.append(Parameter(p[py::int_(0)], Parameter.attr("POSITIONAL_OR_KEYWORD"),
-                            py::arg("default") = p[py::int_(1)]));
-    }
-    py::object fn = partial(impl);
-    fn.attr("__signature__") = inspect.attr("Signature")(ps);
-    fn.attr("__name__") = "__init__";
-    fn.attr("__qualname__") = py::str(std::string(class_name) + ".__init__");
-    fn.attr("__module__") = this_module().attr("__name__");
-    PyObject *meth = PyInstanceMethod_New(fn.ptr());
-    if (!meth) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(meth);
-}
-
 }  // namespace
 
 const char *picture_mime(const std::string &ext) {
@@ -281,39 +252,34 @@ const char *picture_mime(const std::string &ext) {
 }
 
 void define_enums() {
-    make_enum("TChartLineStyle", members({{"Solid", "solid"},
-                                          {"Dash", "dash"},
-                                          {"Dot", "dot"},
-                                          {"DashDot", "dashdot"},
-                                          {"DashDotDot", "longdashdot"}}));
-    make_enum("TChartSeriesType", members({{"Line", "line"},
-                                           {"Bar", "bar"},
-                                           {"Pie", "pie"},
-                                           {"StackedBar", "stackedbar"}}));
-    make_enum("TBarFillStyle", members({{"Solid", "solid"},
-                                        {"Hollow", "none"},
-                                        {"Slash", "/"},
-                                        {"BackSlash", "\\"},
-                                        {"Cross", "+"},
-                                        {"XCross", "x"},
-                                        {"Horizontal", "-"},
-                                        {"Vertical", "|"},
-                                        {"Dot", "."}}));
-    make_enum("TBarShapeStyle", members({{"Rectangle", "rectangle"},
-                                         {"Ellipse", "ellipse"},
-                                         {"Triangle", "triangle"}}));
+    make_enum("TChartLineStyle", {{"Solid", "solid"},
+                                  {"Dash", "dash"},
+                                  {"Dot", "dot"},
+                                  {"DashDot", "dashdot"},
+                                  {"DashDotDot", "longdashdot"}});
+    make_enum("TChartSeriesType", {{"Line", "line"},
+                                   {"Bar", "bar"},
+                                   {"Pie", "pie"},
+                                   {"StackedBar", "stackedbar"}});
+    make_enum("TBarFillStyle", {{"Solid", "solid"},
+                                {"Hollow", "none"},
+                                {"Slash", "/"},
+                                {"BackSlash", "\\"},
+                                {"Cross", "+"},
+                                {"XCross", "x"},
+                                {"Horizontal", "-"},
+                                {"Vertical", "|"},
+                                {"Dot", "."}});
+    make_enum("TBarShapeStyle", {{"Rectangle", "rectangle"},
+                                 {"Ellipse", "ellipse"},
+                                 {"Triangle", "triangle"}});
 }
 
 void define_TChartSeries() {
     py::object line = reg("TChartSeriesType").attr("Line");
-    py::object impl = init_function("TChartSeries", &series_init, py::arg_v("name", "Series"),
-                                    py::arg_v("series_type", line), py::arg_v("owner", py::none()));
-    py::list params;
-    params.append(py::make_tuple("name", "Series"));
-    params.append(py::make_tuple("series_type", line));
-    params.append(py::make_tuple("owner", py::none()));
     ClassBuilder("TChartSeries", py::tuple())
-        .attr("__init__", signed_init("TChartSeries", impl, params))
+        .init(&series_init, py::arg_v("name", "Series"), py::arg_v("series_type", line),
+              py::arg_v("owner", py::none()))
         .prop("ExplodeBiggest", &series_get_explode_biggest, &series_set_explode_biggest)
         .prop("PieHole", &series_get_pie_hole, &series_set_pie_hole)
         .build();

@@ -8,7 +8,8 @@
 // - A coroutine object driven by a C++ step function (see make_coroutine).
 // - Escaping of text put into JavaScript string literals.
 //
-// Every module compiles its own copy of this code; nothing is shared between the .so files.
+// Built once as a static library (one source file per section below) and linked into each
+// module: every .so holds its own copy of the code and its state; nothing is shared between them.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -70,14 +71,8 @@ inline void restore_current_error() { current_error().restore(); }
 // integers raises the comparison's error.
 bool index_in_range(py::handle index, py::handle count);
 bool index_in_range(py::handle index, size_t count);
-// True when the current Python error (caught as error_already_set) is of the given type.
-inline bool is_error(const py::error_already_set &e, PyObject *type) { return e.matches(type); }
 // float(a) / float(b) and friends through the interpreter.
 py::object py_div(py::handle a, py::handle b);
-// Attribute truth helpers often used by the components.
-inline bool attr_true(py::handle o, const char *name) {
-    return truthy(get_attr(o, name, py::none()));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Interned names
@@ -99,10 +94,6 @@ PyObject *intern_name(const char *name);
 // Module registry
 // ---------------------------------------------------------------------------------------------
 
-// The module definition of the module this copy of the toolkit belongs to. Each module's
-// PyInit_ sets it before anything else; the registry lives in that module's state.
-void set_module_def(PyModuleDef *def);
-PyModuleDef *module_def();
 // Module state layout used by every lumvane module (m_size = sizeof(ModuleState)).
 struct ModuleState {
     PyObject *registry;  // dict
@@ -117,8 +108,6 @@ inline PyModuleDef module_definition(const char *name) {
                        static_cast<Py_ssize_t>(sizeof(ModuleState)), nullptr, nullptr,
                        module_traverse, module_clear, module_free};
 }
-// Creates the module object for a hand-written PyInit_ (single-phase init) with an empty registry.
-py::module_ create_module(PyModuleDef *def);
 // The module object itself (found through its definition).
 py::module_ this_module();
 // Registry access: reg("TComponent"), reg("ui"), ...
@@ -127,6 +116,12 @@ py::object reg(py::handle key);  // the key as a str object (LV_NAME("TComponent
 // What is registered under `key` (a borrowed reference), or null when nothing is.
 PyObject *reg_find(py::handle key);
 void reg_set(const char *key, py::handle value);
+// `from .<name> import <names>` for the module being started: imports the sibling module `name`
+// of its own package and returns it. A module that starts inside a package has its full dotted
+// name as __name__ (its __package__ is not set yet), so the package is the part before the last
+// dot; outside a package it is empty and the interpreter raises its own error for a relative
+// import without a parent package. `names` is the import's from-list ("*" for a star import).
+py::object import_sibling(py::module_ m, const char *name, std::initializer_list<const char *> names);
 // Convenience: the framework's element module `ui` (registered at start-up under "ui").
 inline py::object ui() { return reg(LV_NAME("ui")); }
 
@@ -148,6 +143,17 @@ inline void sig_part(std::string &s, const py::arg &a) {
 }
 template <typename T>
 void sig_part(std::string &, const T &) {}
+// False for a default that a text signature cannot spell (anything but None, bool, int, float
+// and str: an enumeration member, say).
+inline bool spellable(const py::arg_v &a) {
+    PyObject *v = a.value.ptr();
+    return !v || v == Py_None || PyBool_Check(v) || PyLong_CheckExact(v) ||
+           PyFloat_CheckExact(v) || PyUnicode_CheckExact(v);
+}
+template <typename T>
+bool spellable(const T &) {
+    return true;
+}
 // A py::doc among the extras is the docstring, after the text signature.
 inline void doc_part(std::string &s, const py::doc &d) { s += d.value; }
 template <typename T>
@@ -237,27 +243,46 @@ py::object method(const char *name, F &&f, const Extra &...extra) {
     return detail::owned_method("", detail::Callee::Method, name, std::forward<F>(f), extra...);
 }
 
-// The function behind an __init__ method: `self` first, then the py::arg list; its argument
-// errors name `owner`.__init__() (`owner`: the class's qualified name).
+namespace detail {
+// A parameter of an __init__ as inspect.Parameter needs it: its name and default (null: none).
+struct InitParam {
+    const char *name;
+    py::object dflt;
+};
+inline void init_param(std::vector<InitParam> &v, const py::arg_v &a) {
+    v.push_back({a.name, a.value ? a.value : py::none()});
+}
+inline void init_param(std::vector<InitParam> &v, const py::arg &a) { v.push_back({a.name, {}}); }
+template <typename T>
+void init_param(std::vector<InitParam> &, const T &) {}
+// The __init__ method around `impl`, made a method with instancemethod so that it binds self.
+// When every default of `params` is a literal, it is a built-in function named __init__ whose
+// text signature is `text_signature` (given then); a built-in function is what type checkers
+// take for a method. Otherwise (an enumeration member as a default, say) it is a
+// functools.partial of `impl` that carries the real inspect.Signature (self first, then
+// `params`, defaults as the objects they are) and the names of the class's own __init__.
+py::object make_init(const std::string &owner, py::object impl,
+                     const std::vector<InitParam> &params, const std::string *text_signature);
+}  // namespace detail
+
+// An __init__ method. pybind11 treats a function named __init__ as one of its own constructors,
+// so the work is done by a function with another name (`self` first, then the py::arg list;
+// its argument errors name `owner`.__init__()) that the __init__ method calls.
 template <typename F, typename... Extra>
-py::object init_function(const std::string &owner, F &&f, const Extra &...extra) {
+py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
     py::options opts;
     opts.disable_function_signatures();
     py::object impl = py::cpp_function(std::forward<F>(f), py::name("__lumvane_init"),
                                        py::scope(this_module()), py::arg("self"), extra...);
     detail::add_argument_errors(impl, "__lumvane_init", false, owner, "__init__",
                                 detail::Callee::Init, detail::params_of(extra...));
-    return impl;
-}
-
-// An __init__ method. pybind11 treats a function named __init__ as one of its own constructors,
-// so the work is done by a function with another name (init_function) and a small C function
-// named __init__ forwards to it.
-py::object wrap_init(py::object impl, const std::string &doc);
-template <typename F, typename... Extra>
-py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
-    std::string doc = detail::signature_doc("__init__", true, extra...);
-    return wrap_init(init_function(owner, std::forward<F>(f), extra...), doc);
+    std::vector<detail::InitParam> params;
+    (detail::init_param(params, extra), ...);
+    if ((detail::spellable(extra) && ...)) {
+        std::string doc = detail::signature_doc("__init__", true, extra...);
+        return detail::make_init(owner, std::move(impl), params, &doc);
+    }
+    return detail::make_init(owner, std::move(impl), params, nullptr);
 }
 
 // `with cm: body()` with the context-manager protocol of the interpreter: any exception inside
@@ -323,12 +348,14 @@ class ClassBuilder {
     template <typename F, typename... Extra>
     ClassBuilder &init(F &&f, const Extra &...extra) {
         ns_["__init__"] = init_method(qualname_, std::forward<F>(f), extra...);
-        // inspect.signature(cls) finds no Python __init__ here; it reads the class's text
-        // signature instead, which the interpreter takes from the head of __doc__.
-        std::string params;
-        (detail::sig_part(params, extra), ...);
-        ns_["__doc__"] = py::str(name_ + "(" + (params.empty() ? params : params.substr(2)) +
-                                 ")\n--\n\n");
+        // The class carries no documentation, only its text signature (the head of __doc__),
+        // when every default is a literal that a text signature can spell.
+        if ((detail::spellable(extra) && ...)) {
+            std::string params;
+            (detail::sig_part(params, extra), ...);
+            ns_["__doc__"] = py::str(name_ + "(" + (params.empty() ? params : params.substr(2)) +
+                                     ")\n--\n\n");
+        }
         return *this;
     }
     template <typename F, typename... Extra>
@@ -377,8 +404,17 @@ class ClassBuilder {
     py::dict ns_;
 };
 
-// enum.Enum(name, [(member, value), ...], module=..., qualname=...) bound in the module.
-py::object make_enum(const char *name, py::list members);
+// One member of an enumeration: its name and value (a text, an int or any Python object).
+struct EnumMember {
+    EnumMember(const char *name, const char *value) : name(name), value(py::str(value)) {}
+    EnumMember(const char *name, int value) : name(name), value(py::int_(value)) {}
+    EnumMember(const char *name, py::object value) : name(name), value(std::move(value)) {}
+    const char *name;
+    py::object value;
+};
+// enum.Enum(name, [(member, value), ...], module=..., qualname=...) bound in the module and
+// registered under its name.
+py::object make_enum(const char *name, std::initializer_list<EnumMember> members);
 
 // Convenience to write a tuple of bases: bases("TComponent") looks the class up in the registry.
 py::tuple bases_of(std::initializer_list<const char *> names);
@@ -415,7 +451,4 @@ void init_coroutine_type();
 // `value` (any text) as a JavaScript string literal enclosed in `quote` (' or "): backslashes,
 // the quote, line breaks and other control characters (U+2028/U+2029 included) are escaped.
 std::string js_string(const std::string &value, char quote = '"');
-// Same, for any Python value (its str()).
-std::string js_string_of(py::handle value, char quote = '"');
-
 }  // namespace lv

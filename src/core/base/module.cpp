@@ -47,12 +47,6 @@ const char *const kPageStyleSheet = R"(<style>
 .mirk-scrollbar::-webkit-scrollbar-thumb { background: rgba(0,0,0,0.2); border-radius: 4px; }
 </style>)";
 
-py::list members(std::initializer_list<std::pair<const char *, py::object>> items) {
-    py::list l;
-    for (const auto &it : items) l.append(py::make_tuple(py::str(it.first), it.second));
-    return l;
-}
-
 void start_up(py::module_ m) {
     // 1-4: the four imported names
     py::object asyncio = py::module_::import("asyncio");
@@ -69,28 +63,28 @@ void start_up(py::module_ m) {
     init_coroutine_type();
     register_slot_entry();
     // 6: the class statements, in order
-    make_enum("TMouseButton", members({{"mbLeft", py::int_(0)},
-                                       {"mbMiddle", py::int_(1)},
-                                       {"mbRight", py::int_(2)}}));
-    make_enum("TShiftState", members({{"ssShift", py::str("Shift")},
-                                      {"ssAlt", py::str("Alt")},
-                                      {"ssCtrl", py::str("Control")},
-                                      {"ssMeta", py::str("Meta")}}));
+    make_enum("TMouseButton", {{"mbLeft", 0},
+                               {"mbMiddle", 1},
+                               {"mbRight", 2}});
+    make_enum("TShiftState", {{"ssShift", "Shift"},
+                              {"ssAlt", "Alt"},
+                              {"ssCtrl", "Control"},
+                              {"ssMeta", "Meta"}});
     define_TMouseEventArgs();
     define_TKeyEventArgs();
-    make_enum("TImageDisplayStyle", members({{"Normal", py::str("")},
-                                             {"FadeIn", py::str("fade-in")},
-                                             {"ZoomIn", py::str("zoom-in")},
-                                             {"SlideUp", py::str("slide-up")},
-                                             {"Bounce", py::str("bounce-in")}}));
+    make_enum("TImageDisplayStyle", {{"Normal", ""},
+                                     {"FadeIn", "fade-in"},
+                                     {"ZoomIn", "zoom-in"},
+                                     {"SlideUp", "slide-up"},
+                                     {"Bounce", "bounce-in"}});
     define_TComponent();
     define_TForm();
     define_TLabel();
     define_TEdit();
     define_TMemo();
-    make_enum("TButtonShape", members({{"Rectangle", py::str("Rectangle")},
-                                       {"RoundRect", py::str("RoundRect")},
-                                       {"Circle", py::str("Circle")}}));
+    make_enum("TButtonShape", {{"Rectangle", "Rectangle"},
+                               {"RoundRect", "RoundRect"},
+                               {"Circle", "Circle"}});
     define_TButton();
     define_TRadioButton();
     define_TComboBox();

@@ -1,0 +1,62 @@
+// Classes made with type(name, bases, namespace): the class builder, enumerations and the
+// attribute snapshot behind all-or-nothing property setters.
+#include "lumvane/py.hpp"
+
+namespace lv {
+
+AttributeSnapshot::AttributeSnapshot(py::handle obj) {
+    PyObject *dict = PyObject_GenericGetDict(obj.ptr(), nullptr);
+    if (!dict) throw py::error_already_set();
+    dict_ = py::reinterpret_steal<py::object>(dict);
+    PyObject *copy = PyDict_Copy(dict);
+    if (!copy) throw py::error_already_set();
+    saved_ = py::reinterpret_steal<py::object>(copy);
+}
+
+void AttributeSnapshot::restore() noexcept {
+    if (!dict_) return;
+    // the error that ended the change is held by the caller's C++ exception, not pending here
+    PyObject *t, *v, *tb;
+    PyErr_Fetch(&t, &v, &tb);
+    PyDict_Clear(dict_.ptr());
+    if (PyDict_Update(dict_.ptr(), saved_.ptr()) < 0) PyErr_Clear();
+    PyErr_Restore(t, v, tb);
+}
+
+ClassBuilder::ClassBuilder(const char *name, py::tuple bases, const char *qualname)
+    : name_(name), qualname_(qualname ? qualname : name), bases_(std::move(bases)) {
+    ns_["__module__"] = this_module().attr("__name__");
+    ns_["__qualname__"] = py::str(qualname_);
+}
+
+py::object ClassBuilder::build_nested() {
+    py::object cls = reg("type")(py::str(name_), bases_, ns_);
+    reg_set(qualname_.c_str(), cls);
+    return cls;
+}
+
+py::object ClassBuilder::build() {
+    py::object cls = build_nested();
+    this_module().attr(name_.c_str()) = cls;
+    return cls;
+}
+
+py::object make_enum(const char *name, std::initializer_list<EnumMember> items) {
+    py::module_ m = this_module();
+    py::list members;
+    for (const EnumMember &it : items) members.append(py::make_tuple(py::str(it.name), it.value));
+    py::object cls = reg("Enum")(py::str(name), members, py::arg("module") = m.attr("__name__"),
+                                 py::arg("qualname") = py::str(name));
+    m.attr(name) = cls;
+    reg_set(name, cls);
+    return cls;
+}
+
+py::tuple bases_of(std::initializer_list<const char *> names) {
+    py::tuple t(names.size());
+    size_t i = 0;
+    for (const char *n : names) t[i++] = reg(n);
+    return t;
+}
+
+}  // namespace lv
