@@ -30,7 +30,6 @@ const char *const kCarouselProps =
 const char *const kVolumeRowClasses =
     "absolute bottom-10 left-1/2 -translate-x-1/2 bg-black/40 p-2 rounded items-center";
 
-
 // The interval must be a real number (not a boolean), finite and greater than 0; anything else
 // would make every later rebuild fail after the slides were cleared.
 void check_interval(py::handle value) {
@@ -235,12 +234,6 @@ void banner_set_interval(py::object self, py::object value) {
     self.attr("_refresh_ui")();
 }
 
-py::object banner_get_visible(py::object self) { return self.attr("_visible"); }
-void banner_set_visible(py::object self, py::object v) {
-    self.attr("_visible") = v;
-    self.attr("_apply_visual_style")();
-}
-
 }  // namespace
 
 void define_TBanner() {
@@ -266,7 +259,7 @@ void define_TBanner() {
         .def("Home", &banner_home)
         .def("Goto", &banner_goto, py::arg("index"))
         .prop("Interval", &banner_get_interval, &banner_set_interval)
-        .prop("Visible", &banner_get_visible, &banner_set_visible, "v")
+        .field("Visible", "_visible", Then::call("_apply_visual_style"), "v")
         .build();
 }
 

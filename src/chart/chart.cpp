@@ -48,18 +48,6 @@ void redraw_owner(py::handle self) {
     if (truthy(owner)) owner.attr("_refresh")();
 }
 
-py::object series_get_explode_biggest(py::object self) { return self.attr("_explode_biggest"); }
-void series_set_explode_biggest(py::object self, py::object value) {
-    self.attr("_explode_biggest") = value;
-    redraw_owner(self);
-}
-
-py::object series_get_pie_hole(py::object self) { return self.attr("_pie_hole"); }
-void series_set_pie_hole(py::object self, py::object value) {
-    self.attr("_pie_hole") = value;
-    redraw_owner(self);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TChart
 
@@ -201,42 +189,18 @@ void clear_picture(py::object self) {
     self.attr("_refresh")();
 }
 
-// Properties: each setter stores the value and redraws ----------------------------------------
-
+// The axis positions are given in percent and kept as fractions; each new one redraws.
+constexpr char kAxisXPosition[] = "_axisx_position";
+constexpr char kAxisYPosition[] = "_axisy_position";
 template <const char *Field>
-py::object get_field(py::object self) {
+py::object get_position(py::object self) {
     return self.attr(Field);
-}
-template <const char *Field>
-void set_field(py::object self, py::object value) {
-    self.attr(Field) = value;
-    self.attr("_refresh")();
 }
 template <const char *Field>
 void set_position(py::object self, py::object value) {
     self.attr(Field) = py_div(value, py::float_(100.0));
     self.attr("_refresh")();
 }
-
-#define CHART_FIELD(ident, field) constexpr char ident[] = field;
-CHART_FIELD(kTitle, "_title")
-CHART_FIELD(kTitleFontSize, "_title_font_size")
-CHART_FIELD(kTitleFontName, "_title_font_name")
-CHART_FIELD(kTitleFontColor, "_title_font_color")
-CHART_FIELD(kGridLineColor, "_grid_line_color")
-CHART_FIELD(kAxisXTitle, "_axisx_title")
-CHART_FIELD(kAxisYTitle, "_axisy_title")
-CHART_FIELD(kBackgroundOpacity, "_background_opacity")
-CHART_FIELD(kAxisXLog, "_axisx_log")
-CHART_FIELD(kAxisYLog, "_axisy_log")
-CHART_FIELD(kLegendVisible, "_legend_visible")
-CHART_FIELD(kLegendFontSize, "_legend_font_size")
-CHART_FIELD(kLegendFontName, "_legend_font_name")
-CHART_FIELD(kLegendFontColor, "_legend_font_color")
-CHART_FIELD(kLegendColor, "_legend_color")
-CHART_FIELD(kAxisXPosition, "_axisx_position")
-CHART_FIELD(kAxisYPosition, "_axisy_position")
-#undef CHART_FIELD
 
 }  // namespace
 
@@ -280,8 +244,8 @@ void define_TChartSeries() {
     ClassBuilder("TChartSeries", py::tuple())
         .init(&series_init, py::arg_v("name", "Series"), py::arg_v("series_type", line),
               py::arg_v("owner", py::none()))
-        .prop("ExplodeBiggest", &series_get_explode_biggest, &series_set_explode_biggest)
-        .prop("PieHole", &series_get_pie_hole, &series_set_pie_hole)
+        .field("ExplodeBiggest", "_explode_biggest", Then::run(&redraw_owner))
+        .field("PieHole", "_pie_hole", Then::run(&redraw_owner))
         .build();
 }
 
@@ -299,23 +263,23 @@ void define_TChart() {
         .def("LoadPicture", &load_picture, py::arg("Pms_FileName"))
         .def("ClearPicture", &clear_picture)
         .def("_refresh", &chart_refresh)
-        .prop("Title", &get_field<kTitle>, &set_field<kTitle>)
-        .prop("TitleFontSize", &get_field<kTitleFontSize>, &set_field<kTitleFontSize>)
-        .prop("TitleFontName", &get_field<kTitleFontName>, &set_field<kTitleFontName>)
-        .prop("TitleFontColor", &get_field<kTitleFontColor>, &set_field<kTitleFontColor>)
-        .prop("GridLineColor", &get_field<kGridLineColor>, &set_field<kGridLineColor>)
-        .prop("AxisX_Title", &get_field<kAxisXTitle>, &set_field<kAxisXTitle>)
-        .prop("AxisY_Title", &get_field<kAxisYTitle>, &set_field<kAxisYTitle>)
-        .prop("BackgroundOpacity", &get_field<kBackgroundOpacity>, &set_field<kBackgroundOpacity>)
-        .prop("AxisX_Logarithmic", &get_field<kAxisXLog>, &set_field<kAxisXLog>)
-        .prop("AxisY_Logarithmic", &get_field<kAxisYLog>, &set_field<kAxisYLog>)
-        .prop("LegendVisible", &get_field<kLegendVisible>, &set_field<kLegendVisible>)
-        .prop("LegendFontSize", &get_field<kLegendFontSize>, &set_field<kLegendFontSize>)
-        .prop("LegendFontName", &get_field<kLegendFontName>, &set_field<kLegendFontName>)
-        .prop("LegendFontColor", &get_field<kLegendFontColor>, &set_field<kLegendFontColor>)
-        .prop("LegendColor", &get_field<kLegendColor>, &set_field<kLegendColor>)
-        .prop("AxisX_Position", &get_field<kAxisXPosition>, &set_position<kAxisXPosition>)
-        .prop("AxisY_Position", &get_field<kAxisYPosition>, &set_position<kAxisYPosition>)
+        .field("Title", "_title", Then::call("_refresh"))
+        .field("TitleFontSize", "_title_font_size", Then::call("_refresh"))
+        .field("TitleFontName", "_title_font_name", Then::call("_refresh"))
+        .field("TitleFontColor", "_title_font_color", Then::call("_refresh"))
+        .field("GridLineColor", "_grid_line_color", Then::call("_refresh"))
+        .field("AxisX_Title", "_axisx_title", Then::call("_refresh"))
+        .field("AxisY_Title", "_axisy_title", Then::call("_refresh"))
+        .field("BackgroundOpacity", "_background_opacity", Then::call("_refresh"))
+        .field("AxisX_Logarithmic", "_axisx_log", Then::call("_refresh"))
+        .field("AxisY_Logarithmic", "_axisy_log", Then::call("_refresh"))
+        .field("LegendVisible", "_legend_visible", Then::call("_refresh"))
+        .field("LegendFontSize", "_legend_font_size", Then::call("_refresh"))
+        .field("LegendFontName", "_legend_font_name", Then::call("_refresh"))
+        .field("LegendFontColor", "_legend_font_color", Then::call("_refresh"))
+        .field("LegendColor", "_legend_color", Then::call("_refresh"))
+        .prop("AxisX_Position", &get_position<kAxisXPosition>, &set_position<kAxisXPosition>)
+        .prop("AxisY_Position", &get_position<kAxisYPosition>, &set_position<kAxisYPosition>)
         .build();
 }
 

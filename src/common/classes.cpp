@@ -29,6 +29,37 @@ ClassBuilder::ClassBuilder(const char *name, py::tuple bases, const char *qualna
     ns_["__qualname__"] = py::str(qualname_);
 }
 
+void Then::operator()(py::handle self) const {
+    if (method_) {
+        PyObject *r = PyObject_CallMethodNoArgs(self.ptr(), method_);
+        if (!r) throw py::error_already_set();
+        Py_DECREF(r);
+    } else if (fn_) {
+        fn_(self);
+    }
+}
+
+ClassBuilder &ClassBuilder::field(const char *name, const char *attr, Then then,
+                                  const char *param) {
+    Name stored(attr);
+    py::object fget = detail::owned_method(qualname_, detail::Callee::Getter, name,
+                                           [stored](py::object self) -> py::object {
+                                               return self.attr(stored.handle());
+                                           });
+    py::object fset = detail::owned_method(
+        qualname_, detail::Callee::Setter, name,
+        [stored, then](py::object self, py::object value) {
+            all_or_nothing(self, [&] {
+                if (PyObject_SetAttr(self.ptr(), stored.handle().ptr(), value.ptr()) < 0)
+                    throw py::error_already_set();
+                then(self);
+            });
+        },
+        py::arg(param));
+    ns_[name] = reg("property")(fget, fset);
+    return *this;
+}
+
 py::object ClassBuilder::build_nested() {
     py::object cls = reg("type")(py::str(name_), bases_, ns_);
     reg_set(qualname_.c_str(), cls);

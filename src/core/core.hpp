@@ -63,6 +63,12 @@ bool ancestor_disabled(py::handle self);
 // Calls through the instance, so that a subclass's replacement runs.
 inline py::object get_container(py::handle self) { return self.attr(LV_NAME("_get_container"))(); }
 inline void apply_style(py::handle self) { self.attr(LV_NAME("_apply_visual_style"))(); }
+// What a property does after storing a value that changes the look: the component restyles.
+inline Then restyle() { return Then::call("_apply_visual_style"); }
+// The Caption of a control whose element shows it as its text: stored in `_caption`, then put
+// into the element's text (once the element exists).
+// `.field("Caption", "_caption", Then::run(&show_caption))`.
+void show_caption(py::handle self);
 py::object parse_size(py::handle self, py::handle v);
 
 // setattr(o, name, value)
@@ -117,6 +123,10 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
 // followed by a call with `own` gives, and sends one change instead of two.
 void style_with_base(py::handle self, py::handle el, const std::string &own,
                      const char *remove = nullptr);
+
+// The font of a component as CSS: "font-family: <FontName>; font-size: <FontSize as a size>",
+// then "; color: <FontColor>" with `color`; each value as its str().
+std::string font_css(py::handle self, bool color = true);
 
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);

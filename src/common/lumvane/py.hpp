@@ -340,6 +340,35 @@ void all_or_nothing(py::handle obj, F &&body) {
     }
 }
 
+// An interned attribute name, kept for the rest of the process like the names of LV_NAME: it
+// refers to no other object, so a function may hold one without the garbage collector seeing it.
+class Name {
+  public:
+    explicit Name(const char *name) : ptr_(intern_name(name)) {}
+    py::handle handle() const { return ptr_; }
+
+  private:
+    PyObject *ptr_;
+};
+
+// What a stored property (ClassBuilder::field) does once it has stored a new value.
+class Then {
+  public:
+    // Calls the instance's method `method` without arguments (through the instance, so that a
+    // subclass's replacement runs): "_apply_visual_style" restyles, "_refresh_items" rebuilds...
+    static Then call(const char *method) { return Then(intern_name(method), nullptr); }
+    // Runs fn(self).
+    static Then run(void (*fn)(py::handle self)) { return Then(nullptr, fn); }
+    // Nothing: the value is only stored.
+    static Then nothing() { return Then(nullptr, nullptr); }
+    void operator()(py::handle self) const;
+
+  private:
+    Then(PyObject *method, void (*fn)(py::handle)) : method_(method), fn_(fn) {}
+    PyObject *method_;  // an interned name, as Name holds
+    void (*fn_)(py::handle);
+};
+
 class ClassBuilder {
   public:
     // `bases`: a tuple of base classes (empty: object). `qualname` defaults to `name`.
@@ -380,6 +409,12 @@ class ClassBuilder {
         ns_[name] = reg("property")(fget, fset);
         return *this;
     }
+    // Read/write property `name` whose value lives in the instance attribute `attr`: the getter
+    // returns it, the setter (parameter `param`) stores the new value there, then does `then`
+    // (restyle, rebuild, call a method). A setter that raises leaves the instance's attributes
+    // as they were before it ran.
+    ClassBuilder &field(const char *name, const char *attr, Then then,
+                        const char *param = "value");
     template <typename G>
     ClassBuilder &prop_ro(const char *name, G &&getter) {
         py::object fget =

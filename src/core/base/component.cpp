@@ -188,25 +188,8 @@ void tc_set_enabled(py::object self, py::object v) {
     }
 }
 
-// Store-and-restyle properties.
-#define LV_STYLED_PROP(NAME, ATTR)                                                            \
-    py::object tc_get_##NAME(py::object self) { return self.attr(LV_NAME(ATTR)); }            \
-    void tc_set_##NAME(py::object self, py::object v) {                                       \
-        self.attr(LV_NAME(ATTR)) = v;                                                          \
-        apply_style(self);                                                                     \
-    }
-LV_STYLED_PROP(Visible, "_visible")
-LV_STYLED_PROP(Left, "_left")
-LV_STYLED_PROP(Top, "_top")
-LV_STYLED_PROP(FontName, "_font_name")
-LV_STYLED_PROP(FontSize, "_font_size")
-LV_STYLED_PROP(FontColor, "_font_color")
-LV_STYLED_PROP(Color, "_color")
-#undef LV_STYLED_PROP
-
-py::object tc_get_Align(py::object self) { return self.attr(LV_NAME("_align")); }
-void tc_set_Align(py::object self, py::object v) {
-    self.attr(LV_NAME("_align")) = v;
+// After a new alignment: restyle, then lay the parent out again.
+void align_changed(py::handle self) {
     apply_style(self);
     self.attr(LV_NAME("_trigger_layout"))();
 }
@@ -250,6 +233,18 @@ void tc_set_HeightR(py::object self, py::object v) {
 }
 
 }  // namespace
+
+std::string font_css(py::handle self, bool color) {
+    std::string css = "font-family: " + text(self.attr(LV_NAME("_font_name"))) +
+                      "; font-size: " + text(parse_size(self, self.attr(LV_NAME("_font_size"))));
+    if (color) css += "; color: " + text(self.attr(LV_NAME("_font_color")));
+    return css;
+}
+
+void show_caption(py::handle self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (truthy(el)) el.attr(LV_NAME("text")) = self.attr(LV_NAME("_caption"));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Shared component helpers
@@ -530,14 +525,14 @@ void define_TComponent() {
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
         .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")
-        .prop("Visible", &tc_get_Visible, &tc_set_Visible, "v")
-        .prop("Align", &tc_get_Align, &tc_set_Align)
-        .prop("Left", &tc_get_Left, &tc_set_Left)
-        .prop("Top", &tc_get_Top, &tc_set_Top)
-        .prop("FontName", &tc_get_FontName, &tc_set_FontName)
-        .prop("FontSize", &tc_get_FontSize, &tc_set_FontSize)
-        .prop("FontColor", &tc_get_FontColor, &tc_set_FontColor)
-        .prop("Color", &tc_get_Color, &tc_set_Color)
+        .field("Visible", "_visible", restyle(), "v")
+        .field("Align", "_align", Then::run(&align_changed))
+        .field("Left", "_left", restyle())
+        .field("Top", "_top", restyle())
+        .field("FontName", "_font_name", restyle())
+        .field("FontSize", "_font_size", restyle())
+        .field("FontColor", "_font_color", restyle())
+        .field("Color", "_color", restyle())
         .prop("Width", &tc_get_Width, &tc_set_Width)
         .prop("Height", &tc_get_Height, &tc_set_Height)
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)

@@ -227,19 +227,7 @@ void img_apply_visual_style(py::object self) {
     }
 }
 
-
 py::object img_parse_size(py::object, py::object value) { return strict_parse_size(value); }
-
-py::object img_get_width(py::object self) { return self.attr("_width"); }
-void img_set_width(py::object self, py::object v) {
-    self.attr("_width") = v;
-    apply_style(self);
-}
-py::object img_get_height(py::object self) { return self.attr("_height"); }
-void img_set_height(py::object self, py::object v) {
-    self.attr("_height") = v;
-    apply_style(self);
-}
 
 py::object img_get_container(py::object self) {
     py::object layer = get_attr(self, "child_layer", py::handle());
@@ -271,8 +259,8 @@ void define_TImage() {
         .def("_apply_visual_style", &img_apply_visual_style)
         .def("_apply_align", &img_apply_align)
         .def("_parse_size", &img_parse_size, py::arg("value"))
-        .prop("Width", &img_get_width, &img_set_width)
-        .prop("Height", &img_get_height, &img_set_height)
+        .field("Width", "_width", restyle())
+        .field("Height", "_height", restyle())
         .build();
 }
 

@@ -40,21 +40,6 @@ void layout_base_init(py::object self, py::object parent) {
     layout_base_fields(self);
 }
 
-#define LV_LAYOUT_PROP(NAME, ATTR)                                                            \
-    py::object lb_get_##NAME(py::object self) { return self.attr(ATTR); }                     \
-    void lb_set_##NAME(py::object self, py::object v) {                                       \
-        self.attr(ATTR) = v;                                                                   \
-        self.attr("_apply_style")();                                                           \
-    }
-LV_LAYOUT_PROP(Width, "_width")
-LV_LAYOUT_PROP(Height, "_height")
-LV_LAYOUT_PROP(Color, "_color")
-LV_LAYOUT_PROP(Gap_Top, "_gap_top")
-LV_LAYOUT_PROP(Gap_Bottom, "_gap_bottom")
-LV_LAYOUT_PROP(Gap_Left, "_gap_left")
-LV_LAYOUT_PROP(Gap_Right, "_gap_right")
-#undef LV_LAYOUT_PROP
-
 py::object lb_get_padding_style(py::object self) { return py::str(padding_style(self)); }
 py::object lb_parse_size(py::object, py::object value) { return strict_parse_size(value); }
 void lb_apply_style(py::object) {}
@@ -260,13 +245,13 @@ void grid_add_child_style(py::object, py::object child) {
 void define_TMIRKLayoutBase() {
     ClassBuilder("TMIRKLayoutBase", bases_of({"TComponent"}))
         .init(&layout_base_init, py::arg_v("parent", py::none()))
-        .prop("Width", &lb_get_Width, &lb_set_Width)
-        .prop("Height", &lb_get_Height, &lb_set_Height)
-        .prop("Color", &lb_get_Color, &lb_set_Color)
-        .prop("Gap_Top", &lb_get_Gap_Top, &lb_set_Gap_Top)
-        .prop("Gap_Bottom", &lb_get_Gap_Bottom, &lb_set_Gap_Bottom)
-        .prop("Gap_Left", &lb_get_Gap_Left, &lb_set_Gap_Left)
-        .prop("Gap_Right", &lb_get_Gap_Right, &lb_set_Gap_Right)
+        .field("Width", "_width", Then::call("_apply_style"))
+        .field("Height", "_height", Then::call("_apply_style"))
+        .field("Color", "_color", Then::call("_apply_style"))
+        .field("Gap_Top", "_gap_top", Then::call("_apply_style"))
+        .field("Gap_Bottom", "_gap_bottom", Then::call("_apply_style"))
+        .field("Gap_Left", "_gap_left", Then::call("_apply_style"))
+        .field("Gap_Right", "_gap_right", Then::call("_apply_style"))
         .def("_get_padding_style", &lb_get_padding_style)
         .def("_parse_size", &lb_parse_size, py::arg("value"))
         .def("_apply_style", &lb_apply_style)

@@ -343,9 +343,8 @@ void ts_set_caption(py::object self, py::object value) {
     if (index >= 0) parent.attr("ActivePageIndex") = index;
 }
 
-py::object ts_get_visible(py::object self) { return self.attr("_visible"); }
-void ts_set_visible(py::object self, py::object value) {
-    self.attr("_visible") = value;
+// A sheet shown or hidden: the page control redraws its tabs.
+void update_parent_tabs(py::handle self) {
     py::object parent = self.attr("parent");
     if (truthy(parent)) parent.attr("_update_tabs")();
 }
@@ -360,7 +359,7 @@ void define_TTabSheet() {
              py::arg_v("color", py::none()))
         .def("_get_container", &ts_get_container)
         .prop("Caption", &ts_get_caption, &ts_set_caption)
-        .prop("Visible", &ts_get_visible, &ts_set_visible)
+        .field("Visible", "_visible", Then::run(&update_parent_tabs))
         .build();
 }
 

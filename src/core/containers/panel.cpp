@@ -112,29 +112,6 @@ void panel_apply_visual_style(py::object self) {
     }
 }
 
-py::object panel_get_visible(py::object self) { return self.attr("_visible"); }
-void panel_set_visible(py::object self, py::object v) {
-    self.attr("_visible") = v;
-    apply_style(self);
-}
-
-py::object panel_get_sizeable(py::object self) { return self.attr("_sizeable"); }
-void panel_set_sizeable(py::object self, py::object v) {
-    self.attr("_sizeable") = v;
-    apply_style(self);
-}
-
-#define LV_PANEL_PROP(NAME, ATTR)                                                             \
-    py::object panel_get_##NAME(py::object self) { return self.attr(ATTR); }                  \
-    void panel_set_##NAME(py::object self, py::object v) {                                    \
-        self.attr(ATTR) = v;                                                                   \
-        apply_style(self);                                                                     \
-    }
-LV_PANEL_PROP(Opacity, "_opacity")
-LV_PANEL_PROP(ZOrder, "_z_order")
-LV_PANEL_PROP(BorderRadius, "_border_radius")
-#undef LV_PANEL_PROP
-
 py::object panel_get_drag_drop(py::object self) { return self.attr("_drag_drop"); }
 void panel_set_drag_drop(py::object self, py::object value) {
     self.attr("_drag_drop") = value;
@@ -230,12 +207,12 @@ void define_TPanel() {
     ClassBuilder("TPanel", bases_of({"TComponent"}))
         .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
               py::arg_v("height", 200))
-        .prop("Visible", &panel_get_visible, &panel_set_visible, "v")
-        .prop("Sizeable", &panel_get_sizeable, &panel_set_sizeable, "v")
+        .field("Visible", "_visible", restyle(), "v")
+        .field("Sizeable", "_sizeable", restyle(), "v")
         .prop("DragDrop", &panel_get_drag_drop, &panel_set_drag_drop)
-        .prop("Opacity", &panel_get_Opacity, &panel_set_Opacity)
-        .prop("ZOrder", &panel_get_ZOrder, &panel_set_ZOrder)
-        .prop("BorderRadius", &panel_get_BorderRadius, &panel_set_BorderRadius)
+        .field("Opacity", "_opacity", restyle())
+        .field("ZOrder", "_z_order", restyle())
+        .field("BorderRadius", "_border_radius", restyle())
         .def("handle_sync_all", &panel_handle_sync_all, py::arg("l"), py::arg("t"), py::arg("w"),
              py::arg("h"))
         .def("_handle_mouseup_sync", &panel_handle_mouseup_sync, py::arg("e"))

@@ -46,13 +46,6 @@ void button_apply_visual_style(py::object self) {
     style_with_base(self, el, css);
 }
 
-py::object button_get_caption(py::object self) { return self.attr("_caption"); }
-void button_set_caption(py::object self, py::object v) {
-    self.attr("_caption") = v;
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) el.attr("text") = v;
-}
-
 // Leaving the Circle shape takes the circle's square aspect away with it; an aspect ratio the
 // application set on the element itself is left alone, here and by every later restyle.
 void drop_circle_aspect(py::handle self) {
@@ -92,7 +85,7 @@ void define_TButton() {
         .def("_apply_visual_style", &button_apply_visual_style)
         .def("_click", &button_click, py::arg_v("e", py::none()))
         .prop("Shape", &button_get_shape, &button_set_shape, "v")
-        .prop("Caption", &button_get_caption, &button_set_caption)
+        .field("Caption", "_caption", Then::run(&show_caption))
         .build();
 }
 

@@ -35,13 +35,6 @@ void checkbox_handle_click(py::object self, py::object /*e*/) {
 py::object checkbox_get_checked(py::object self) { return self.attr("ui").attr("value"); }
 void checkbox_set_checked(py::object self, py::object v) { self.attr("ui").attr("value") = v; }
 
-py::object checkbox_get_caption(py::object self) { return self.attr("_caption"); }
-void checkbox_set_caption(py::object self, py::object v) {
-    self.attr("_caption") = v;
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) el.attr("text") = v;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TRadioButton
 
@@ -115,9 +108,7 @@ void radio_handle_change(py::object self, py::object e) {
 void radio_apply_visual_style(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
-    std::string css = "font-family: " + text(self.attr("_font_name")) +
-                      "; font-size: " + text(parse_size(self, self.attr("_font_size"))) +
-                      "; color: " + text(self.attr("_font_color")) + "; white-space: normal; ";
+    std::string css = font_css(self) + "; white-space: normal; ";
     if (truthy(self.attr("_visible"))) css += "display: inline-flex; ";
     css += "align-items: center; ";
     style_with_base(self, el, css);
@@ -175,7 +166,7 @@ void define_TCheckBox() {
         .def("_handle_change", &checkbox_handle_change, py::arg_v("e", py::none()))
         .def("_handle_click", &checkbox_handle_click, py::arg_v("e", py::none()))
         .prop("Checked", &checkbox_get_checked, &checkbox_set_checked, "v")
-        .prop("Caption", &checkbox_get_caption, &checkbox_set_caption)
+        .field("Caption", "_caption", Then::run(&show_caption))
         .build();
 }
 

@@ -129,8 +129,7 @@ void listbox_refresh_items(py::object self) {
         }
         h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;"
                                                 : "min-height: 2em;";
-        font = " font-family: " + text(self.attr("_font_name")) +
-               "; font-size: " + text(parse_size(self, self.attr("_font_size"))) + ";";
+        font = " " + font_css(self, false) + ";";
     }
     // the row styles, made once per rebuild: every row but the selected one has the same
     py::str plain_style("background-color: transparent; color: inherit; " + h + font);
@@ -241,17 +240,6 @@ void listbox_set_item_index(py::object self, py::object index) {
     self.attr("_refresh_items")();
 }
 
-#define LV_REBUILD_PROP(NAME, ATTR)                                                           \
-    py::object listbox_get_##NAME(py::object self) { return self.attr(ATTR); }                \
-    void listbox_set_##NAME(py::object self, py::object v) {                                  \
-        self.attr(ATTR) = v;                                                                   \
-        self.attr("_refresh_items")();                                                         \
-    }
-LV_REBUILD_PROP(ItemHeight, "_item_height")
-LV_REBUILD_PROP(SelectColor, "_select_color")
-LV_REBUILD_PROP(SelectTextColor, "_select_text_color")
-#undef LV_REBUILD_PROP
-
 py::object listbox_get_count(py::object self) { return py::int_(strings_count(self)); }
 
 }  // namespace
@@ -270,9 +258,9 @@ void define_TListBox() {
         .def("_on_item_click", &listbox_on_item_click, py::arg("index"))
         .def("_bind_events", &listbox_bind_events)
         .prop("ItemIndex", &listbox_get_item_index, &listbox_set_item_index, "index")
-        .prop("ItemHeight", &listbox_get_ItemHeight, &listbox_set_ItemHeight)
-        .prop("SelectColor", &listbox_get_SelectColor, &listbox_set_SelectColor)
-        .prop("SelectTextColor", &listbox_get_SelectTextColor, &listbox_set_SelectTextColor)
+        .field("ItemHeight", "_item_height", Then::call("_refresh_items"))
+        .field("SelectColor", "_select_color", Then::call("_refresh_items"))
+        .field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"))
         .prop_ro("Count", &listbox_get_count)
         .build();
 }

@@ -29,13 +29,6 @@ void label_handle_click(py::object self, py::object /*e*/) {
 
 void label_apply_visual_style(py::object self) { base_apply_visual_style(self); }
 
-py::object label_get_caption(py::object self) { return self.attr(LV_NAME("_caption")); }
-void label_set_caption(py::object self, py::object v) {
-    self.attr(LV_NAME("_caption")) = v;
-    py::object el = get_attr(self, LV_NAME("ui"), py::none());
-    if (truthy(el)) el.attr(LV_NAME("text")) = v;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TEdit
 
@@ -140,7 +133,7 @@ void define_TLabel() {
               py::arg_v("onClick", py::none()))
         .def("_handle_click", &label_handle_click, py::arg_v("e", py::none()))
         .def("_apply_visual_style", &label_apply_visual_style)
-        .prop("Caption", &label_get_caption, &label_set_caption)
+        .field("Caption", "_caption", Then::run(&show_caption))
         .build();
 }
 
