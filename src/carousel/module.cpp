@@ -2,6 +2,8 @@
 // takes from the core module of its own package (a relative import) and TBanner.
 #include "carousel.hpp"
 
+#include <cstring>
+
 namespace lv::carousel {
 namespace {
 
@@ -17,24 +19,24 @@ void import_from_core(py::module_ m) {
             throw py::error_already_set();
         }
         m.attr(cls) = value;
-        reg_set(cls, value);
+        if (std::strcmp(cls, "TComponent") == 0) objects().TComponent.set(value);
     }
 }
 
 void start_up(py::module_ m) {
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    reg_set("ui", ui);
+    module_state().ui.set(ui);
     m.attr("asyncio") = py::module_::import("asyncio");
     import_from_core(m);
     // used by the interval check; not bound in the module's namespace
-    reg_set("_Real", py::module_::import("numbers").attr("Real"));
-    reg_set("_Decimal", py::module_::import("decimal").attr("Decimal"));
-    reg_set("_isfinite", py::module_::import("math").attr("isfinite"));
+    objects()._Real.set(py::module_::import("numbers").attr("Real"));
+    objects()._Decimal.set(py::module_::import("decimal").attr("Decimal"));
+    objects()._isfinite.set(py::module_::import("math").attr("isfinite"));
     define_TBanner();
 }
 
-PyModuleDef module_def = module_definition("Lumvaneslide");
+PyModuleDef module_def = module_definition<Objects>("Lumvaneslide");
 
 }  // namespace
 }  // namespace lv::carousel

@@ -19,13 +19,13 @@ void series_init(py::object self, py::object name, py::object series_type, py::o
     self.attr("Y") = py::list();
     self.attr("LineColor") = "blue";
     self.attr("LineWidth") = 2;
-    self.attr("LineStyle") = reg("TChartLineStyle").attr("Solid");
+    self.attr("LineStyle") = objects().TChartLineStyle.get().attr("Solid");
     self.attr("BarColor") = "blue";
     self.attr("BarWidth") = 0.8;
     self.attr("BarShapeColor") = "black";
     self.attr("BarShapeWidth") = 1;
-    self.attr("BarFillStyle") = reg("TBarFillStyle").attr("Solid");
-    self.attr("BarShapeStyle") = reg("TBarShapeStyle").attr("Rectangle");
+    self.attr("BarFillStyle") = objects().TBarFillStyle.get().attr("Solid");
+    self.attr("BarShapeStyle") = objects().TBarShapeStyle.get().attr("Rectangle");
     self.attr("_pie_hole") = 0.0;
     self.attr("PieShowLabel") = true;
     self.attr("PieShowPercent") = true;
@@ -52,7 +52,7 @@ void redraw_owner(py::handle self) {
 // TChart
 
 void chart_init(py::object self, py::object parent, py::object title) {
-    py::object base = reg("TComponent");
+    py::object base = objects().TComponent.get();
     base.attr("__init__")(self, parent);
     self.attr("_title") = title;
     self.attr("_series") = py::list();
@@ -90,7 +90,7 @@ void chart_init(py::object self, py::object parent, py::object title) {
 }
 
 py::object add_series(py::object self, py::object name, const char *kind) {
-    py::object series = reg("TChartSeries")(name, reg("TChartSeriesType").attr(kind), self);
+    py::object series = objects().TChartSeries.get()(name, objects().TChartSeriesType.get().attr(kind), self);
     self.attr("_series").attr("append")(series);
     self.attr("_refresh")();
     return series;
@@ -149,7 +149,7 @@ void chart_refresh(py::object self) {
         py::object pending = get_attr(self, "_retry_timer", py::none());
         if (!pending.is_none() && !truthy(pending.attr("is_deleted"))) return;
         self.attr("_retry_timer") =
-            ui().attr("timer")(0.1, partial(reg("_chart_retry"), self), py::arg("once") = true);
+            ui().attr("timer")(0.1, partial(objects()._chart_retry.get(), self), py::arg("once") = true);
     }
 }
 
@@ -162,7 +162,7 @@ py::object load_picture(py::object self, py::object file_name) {
         if (link) {
             self.attr("_background_image") = file_name;
         } else {
-            py::object path = reg("os").attr("path");
+            py::object path = objects().os.get().attr("path");
             if (!truthy(path.attr("exists")(file_name))) return py::bool_(false);
             py::object ext = path.attr("splitext")(file_name)[py::int_(1)].attr("lower")();
             const char *mime = picture_mime(text(ext));
@@ -170,7 +170,7 @@ py::object load_picture(py::object self, py::object file_name) {
             py::object f = py::module_::import("builtins").attr("open")(file_name, "rb");
             with_context(f, [&] {
                 py::object data = f.attr("read")();
-                encoded = reg("base64").attr("b64encode")(data).attr("decode")("ascii");
+                encoded = objects().base64.get().attr("b64encode")(data).attr("decode")("ascii");
             });
             py::str head(std::string("data:") + mime + ";base64,");
             self.attr("_background_image") = head + encoded;
@@ -220,11 +220,11 @@ void define_enums() {
                                   {"Dash", "dash"},
                                   {"Dot", "dot"},
                                   {"DashDot", "dashdot"},
-                                  {"DashDotDot", "longdashdot"}});
+                                  {"DashDotDot", "longdashdot"}}, objects().TChartLineStyle);
     make_enum("TChartSeriesType", {{"Line", "line"},
                                    {"Bar", "bar"},
                                    {"Pie", "pie"},
-                                   {"StackedBar", "stackedbar"}});
+                                   {"StackedBar", "stackedbar"}}, objects().TChartSeriesType);
     make_enum("TBarFillStyle", {{"Solid", "solid"},
                                 {"Hollow", "none"},
                                 {"Slash", "/"},
@@ -233,25 +233,25 @@ void define_enums() {
                                 {"XCross", "x"},
                                 {"Horizontal", "-"},
                                 {"Vertical", "|"},
-                                {"Dot", "."}});
+                                {"Dot", "."}}, objects().TBarFillStyle);
     make_enum("TBarShapeStyle", {{"Rectangle", "rectangle"},
                                  {"Ellipse", "ellipse"},
-                                 {"Triangle", "triangle"}});
+                                 {"Triangle", "triangle"}}, objects().TBarShapeStyle);
 }
 
 void define_TChartSeries() {
-    py::object line = reg("TChartSeriesType").attr("Line");
+    py::object line = objects().TChartSeriesType.get().attr("Line");
     ClassBuilder("TChartSeries", py::tuple())
         .init(&series_init, py::arg_v("name", "Series"), py::arg_v("series_type", line),
               py::arg_v("owner", py::none()))
         .field("ExplodeBiggest", "_explode_biggest", Then::run(&redraw_owner))
         .field("PieHole", "_pie_hole", Then::run(&redraw_owner))
-        .build();
+        .build(objects().TChartSeries);
 }
 
 void define_TChart() {
-    reg_set("_chart_retry", function("_chart_retry", &retry_update, py::arg("chart")));
-    ClassBuilder("TChart", bases_of({"TComponent"}))
+    objects()._chart_retry.set(function("_chart_retry", &retry_update, py::arg("chart")));
+    ClassBuilder("TChart", bases_of({objects().TComponent}))
         .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
         .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))
         .def("AddBarSeries", &chart_add_bar, py::arg_v("name", "Series"))

@@ -56,14 +56,12 @@ ClassBuilder &ClassBuilder::field(const char *name, const char *attr, Then then,
             });
         },
         py::arg(param));
-    ns_[name] = reg("property")(fget, fset);
+    ns_[name] = module_state().property.get()(fget, fset);
     return *this;
 }
 
 py::object ClassBuilder::build_nested() {
-    py::object cls = reg("type")(py::str(name_), bases_, ns_);
-    reg_set(qualname_.c_str(), cls);
-    return cls;
+    return module_state().type.get()(py::str(name_), bases_, ns_);
 }
 
 py::object ClassBuilder::build() {
@@ -76,17 +74,16 @@ py::object make_enum(const char *name, std::initializer_list<EnumMember> items) 
     py::module_ m = this_module();
     py::list members;
     for (const EnumMember &it : items) members.append(py::make_tuple(py::str(it.name), it.value));
-    py::object cls = reg("Enum")(py::str(name), members, py::arg("module") = m.attr("__name__"),
+    py::object cls = module_state().Enum.get()(py::str(name), members, py::arg("module") = m.attr("__name__"),
                                  py::arg("qualname") = py::str(name));
     m.attr(name) = cls;
-    reg_set(name, cls);
     return cls;
 }
 
-py::tuple bases_of(std::initializer_list<const char *> names) {
-    py::tuple t(names.size());
+py::tuple bases_of(std::initializer_list<py::handle> classes) {
+    py::tuple t(classes.size());
     size_t i = 0;
-    for (const char *n : names) t[i++] = reg(n);
+    for (py::handle c : classes) t[i++] = c;
     return t;
 }
 

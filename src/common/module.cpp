@@ -1,6 +1,8 @@
-// Module state and start-up: the hand-written PyInit_ support and the registry of objects the
-// C++ code needs again.
+// Module state and start-up: the hand-written PyInit_ support, the references the state holds and
+// the relative import of a sibling module.
 #include "lumvane/py.hpp"
+
+#include <cstddef>
 
 namespace lv {
 
@@ -10,15 +12,41 @@ namespace {
 PyModuleDef *g_def = nullptr;
 }  // namespace
 
-int module_traverse(PyObject *m, visitproc visit, void *arg) {
+py::object Ref::get() const {
+    if (!p_) throw std::runtime_error("lumvane: the module has been shut down");
+    return py::reinterpret_borrow<py::object>(p_);
+}
+
+void Ref::set(py::handle value) {
+    PyObject *old = p_;
+    p_ = Py_XNewRef(value.ptr());
+    Py_XDECREF(old);
+}
+
+// Every Ref of a module's state: the toolkit's, then the module's own.
+static Ref *refs_of(PyObject *m, size_t *count) {
     auto *st = static_cast<ModuleState *>(PyModule_GetState(m));
-    if (st) Py_VISIT(st->registry);
+    PyModuleDef *def = PyModule_GetDef(m);
+    if (!st || !def) {
+        PyErr_Clear();
+        *count = 0;
+        return nullptr;
+    }
+    *count = (static_cast<size_t>(def->m_size) - offsetof(ModuleState, property)) / sizeof(Ref);
+    return &st->property;
+}
+
+int module_traverse(PyObject *m, visitproc visit, void *arg) {
+    size_t n = 0;
+    Ref *refs = refs_of(m, &n);
+    for (size_t i = 0; i < n; ++i) Py_VISIT(refs[i].p_);
     return 0;
 }
 
 int module_clear(PyObject *m) {
-    auto *st = static_cast<ModuleState *>(PyModule_GetState(m));
-    if (st) Py_CLEAR(st->registry);
+    size_t n = 0;
+    Ref *refs = refs_of(m, &n);
+    for (size_t i = 0; i < n; ++i) Py_CLEAR(refs[i].p_);
     return 0;
 }
 
@@ -30,38 +58,10 @@ py::module_ this_module() {
     return py::reinterpret_borrow<py::module_>(m);
 }
 
-static PyObject *registry_dict() {
+ModuleState &module_state() {
     PyObject *m = PyState_FindModule(g_def);
     if (!m) throw std::runtime_error("lumvane: module state not found");
-    PyObject *registry = static_cast<ModuleState *>(PyModule_GetState(m))->registry;
-    // cleared when the interpreter shuts down
-    if (!registry) throw std::runtime_error("lumvane: the module has been shut down");
-    return registry;
-}
-
-py::object reg(const char *key) {
-    PyObject *v = PyDict_GetItemString(registry_dict(), key);
-    if (!v) throw std::runtime_error(std::string("lumvane: nothing registered as ") + key);
-    return py::reinterpret_borrow<py::object>(v);
-}
-
-PyObject *reg_find(py::handle key) {
-    PyObject *v = PyDict_GetItemWithError(registry_dict(), key.ptr());  // borrowed
-    if (!v && PyErr_Occurred()) throw py::error_already_set();
-    return v;
-}
-
-py::object reg(py::handle key) {
-    PyObject *v = PyDict_GetItemWithError(registry_dict(), key.ptr());  // borrowed
-    if (!v) {
-        if (PyErr_Occurred()) throw py::error_already_set();
-        throw std::runtime_error("lumvane: nothing registered as " + text(key));
-    }
-    return py::reinterpret_borrow<py::object>(v);
-}
-
-void reg_set(const char *key, py::handle value) {
-    if (PyDict_SetItemString(registry_dict(), key, value.ptr()) < 0) throw py::error_already_set();
+    return *static_cast<ModuleState *>(PyModule_GetState(m));
 }
 
 py::object import_sibling(py::module_ m, const char *name,
@@ -79,28 +79,22 @@ py::object import_sibling(py::module_ m, const char *name,
     return py::reinterpret_steal<py::object>(mod);
 }
 
-// Creates the module object for a hand-written PyInit_ (single-phase init) with an empty registry.
+// Creates the module object for a hand-written PyInit_ (single-phase init), its state empty.
 static py::module_ create_module(PyModuleDef *def) {
     g_def = def;
     PyObject *m = PyModule_Create(def);
     if (!m) throw py::error_already_set();
-    auto *st = static_cast<ModuleState *>(PyModule_GetState(m));
-    st->registry = PyDict_New();
-    st->started = 0;
-    if (!st->registry) {
-        Py_DECREF(m);
-        throw py::error_already_set();
-    }
     // Single-phase init: make the module findable through its definition while it starts.
     if (PyState_AddModule(m, def) < 0) {
         Py_DECREF(m);
         throw py::error_already_set();
     }
     py::module_ mod = py::reinterpret_steal<py::module_>(m);
+    ModuleState &st = module_state();
     py::module_ builtins = py::module_::import("builtins");
-    reg_set("property", builtins.attr("property"));
-    reg_set("type", builtins.attr("type"));
-    reg_set("partial", py::module_::import("functools").attr("partial"));
+    st.property.set(builtins.attr("property"));
+    st.type.set(builtins.attr("type"));
+    st.partial.set(py::module_::import("functools").attr("partial"));
     return mod;
 }
 

@@ -6,6 +6,23 @@
 
 namespace lv::core {
 
+// The objects of the core module that its C++ code needs again, kept in the module's state.
+struct Objects {
+    // classes and enumerations
+    Ref TComponent, TMouseEventArgs, TKeyEventArgs, TStrings, _ListBoxStrings, TTimer, TRadioButton;
+    Ref TMIRKLayoutBase, THLayout, TVLayout, TGridLayout, TTabSheet, TPageControl_TabsProxy;
+    Ref TMouseButton, TShiftState, TImageDisplayStyle, TButtonShape;
+    // the event listeners bound to each component (bound_listener)
+    Ref _on_mousemove, _on_mousedown, _on_mouseup, _on_keydown, _on_keyup;
+    // callbacks handed to the framework
+    Ref _form_disconnect, _image_error, _listbox_row_click, _panel_drag_end, _panel_resize_release;
+    // what enter_slot relies on of the framework (register_slot_entry)
+    Ref _slot_get_stack, _slot_prune_stack, _element_enter, _element_exit;
+    // the function behind the base size rule
+    Ref _base_parse_size;
+};
+inline Objects &objects() { return module_objects<Objects>(); }
+
 // ---- class statements, one per class, in the order the module start-up runs them ----------
 void define_TMouseEventArgs();
 void define_TKeyEventArgs();
@@ -108,8 +125,8 @@ void in_container(py::handle self, F &&body) {
     leave_slot(entry);
 }
 
-// The listener `listener` ("_on_mousemove", "_on_mousedown", "_on_mouseup", "_on_keydown" or
-// "_on_keyup") bound to the component: called with the framework's event, it dispatches the
+// The listener `listener` (objects()._on_mousemove, _on_mousedown, _on_mouseup, _on_keydown or
+// _on_keyup) bound to the component: called with the framework's event, it dispatches the
 // component's handler of that event (read when the event fires) with a record of its own.
 py::object bound_listener(py::handle component, py::handle listener);
 // The base style routine's declarations, for routines that add their own to the same style call.

@@ -1,15 +1,20 @@
-// Shared toolkit of the lumvane extension modules.
+// Shared toolkit of the lumvane extension modules, one section per mechanism, each implemented in
+// the source file named beside it:
 //
-// - Python semantics: truth, str(), ==, hasattr/getattr that only swallow AttributeError, print().
-// - A per-module registry (a dict kept in the module's state) for objects the C++ code needs again
-//   later: imported modules, the classes it created, helper functions.
-// - Functions with real text signatures (inspect.signature works on every one of them) and a
-//   builder that makes real Python classes with type(name, bases, namespace).
-// - A coroutine object driven by a C++ step function (see make_coroutine).
-// - Escaping of text put into JavaScript string literals.
+// - Python semantics (semantics.cpp): truth, str(), ==, hasattr/getattr that only swallow
+//   AttributeError, print(), C++ exceptions as Python errors; interned names.
+// - Module state (module.cpp): the hand-written PyInit_ support, and the objects the C++ code
+//   needs again later (imported modules, the classes it created, helper functions) as named
+//   references in a struct of the module's state, traversed and cleared with it.
+// - Functions with text signatures (functions.cpp): inspect.signature works on every one of
+//   them, and a call that does not fit gets the interpreter's wording of the argument error.
+// - Classes (classes.cpp): a builder that makes real Python classes with type(name, bases,
+//   namespace), stored properties in one line each, enumerations.
+// - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
+// - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
 //
-// Built once as a static library (one source file per section below) and linked into each
-// module: every .so holds its own copy of the code and its state; nothing is shared between them.
+// Built once as a static library and linked into each module: every .so holds its own copy of
+// the code and its state; nothing is shared between them.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -23,7 +28,7 @@ namespace lv {
 namespace py = pybind11;
 
 // ---------------------------------------------------------------------------------------------
-// Python semantics
+// Python semantics (semantics.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The interpreter's truth test (None, 0, "", empty containers are false). Raises on error.
@@ -75,7 +80,7 @@ bool index_in_range(py::handle index, size_t count);
 py::object py_div(py::handle a, py::handle b);
 
 // ---------------------------------------------------------------------------------------------
-// Interned names
+// Interned names (semantics.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The interned str object of `name`, made at the first use and kept for the rest of the process.
@@ -91,42 +96,66 @@ PyObject *intern_name(const char *name);
     }())
 
 // ---------------------------------------------------------------------------------------------
-// Module registry
+// Module state (module.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// Module state layout used by every lumvane module (m_size = sizeof(ModuleState)).
+// A strong reference to a Python object kept in a module's state (traversed and cleared with the
+// module). Zero-filled memory is an empty one.
+class Ref {
+  public:
+    // The object; RuntimeError when there is none (never set, or cleared at shutdown).
+    py::object get() const;
+    operator py::handle() const {
+        if (!p_) get();  // raises
+        return p_;
+    }
+    // The object, or null.
+    PyObject *ptr() const { return p_; }
+    void set(py::handle value);
+
+    PyObject *p_;
+};
+
+// The state of every lumvane module: whether it has started, the objects the toolkit itself
+// needs again, then the module's own objects (a struct of Refs, see module_definition).
 struct ModuleState {
-    PyObject *registry;  // dict
-    int started;         // 1 once the start-up has completed
+    int started;  // 1 once the start-up has completed
+    Ref property, type, partial;  // builtins.property, builtins.type, functools.partial
+    Ref Enum;                     // enum.Enum (set by the start-ups that make enumerations)
+    Ref ui;                       // the framework's element module (set by each start-up)
 };
 int module_traverse(PyObject *m, visitproc visit, void *arg);
 int module_clear(PyObject *m);
 void module_free(void *m);
-// The definition of a lumvane module named `name` (with the state above).
-inline PyModuleDef module_definition(const char *name) {
+// The definition of a lumvane module named `name` whose own objects are the Refs of `Objects`.
+template <typename Objects>
+PyModuleDef module_definition(const char *name) {
+    static_assert(sizeof(Objects) % sizeof(Ref) == 0, "a module's objects are Refs only");
     return PyModuleDef{PyModuleDef_HEAD_INIT, name, nullptr,
-                       static_cast<Py_ssize_t>(sizeof(ModuleState)), nullptr, nullptr,
-                       module_traverse, module_clear, module_free};
+                       static_cast<Py_ssize_t>(sizeof(ModuleState) + sizeof(Objects)), nullptr,
+                       nullptr, module_traverse, module_clear, module_free};
 }
 // The module object itself (found through its definition).
 py::module_ this_module();
-// Registry access: reg("TComponent"), reg("ui"), ...
-py::object reg(const char *key);
-py::object reg(py::handle key);  // the key as a str object (LV_NAME("TComponent"))
-// What is registered under `key` (a borrowed reference), or null when nothing is.
-PyObject *reg_find(py::handle key);
-void reg_set(const char *key, py::handle value);
+// The state of the module (RuntimeError when it is not found).
+ModuleState &module_state();
+// The module's own objects (the `Objects` of its definition).
+template <typename Objects>
+Objects &module_objects() {
+    return *reinterpret_cast<Objects *>(reinterpret_cast<char *>(&module_state()) +
+                                        sizeof(ModuleState));
+}
 // `from .<name> import <names>` for the module being started: imports the sibling module `name`
 // of its own package and returns it. A module that starts inside a package has its full dotted
 // name as __name__ (its __package__ is not set yet), so the package is the part before the last
 // dot; outside a package it is empty and the interpreter raises its own error for a relative
 // import without a parent package. `names` is the import's from-list ("*" for a star import).
 py::object import_sibling(py::module_ m, const char *name, std::initializer_list<const char *> names);
-// Convenience: the framework's element module `ui` (registered at start-up under "ui").
-inline py::object ui() { return reg(LV_NAME("ui")); }
+// The framework's element module `ui`.
+inline py::object ui() { return py::reinterpret_borrow<py::object>(module_state().ui.get()); }
 
 // ---------------------------------------------------------------------------------------------
-// Functions with text signatures
+// Functions with text signatures (functions.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace detail {
@@ -309,11 +338,11 @@ void with_context(py::handle cm, F &&body) {
 // framework (the garbage collector sees what a partial holds; a lambda's captures it does not).
 template <typename... A>
 py::object partial(py::handle fn, A &&...a) {
-    return reg("partial")(fn, std::forward<A>(a)...);
+    return module_state().partial.get()(fn, std::forward<A>(a)...);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Classes
+// Classes (classes.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The attributes of an instance (a copy of its __dict__), to put back after a failed change.
@@ -406,7 +435,7 @@ class ClassBuilder {
                 all_or_nothing(self, [&] { setter(self, value); });
             },
             py::arg(param));
-        ns_[name] = reg("property")(fget, fset);
+        ns_[name] = module_state().property.get()(fget, fset);
         return *this;
     }
     // Read/write property `name` whose value lives in the instance attribute `attr`: the getter
@@ -419,7 +448,7 @@ class ClassBuilder {
     ClassBuilder &prop_ro(const char *name, G &&getter) {
         py::object fget =
             detail::owned_method(qualname_, detail::Callee::Getter, name, std::forward<G>(getter));
-        ns_[name] = reg("property")(fget);
+        ns_[name] = module_state().property.get()(fget);
         return *this;
     }
     // Any other class attribute (a nested class, ...).
@@ -427,11 +456,21 @@ class ClassBuilder {
         ns_[name] = value;
         return *this;
     }
-    // Creates the class with type(name, bases, ns), binds it in the module and the registry.
+    // Creates the class with type(name, bases, ns) and binds it in the module.
     py::object build();
-    // Creates the class without binding it in the module (nested classes). It is registered
-    // under its qualified name.
+    // Creates the class without binding it in the module (nested classes).
     py::object build_nested();
+    // The same, keeping the class in `keep` (a Ref of the module's state) for later use.
+    py::object build(Ref &keep) {
+        py::object cls = build();
+        keep.set(cls);
+        return cls;
+    }
+    py::object build_nested(Ref &keep) {
+        py::object cls = build_nested();
+        keep.set(cls);
+        return cls;
+    }
 
   private:
     std::string name_, qualname_;
@@ -447,15 +486,21 @@ struct EnumMember {
     const char *name;
     py::object value;
 };
-// enum.Enum(name, [(member, value), ...], module=..., qualname=...) bound in the module and
-// registered under its name.
+// enum.Enum(name, [(member, value), ...], module=..., qualname=...) bound in the module.
 py::object make_enum(const char *name, std::initializer_list<EnumMember> members);
+// The same, keeping the enumeration in `keep` (a Ref of the module's state) for later use.
+inline py::object make_enum(const char *name, std::initializer_list<EnumMember> members,
+                            Ref &keep) {
+    py::object cls = make_enum(name, members);
+    keep.set(cls);
+    return cls;
+}
 
-// Convenience to write a tuple of bases: bases("TComponent") looks the class up in the registry.
-py::tuple bases_of(std::initializer_list<const char *> names);
+// A tuple of base classes: bases_of({objects().TComponent}).
+py::tuple bases_of(std::initializer_list<py::handle> classes);
 
 // ---------------------------------------------------------------------------------------------
-// Coroutines
+// Coroutines (coro.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // What a step function asks for next: await `value`, or finish with `value` as the result.
@@ -480,7 +525,7 @@ py::object make_coroutine(const char *qualname, StepFn fn, py::object state);
 void init_coroutine_type();
 
 // ---------------------------------------------------------------------------------------------
-// JavaScript
+// JavaScript (js.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // `value` (any text) as a JavaScript string literal enclosed in `quote` (' or "): backslashes,

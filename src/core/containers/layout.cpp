@@ -16,8 +16,8 @@ std::string padding_style(py::handle self) {
 
 // The display a shown layout keeps ("flex" for rows and columns, "grid" for the grid).
 const char *own_display(py::handle self) {
-    if (is_instance(self, reg("TGridLayout"))) return "grid";
-    if (is_instance(self, reg("THLayout")) || is_instance(self, reg("TVLayout"))) return "flex";
+    if (is_instance(self, objects().TGridLayout.get())) return "grid";
+    if (is_instance(self, objects().THLayout.get()) || is_instance(self, objects().TVLayout.get())) return "flex";
     return nullptr;
 }
 
@@ -243,7 +243,7 @@ void grid_add_child_style(py::object, py::object child) {
 // Class statements
 
 void define_TMIRKLayoutBase() {
-    ClassBuilder("TMIRKLayoutBase", bases_of({"TComponent"}))
+    ClassBuilder("TMIRKLayoutBase", bases_of({objects().TComponent}))
         .init(&layout_base_init, py::arg_v("parent", py::none()))
         .field("Width", "_width", Then::call("_apply_style"))
         .field("Height", "_height", Then::call("_apply_style"))
@@ -256,27 +256,27 @@ void define_TMIRKLayoutBase() {
         .def("_parse_size", &lb_parse_size, py::arg("value"))
         .def("_apply_style", &lb_apply_style)
         .def("_apply_visual_style", &lb_apply_visual_style)
-        .build();
+        .build(objects().TMIRKLayoutBase);
 }
 
 void define_THLayout() {
-    ClassBuilder("THLayout", bases_of({"TMIRKLayoutBase"}))
+    ClassBuilder("THLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&hlayout_init, py::arg_v("parent", py::none()))
         .def("_apply_style", &hlayout_apply_style)
         .def("add_child_style", &hlayout_add_child_style, py::arg("child"))
-        .build();
+        .build(objects().THLayout);
 }
 
 void define_TVLayout() {
-    ClassBuilder("TVLayout", bases_of({"TMIRKLayoutBase"}))
+    ClassBuilder("TVLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&vlayout_init, py::arg_v("parent", py::none()))
         .def("_apply_style", &vlayout_apply_style)
         .def("add_child_style", &vlayout_add_child_style, py::arg("child"))
-        .build();
+        .build(objects().TVLayout);
 }
 
 void define_TGridLayout() {
-    ClassBuilder("TGridLayout", bases_of({"TMIRKLayoutBase"}))
+    ClassBuilder("TGridLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&grid_init, py::arg_v("parent", py::none()))
         .prop("Cols", &grid_get_cols, &grid_set_cols, "v")
         .prop("Rows", &grid_get_rows, &grid_set_rows, "v")
@@ -284,7 +284,7 @@ void define_TGridLayout() {
         .def("_rebuild_cells", &grid_rebuild_cells)
         .def("Grid", &grid_grid, py::arg("row"), py::arg("col"))
         .def("add_child_style", &grid_add_child_style, py::arg("child"))
-        .build();
+        .build(objects().TGridLayout);
 }
 
 }  // namespace lv::core

@@ -176,7 +176,7 @@ void mp_set_volume(py::object self, py::object value) {
 }  // namespace
 
 void define_TMediaPlayer() {
-    ClassBuilder("TMediaPlayer", bases_of({"TComponent"}))
+    ClassBuilder("TMediaPlayer", bases_of({objects().TComponent}))
         .init(&mp_init, py::arg_v("parent", py::none()))
         .def("LoadMedia", &mp_load_media, py::arg("url"))
         .def("Play", &mp_play)

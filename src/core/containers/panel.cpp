@@ -68,11 +68,11 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
     // The route of a move to handle_sync_all: one listener for the panel's whole life; it passes
     // a move on only while DragDrop is on.
     py::object el = self.attr("panel_ui");
-    el.attr("on")("dragend", partial(reg("_panel_drag_end"), self), py::none(),
+    el.attr("on")("dragend", partial(objects()._panel_drag_end.get(), self), py::none(),
                   py::arg("js_handler") = drag_end_js(el.attr("id").cast<long long>()));
     // A resize by the user ends in a mouse release as well: while Sizeable is on, it is followed by
     // the size query even when DragDrop never registered one.
-    el.attr("on")("mouseup", partial(reg("_panel_resize_release"), self));
+    el.attr("on")("mouseup", partial(objects()._panel_resize_release.get(), self));
     apply_style(self);
 }
 
@@ -200,11 +200,10 @@ py::object panel_resize_release(py::object panel, py::object e) {
 }  // namespace
 
 void define_TPanel() {
-    reg_set("_panel_drag_end",
-            function("_panel_drag_end", &panel_drag_end, py::arg("panel"), py::arg("e")));
-    reg_set("_panel_resize_release", function("_panel_resize_release", &panel_resize_release,
+    objects()._panel_drag_end.set(function("_panel_drag_end", &panel_drag_end, py::arg("panel"), py::arg("e")));
+    objects()._panel_resize_release.set(function("_panel_resize_release", &panel_resize_release,
                                                 py::arg("panel"), py::arg("e")));
-    ClassBuilder("TPanel", bases_of({"TComponent"}))
+    ClassBuilder("TPanel", bases_of({objects().TComponent}))
         .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
               py::arg_v("height", 200))
         .field("Visible", "_visible", restyle(), "v")

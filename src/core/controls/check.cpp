@@ -93,7 +93,7 @@ void radio_handle_change(py::object self, py::object e) {
     py::object parent = self.attr("parent");
     if (eq(e.attr("value"), self.attr("_caption")) && truthy(parent)) {
         py::object group = get_attr(parent, "children", py::list());
-        py::object radio_cls = reg("TRadioButton");
+        py::object radio_cls = objects().TRadioButton.get();
         for (py::handle member : py::iter(group)) {
             if (member.is(self) || !is_instance(member, radio_cls)) continue;
             member.attr("Checked") = false;
@@ -148,7 +148,7 @@ void radio_set_button_color(py::object self, py::object v) {
 }  // namespace
 
 void define_TRadioButton() {
-    ClassBuilder("TRadioButton", bases_of({"TComponent"}))
+    ClassBuilder("TRadioButton", bases_of({objects().TComponent}))
         .init(&radio_init, py::arg_v("parent", py::none()),
               py::arg_v("caption", py::str("RadioButton")))
         .def("_handle_change", &radio_handle_change, py::arg("e"))
@@ -156,11 +156,11 @@ void define_TRadioButton() {
         .prop("ButtonColor", &radio_get_button_color, &radio_set_button_color)
         .prop("Checked", &radio_get_checked, &radio_set_checked, "v")
         .prop("Caption", &radio_get_caption, &radio_set_caption)
-        .build();
+        .build(objects().TRadioButton);
 }
 
 void define_TCheckBox() {
-    ClassBuilder("TCheckBox", bases_of({"TComponent"}))
+    ClassBuilder("TCheckBox", bases_of({objects().TComponent}))
         .init(&checkbox_init, py::arg_v("parent", py::none()),
               py::arg_v("caption", py::str("CheckBox")))
         .def("_handle_change", &checkbox_handle_change, py::arg_v("e", py::none()))

@@ -108,7 +108,7 @@ void set_value(py::object self, py::object v) { self.attr("ui").attr("value") = 
 
 template <const PickerKind &K, typename Init>
 void define_field(const char *name, Init init, const char *text_param, const char *value_prop) {
-    ClassBuilder(name, bases_of({"TComponent"}))
+    ClassBuilder(name, bases_of({objects().TComponent}))
         .init(init, py::arg_v("parent", py::none()), py::arg_v(text_param, py::str("")),
               py::arg_v("caption", py::str("")))
         .def("_open_picker", &open_picker)

@@ -118,7 +118,7 @@ void progress_set_bar_color(py::object self, py::object v) {
 }  // namespace
 
 void define_TSlideBar() {
-    ClassBuilder("TSlideBar", bases_of({"TComponent"}))
+    ClassBuilder("TSlideBar", bases_of({objects().TComponent}))
         .init(&slide_init, py::arg_v("parent", py::none()))
         .def("_handle_change", &slide_handle_change, py::arg("e"))
         .prop("Position", &slide_get_position, &slide_set_position)
@@ -128,7 +128,7 @@ void define_TSlideBar() {
 }
 
 void define_TProgressBar() {
-    ClassBuilder("TProgressBar", bases_of({"TComponent"}))
+    ClassBuilder("TProgressBar", bases_of({objects().TComponent}))
         .init(&progress_init, py::arg_v("parent", py::none()))
         .def("_update_ui", &progress_update_ui)
         .field("Position", "_position", Then::call("_update_ui"))
