@@ -19,6 +19,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -124,6 +125,12 @@ struct ModuleState {
     Ref Enum;                     // enum.Enum (set by the start-ups that make enumerations)
     Ref ui;                       // the framework's element module (set by each start-up)
 };
+// module_traverse and module_clear walk the Refs from `property` to the end of the state as an
+// array of object pointers.
+static_assert(sizeof(Ref) == sizeof(PyObject *) && alignof(Ref) == alignof(PyObject *),
+              "a Ref is one object pointer");
+static_assert((sizeof(ModuleState) - offsetof(ModuleState, property)) % sizeof(Ref) == 0,
+              "nothing but Refs follows `started`");
 int module_traverse(PyObject *m, visitproc visit, void *arg);
 int module_clear(PyObject *m);
 void module_free(void *m);
