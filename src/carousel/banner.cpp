@@ -30,13 +30,12 @@ const char *const kCarouselProps =
 const char *const kVolumeRowClasses =
     "absolute bottom-10 left-1/2 -translate-x-1/2 bg-black/40 p-2 rounded items-center";
 
-
 // The interval must be a real number (not a boolean), finite and greater than 0; anything else
 // would make every later rebuild fail after the slides were cleared.
 void check_interval(py::handle value) {
     bool ok = !PyBool_Check(value.ptr()) &&
-              (is_instance(value, reg("_Real")) || is_instance(value, reg("_Decimal")));
-    if (ok && !PyLong_Check(value.ptr())) ok = truthy(reg("_isfinite")(value));
+              (is_instance(value, objects()._Real.get()) || is_instance(value, objects()._Decimal.get()));
+    if (ok && !PyLong_Check(value.ptr())) ok = truthy(objects()._isfinite.get()(value));
     if (ok) ok = compare(value, py::int_(0), Py_GT);
     if (!ok) {
         throw py::value_error("TBanner.Interval must be a positive finite number of seconds, not " +
@@ -113,7 +112,7 @@ py::object mm_count(py::object self) { return py::int_(py::len(self.attr("_items
 // TBanner
 
 void banner_init(py::object self, py::object parent) {
-    reg("TComponent").attr("__init__")(self, parent);
+    objects().TComponent.get().attr("__init__")(self, parent);
     self.attr("Medias") = self.attr("TMediaManager")(self);
     self.attr("_interval") = py::float_(3.0);
     self.attr("_is_playing") = true;
@@ -136,7 +135,7 @@ void build_video_slide(py::handle url) {
         video.attr("classes")("w-full flex-grow");
         py::object row = ui().attr("row")().attr("classes")(kVolumeRowClasses);
         with_context(row, [&] {
-            py::object fn = reg("_set_volume");
+            py::object fn = objects()._set_volume.get();
             ui().attr("button")(py::arg("icon") = "volume_up",
                                 py::arg("on_click") = partial(fn, video, py::int_(1)))
                 .attr("props")("flat color=white");
@@ -235,25 +234,18 @@ void banner_set_interval(py::object self, py::object value) {
     self.attr("_refresh_ui")();
 }
 
-py::object banner_get_visible(py::object self) { return self.attr("_visible"); }
-void banner_set_visible(py::object self, py::object v) {
-    self.attr("_visible") = v;
-    self.attr("_apply_visual_style")();
-}
-
 }  // namespace
 
 void define_TBanner() {
-    reg_set("_set_volume",
-            function("_set_volume", &set_volume, py::arg("video"), py::arg("volume")));
+    objects()._set_volume.set(function("_set_volume", &set_volume, py::arg("video"), py::arg("volume")));
     py::object media_manager =
         ClassBuilder("TMediaManager", py::tuple(), "TBanner.TMediaManager")
             .init(&mm_init, py::arg("owner"))
             .def("Add", &mm_add, py::arg("url"), py::doc("新增媒體 (支援圖片與影片)"))
             .def("Delete", &mm_delete, py::arg("index"), py::doc("刪除指定索引的媒體"))
-            .attr("Count", reg("property")(method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
+            .attr("Count", module_state().property.get()(method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
             .build_nested();
-    ClassBuilder("TBanner", bases_of({"TComponent"}))
+    ClassBuilder("TBanner", bases_of({objects().TComponent}))
         .attr("TMediaManager", media_manager)
         .init(&banner_init, py::arg_v("parent", py::none()))
         .def("_refresh_ui", &banner_refresh_ui, py::doc("重新建構輪播內容與影片控制項"))
@@ -266,7 +258,7 @@ void define_TBanner() {
         .def("Home", &banner_home)
         .def("Goto", &banner_goto, py::arg("index"))
         .prop("Interval", &banner_get_interval, &banner_set_interval)
-        .prop("Visible", &banner_get_visible, &banner_set_visible, "v")
+        .field("Visible", "_visible", Then::call("_apply_visual_style"), "v")
         .build();
 }
 

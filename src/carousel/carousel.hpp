@@ -1,7 +1,7 @@
 // Internal interface of the carousel module Lumvaneslide.
 //
 // The module links against nothing of the core module: the core's classes are reached through
-// the class objects imported at start-up (registered as "TComponent" and "TMouseEventArgs").
+// the class objects imported at start-up.
 #pragma once
 
 #include "lumvane/py.hpp"
@@ -9,6 +9,14 @@
 #include <string>
 
 namespace lv::carousel {
+
+// The objects of the carousel module that its C++ code needs again, kept in the module's state.
+struct Objects {
+    Ref TComponent;
+    Ref _Real, _Decimal, _isfinite;  // numbers.Real, decimal.Decimal, math.isfinite
+    Ref _set_volume;                 // the volume script sender
+};
+inline Objects &objects() { return module_objects<Objects>(); }
 
 // The class statement of TBanner with its nested TMediaManager (binds TBanner in the module).
 void define_TBanner();

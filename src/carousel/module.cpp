@@ -2,24 +2,14 @@
 // takes from the core module of its own package (a relative import) and TBanner.
 #include "carousel.hpp"
 
+#include <cstring>
+
 namespace lv::carousel {
 namespace {
 
 // from .Lumvanemirk import TComponent, TMouseEventArgs
-// A module that starts inside a package has its full dotted name as __name__ (its __package__ is
-// not set yet), so the package is the part before the last dot; outside a package it is empty
-// and the interpreter raises its own error for a relative import without a parent package.
 void import_from_core(py::module_ m) {
-    py::str name = m.attr("__name__");
-    py::str package = name.attr("rpartition")(".")[py::int_(0)];
-    py::dict globals;
-    globals["__name__"] = name;
-    globals["__package__"] = package;
-    py::tuple fromlist = py::make_tuple("TComponent", "TMouseEventArgs");
-    PyObject *core = PyImport_ImportModuleLevelObject(py::str("Lumvanemirk").ptr(), globals.ptr(),
-                                                      nullptr, fromlist.ptr(), 1);
-    if (!core) throw py::error_already_set();
-    py::object core_mod = py::reinterpret_steal<py::object>(core);
+    py::object core_mod = import_sibling(m, "Lumvanemirk", {"TComponent", "TMouseEventArgs"});
     for (const char *cls : {"TComponent", "TMouseEventArgs"}) {
         py::object value = get_attr(core_mod, cls, py::handle());
         if (!value.ptr()) {
@@ -29,24 +19,24 @@ void import_from_core(py::module_ m) {
             throw py::error_already_set();
         }
         m.attr(cls) = value;
-        reg_set(cls, value);
+        if (std::strcmp(cls, "TComponent") == 0) objects().TComponent.set(value);
     }
 }
 
 void start_up(py::module_ m) {
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    reg_set("ui", ui);
+    module_state().ui.set(ui);
     m.attr("asyncio") = py::module_::import("asyncio");
     import_from_core(m);
     // used by the interval check; not bound in the module's namespace
-    reg_set("_Real", py::module_::import("numbers").attr("Real"));
-    reg_set("_Decimal", py::module_::import("decimal").attr("Decimal"));
-    reg_set("_isfinite", py::module_::import("math").attr("isfinite"));
+    objects()._Real.set(py::module_::import("numbers").attr("Real"));
+    objects()._Decimal.set(py::module_::import("decimal").attr("Decimal"));
+    objects()._isfinite.set(py::module_::import("math").attr("isfinite"));
     define_TBanner();
 }
 
-PyModuleDef module_def = module_definition("Lumvaneslide");
+PyModuleDef module_def = module_definition<Objects>("Lumvaneslide");
 
 }  // namespace
 }  // namespace lv::carousel

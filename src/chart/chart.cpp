@@ -8,12 +8,6 @@
 namespace lv::chart {
 namespace {
 
-py::list members(std::initializer_list<std::pair<const char *, const char *>> items) {
-    py::list l;
-    for (const auto &it : items) l.append(py::make_tuple(py::str(it.first), py::str(it.second)));
-    return l;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TChartSeries
 
@@ -25,13 +19,13 @@ void series_init(py::object self, py::object name, py::object series_type, py::o
     self.attr("Y") = py::list();
     self.attr("LineColor") = "blue";
     self.attr("LineWidth") = 2;
-    self.attr("LineStyle") = reg("TChartLineStyle").attr("Solid");
+    self.attr("LineStyle") = objects().TChartLineStyle.get().attr("Solid");
     self.attr("BarColor") = "blue";
     self.attr("BarWidth") = 0.8;
     self.attr("BarShapeColor") = "black";
     self.attr("BarShapeWidth") = 1;
-    self.attr("BarFillStyle") = reg("TBarFillStyle").attr("Solid");
-    self.attr("BarShapeStyle") = reg("TBarShapeStyle").attr("Rectangle");
+    self.attr("BarFillStyle") = objects().TBarFillStyle.get().attr("Solid");
+    self.attr("BarShapeStyle") = objects().TBarShapeStyle.get().attr("Rectangle");
     self.attr("_pie_hole") = 0.0;
     self.attr("PieShowLabel") = true;
     self.attr("PieShowPercent") = true;
@@ -54,23 +48,11 @@ void redraw_owner(py::handle self) {
     if (truthy(owner)) owner.attr("_refresh")();
 }
 
-py::object series_get_explode_biggest(py::object self) { return self.attr("_explode_biggest"); }
-void series_set_explode_biggest(py::object self, py::object value) {
-    self.attr("_explode_biggest") = value;
-    redraw_owner(self);
-}
-
-py::object series_get_pie_hole(py::object self) { return self.attr("_pie_hole"); }
-void series_set_pie_hole(py::object self, py::object value) {
-    self.attr("_pie_hole") = value;
-    redraw_owner(self);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TChart
 
 void chart_init(py::object self, py::object parent, py::object title) {
-    py::object base = reg("TComponent");
+    py::object base = objects().TComponent.get();
     base.attr("__init__")(self, parent);
     self.attr("_title") = title;
     self.attr("_series") = py::list();
@@ -108,7 +90,7 @@ void chart_init(py::object self, py::object parent, py::object title) {
 }
 
 py::object add_series(py::object self, py::object name, const char *kind) {
-    py::object series = reg("TChartSeries")(name, reg("TChartSeriesType").attr(kind), self);
+    py::object series = objects().TChartSeries.get()(name, objects().TChartSeriesType.get().attr(kind), self);
     self.attr("_series").attr("append")(series);
     self.attr("_refresh")();
     return series;
@@ -167,7 +149,7 @@ void chart_refresh(py::object self) {
         py::object pending = get_attr(self, "_retry_timer", py::none());
         if (!pending.is_none() && !truthy(pending.attr("is_deleted"))) return;
         self.attr("_retry_timer") =
-            ui().attr("timer")(0.1, partial(reg("_chart_retry"), self), py::arg("once") = true);
+            ui().attr("timer")(0.1, partial(objects()._chart_retry.get(), self), py::arg("once") = true);
     }
 }
 
@@ -180,7 +162,7 @@ py::object load_picture(py::object self, py::object file_name) {
         if (link) {
             self.attr("_background_image") = file_name;
         } else {
-            py::object path = reg("os").attr("path");
+            py::object path = objects().os.get().attr("path");
             if (!truthy(path.attr("exists")(file_name))) return py::bool_(false);
             py::object ext = path.attr("splitext")(file_name)[py::int_(1)].attr("lower")();
             const char *mime = picture_mime(text(ext));
@@ -188,7 +170,7 @@ py::object load_picture(py::object self, py::object file_name) {
             py::object f = py::module_::import("builtins").attr("open")(file_name, "rb");
             with_context(f, [&] {
                 py::object data = f.attr("read")();
-                encoded = reg("base64").attr("b64encode")(data).attr("decode")("ascii");
+                encoded = objects().base64.get().attr("b64encode")(data).attr("decode")("ascii");
             });
             py::str head(std::string("data:") + mime + ";base64,");
             self.attr("_background_image") = head + encoded;
@@ -207,64 +189,17 @@ void clear_picture(py::object self) {
     self.attr("_refresh")();
 }
 
-// Properties: each setter stores the value and redraws ----------------------------------------
-
+// The axis positions are given in percent and kept as fractions; each new one redraws.
+constexpr char kAxisXPosition[] = "_axisx_position";
+constexpr char kAxisYPosition[] = "_axisy_position";
 template <const char *Field>
-py::object get_field(py::object self) {
+py::object get_position(py::object self) {
     return self.attr(Field);
-}
-template <const char *Field>
-void set_field(py::object self, py::object value) {
-    self.attr(Field) = value;
-    self.attr("_refresh")();
 }
 template <const char *Field>
 void set_position(py::object self, py::object value) {
     self.attr(Field) = py_div(value, py::float_(100.0));
     self.attr("_refresh")();
-}
-
-#define CHART_FIELD(ident, field) constexpr char ident[] = field;
-CHART_FIELD(kTitle, "_title")
-CHART_FIELD(kTitleFontSize, "_title_font_size")
-CHART_FIELD(kTitleFontName, "_title_font_name")
-CHART_FIELD(kTitleFontColor, "_title_font_color")
-CHART_FIELD(kGridLineColor, "_grid_line_color")
-CHART_FIELD(kAxisXTitle, "_axisx_title")
-CHART_FIELD(kAxisYTitle, "_axisy_title")
-CHART_FIELD(kBackgroundOpacity, "_background_opacity")
-CHART_FIELD(kAxisXLog, "_axisx_log")
-CHART_FIELD(kAxisYLog, "_axisy_log")
-CHART_FIELD(kLegendVisible, "_legend_visible")
-CHART_FIELD(kLegendFontSize, "_legend_font_size")
-CHART_FIELD(kLegendFontName, "_legend_font_name")
-CHART_FIELD(kLegendFontColor, "_legend_font_color")
-CHART_FIELD(kLegendColor, "_legend_color")
-CHART_FIELD(kAxisXPosition, "_axisx_position")
-CHART_FIELD(kAxisYPosition, "_axisy_position")
-#undef CHART_FIELD
-
-// An __init__ whose signature carries a default that a text signature cannot spell (an
-// enumeration member): a partial of the implementation with a real inspect.Signature, made a
-// method with instancemethod so that it binds self. It carries the names of the class's own
-// __init__ (a partial would otherwise report the module "functools" and no qualified name).
-py::object signed_init(const char *class_name, py::object impl, py::list params) {
-    py::module_ inspect = py::module_::import("inspect");
-    py::object Parameter = inspect.attr("Parameter");
-    py::list ps;
-    ps.append(Parameter("self", Parameter.attr("POSITIONAL_OR_KEYWORD")));
-    for (py::handle p : params) {
-        ps.append(Parameter(p[py::int_(0)], Parameter.attr("POSITIONAL_OR_KEYWORD"),
-                            py::arg("default") = p[py::int_(1)]));
-    }
-    py::object fn = partial(impl);
-    fn.attr("__signature__") = inspect.attr("Signature")(ps);
-    fn.attr("__name__") = "__init__";
-    fn.attr("__qualname__") = py::str(std::string(class_name) + ".__init__");
-    fn.attr("__module__") = this_module().attr("__name__");
-    PyObject *meth = PyInstanceMethod_New(fn.ptr());
-    if (!meth) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(meth);
 }
 
 }  // namespace
@@ -281,47 +216,42 @@ const char *picture_mime(const std::string &ext) {
 }
 
 void define_enums() {
-    make_enum("TChartLineStyle", members({{"Solid", "solid"},
-                                          {"Dash", "dash"},
-                                          {"Dot", "dot"},
-                                          {"DashDot", "dashdot"},
-                                          {"DashDotDot", "longdashdot"}}));
-    make_enum("TChartSeriesType", members({{"Line", "line"},
-                                           {"Bar", "bar"},
-                                           {"Pie", "pie"},
-                                           {"StackedBar", "stackedbar"}}));
-    make_enum("TBarFillStyle", members({{"Solid", "solid"},
-                                        {"Hollow", "none"},
-                                        {"Slash", "/"},
-                                        {"BackSlash", "\\"},
-                                        {"Cross", "+"},
-                                        {"XCross", "x"},
-                                        {"Horizontal", "-"},
-                                        {"Vertical", "|"},
-                                        {"Dot", "."}}));
-    make_enum("TBarShapeStyle", members({{"Rectangle", "rectangle"},
-                                         {"Ellipse", "ellipse"},
-                                         {"Triangle", "triangle"}}));
+    make_enum("TChartLineStyle", {{"Solid", "solid"},
+                                  {"Dash", "dash"},
+                                  {"Dot", "dot"},
+                                  {"DashDot", "dashdot"},
+                                  {"DashDotDot", "longdashdot"}}, objects().TChartLineStyle);
+    make_enum("TChartSeriesType", {{"Line", "line"},
+                                   {"Bar", "bar"},
+                                   {"Pie", "pie"},
+                                   {"StackedBar", "stackedbar"}}, objects().TChartSeriesType);
+    make_enum("TBarFillStyle", {{"Solid", "solid"},
+                                {"Hollow", "none"},
+                                {"Slash", "/"},
+                                {"BackSlash", "\\"},
+                                {"Cross", "+"},
+                                {"XCross", "x"},
+                                {"Horizontal", "-"},
+                                {"Vertical", "|"},
+                                {"Dot", "."}}, objects().TBarFillStyle);
+    make_enum("TBarShapeStyle", {{"Rectangle", "rectangle"},
+                                 {"Ellipse", "ellipse"},
+                                 {"Triangle", "triangle"}}, objects().TBarShapeStyle);
 }
 
 void define_TChartSeries() {
-    py::object line = reg("TChartSeriesType").attr("Line");
-    py::object impl = init_function("TChartSeries", &series_init, py::arg_v("name", "Series"),
-                                    py::arg_v("series_type", line), py::arg_v("owner", py::none()));
-    py::list params;
-    params.append(py::make_tuple("name", "Series"));
-    params.append(py::make_tuple("series_type", line));
-    params.append(py::make_tuple("owner", py::none()));
+    py::object line = objects().TChartSeriesType.get().attr("Line");
     ClassBuilder("TChartSeries", py::tuple())
-        .attr("__init__", signed_init("TChartSeries", impl, params))
-        .prop("ExplodeBiggest", &series_get_explode_biggest, &series_set_explode_biggest)
-        .prop("PieHole", &series_get_pie_hole, &series_set_pie_hole)
-        .build();
+        .init(&series_init, py::arg_v("name", "Series"), py::arg_v("series_type", line),
+              py::arg_v("owner", py::none()))
+        .field("ExplodeBiggest", "_explode_biggest", Then::run(&redraw_owner))
+        .field("PieHole", "_pie_hole", Then::run(&redraw_owner))
+        .build(objects().TChartSeries);
 }
 
 void define_TChart() {
-    reg_set("_chart_retry", function("_chart_retry", &retry_update, py::arg("chart")));
-    ClassBuilder("TChart", bases_of({"TComponent"}))
+    objects()._chart_retry.set(function("_chart_retry", &retry_update, py::arg("chart")));
+    ClassBuilder("TChart", bases_of({objects().TComponent}))
         .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
         .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))
         .def("AddBarSeries", &chart_add_bar, py::arg_v("name", "Series"))
@@ -333,23 +263,23 @@ void define_TChart() {
         .def("LoadPicture", &load_picture, py::arg("Pms_FileName"))
         .def("ClearPicture", &clear_picture)
         .def("_refresh", &chart_refresh)
-        .prop("Title", &get_field<kTitle>, &set_field<kTitle>)
-        .prop("TitleFontSize", &get_field<kTitleFontSize>, &set_field<kTitleFontSize>)
-        .prop("TitleFontName", &get_field<kTitleFontName>, &set_field<kTitleFontName>)
-        .prop("TitleFontColor", &get_field<kTitleFontColor>, &set_field<kTitleFontColor>)
-        .prop("GridLineColor", &get_field<kGridLineColor>, &set_field<kGridLineColor>)
-        .prop("AxisX_Title", &get_field<kAxisXTitle>, &set_field<kAxisXTitle>)
-        .prop("AxisY_Title", &get_field<kAxisYTitle>, &set_field<kAxisYTitle>)
-        .prop("BackgroundOpacity", &get_field<kBackgroundOpacity>, &set_field<kBackgroundOpacity>)
-        .prop("AxisX_Logarithmic", &get_field<kAxisXLog>, &set_field<kAxisXLog>)
-        .prop("AxisY_Logarithmic", &get_field<kAxisYLog>, &set_field<kAxisYLog>)
-        .prop("LegendVisible", &get_field<kLegendVisible>, &set_field<kLegendVisible>)
-        .prop("LegendFontSize", &get_field<kLegendFontSize>, &set_field<kLegendFontSize>)
-        .prop("LegendFontName", &get_field<kLegendFontName>, &set_field<kLegendFontName>)
-        .prop("LegendFontColor", &get_field<kLegendFontColor>, &set_field<kLegendFontColor>)
-        .prop("LegendColor", &get_field<kLegendColor>, &set_field<kLegendColor>)
-        .prop("AxisX_Position", &get_field<kAxisXPosition>, &set_position<kAxisXPosition>)
-        .prop("AxisY_Position", &get_field<kAxisYPosition>, &set_position<kAxisYPosition>)
+        .field("Title", "_title", Then::call("_refresh"))
+        .field("TitleFontSize", "_title_font_size", Then::call("_refresh"))
+        .field("TitleFontName", "_title_font_name", Then::call("_refresh"))
+        .field("TitleFontColor", "_title_font_color", Then::call("_refresh"))
+        .field("GridLineColor", "_grid_line_color", Then::call("_refresh"))
+        .field("AxisX_Title", "_axisx_title", Then::call("_refresh"))
+        .field("AxisY_Title", "_axisy_title", Then::call("_refresh"))
+        .field("BackgroundOpacity", "_background_opacity", Then::call("_refresh"))
+        .field("AxisX_Logarithmic", "_axisx_log", Then::call("_refresh"))
+        .field("AxisY_Logarithmic", "_axisy_log", Then::call("_refresh"))
+        .field("LegendVisible", "_legend_visible", Then::call("_refresh"))
+        .field("LegendFontSize", "_legend_font_size", Then::call("_refresh"))
+        .field("LegendFontName", "_legend_font_name", Then::call("_refresh"))
+        .field("LegendFontColor", "_legend_font_color", Then::call("_refresh"))
+        .field("LegendColor", "_legend_color", Then::call("_refresh"))
+        .prop("AxisX_Position", &get_position<kAxisXPosition>, &set_position<kAxisXPosition>)
+        .prop("AxisY_Position", &get_position<kAxisYPosition>, &set_position<kAxisYPosition>)
         .build();
 }
 

@@ -8,6 +8,16 @@
 
 namespace lv::chart {
 
+// The objects of the chart module that its C++ code needs again, kept in the module's state.
+struct Objects {
+    Ref TComponent, TChartSeries;
+    Ref TChartLineStyle, TChartSeriesType, TBarFillStyle, TBarShapeStyle;
+    Ref base64, os;
+    Ref _figure_dict;  // the dict type the figures are built as
+    Ref _chart_retry;  // the redraw retried by a timer
+};
+inline Objects &objects() { return module_objects<Objects>(); }
+
 // ---- class statements, in the order the module start-up runs them --------------------------
 void define_enums();
 void define_TChartSeries();

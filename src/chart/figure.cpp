@@ -6,8 +6,8 @@
 namespace lv::chart {
 namespace {
 
-py::object member(const char *enum_name, const char *name) {
-    return reg(enum_name).attr(name);
+py::object member(py::handle enumeration, const char *name) {
+    return enumeration.attr(name);
 }
 
 py::dict outline(py::handle s) {
@@ -118,11 +118,11 @@ py::dict bar_marker(py::handle s) {
     py::dict marker;
     marker["line"] = outline(s);
     py::object fill = s.attr("BarFillStyle");
-    if (eq(fill, member("TBarFillStyle", "Hollow"))) {
+    if (eq(fill, member(objects().TBarFillStyle, "Hollow"))) {
         marker["color"] = "rgba(0,0,0,0)";
     } else {
         marker["color"] = s.attr("BarColor");
-        if (!eq(fill, member("TBarFillStyle", "Solid"))) marker["pattern"] = pattern_of(fill);
+        if (!eq(fill, member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
     }
     return marker;
 }
@@ -132,10 +132,10 @@ py::dict bar_marker(py::handle s) {
 py::dict stacked_marker(py::handle s) {
     py::dict marker;
     py::object fill = s.attr("BarFillStyle");
-    bool hollow = eq(fill, member("TBarFillStyle", "Hollow"));
+    bool hollow = eq(fill, member(objects().TBarFillStyle, "Hollow"));
     marker["color"] = hollow ? py::object(py::str("rgba(0,0,0,0)")) : s.attr("BarColor");
     marker["line"] = outline(s);
-    if (!hollow && !eq(fill, member("TBarFillStyle", "Solid"))) marker["pattern"] = pattern_of(fill);
+    if (!hollow && !eq(fill, member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
     return marker;
 }
 
@@ -268,20 +268,20 @@ py::str text_info(py::handle s) {
 
 void append_traces(py::list &data, py::handle s) {
     py::object kind = s.attr("SeriesType");
-    if (eq(kind, member("TChartSeriesType", "Line"))) {
+    if (eq(kind, member(objects().TChartSeriesType, "Line"))) {
         data.append(line_trace(s));
-    } else if (eq(kind, member("TChartSeriesType", "Bar"))) {
+    } else if (eq(kind, member(objects().TChartSeriesType, "Bar"))) {
         py::object shape = s.attr("BarShapeStyle");
-        if (eq(shape, member("TBarShapeStyle", "Rectangle"))) {
+        if (eq(shape, member(objects().TBarShapeStyle, "Rectangle"))) {
             data.append(bar_trace(s, bar_marker(s)));
-        } else if (eq(shape, member("TBarShapeStyle", "Ellipse"))) {
+        } else if (eq(shape, member(objects().TBarShapeStyle, "Ellipse"))) {
             append_point_traces(data, s, "circle");
-        } else if (eq(shape, member("TBarShapeStyle", "Triangle"))) {
+        } else if (eq(shape, member(objects().TBarShapeStyle, "Triangle"))) {
             append_point_traces(data, s, "triangle-up");
         }
-    } else if (eq(kind, member("TChartSeriesType", "StackedBar"))) {
+    } else if (eq(kind, member(objects().TChartSeriesType, "StackedBar"))) {
         data.append(bar_trace(s, stacked_marker(s)));
-    } else if (eq(kind, member("TChartSeriesType", "Pie"))) {
+    } else if (eq(kind, member(objects().TChartSeriesType, "Pie"))) {
         data.append(pie_trace(s));
     }
 }
@@ -355,7 +355,7 @@ py::dict build_figure(py::handle chart) {
     // makes filling it point by point quadratic). A figure that already is one of the framework's
     // observable dicts is taken as it is. It is filled with the plain dict stores, which announce
     // nothing: it has no observers yet, and the update that follows sends it.
-    PyObject *fig = PyObject_CallNoArgs(reg("_figure_dict").ptr());
+    PyObject *fig = PyObject_CallNoArgs(objects()._figure_dict.get().ptr());
     if (!fig) throw py::error_already_set();
     py::object figure = py::reinterpret_steal<py::object>(fig);
     if (!PyDict_Check(fig)) throw py::type_error("the chart's figure type makes no dict");

@@ -5,22 +5,6 @@
 namespace lv::chart {
 namespace {
 
-// `from .Lumvanemirk import *` for this module: the core module is a sibling in the package.
-py::object import_core(py::module_ m) {
-    std::string full = text(m.attr("__name__"));
-    auto dot = full.rfind('.');
-    std::string package = dot == std::string::npos ? std::string() : full.substr(0, dot);
-    py::dict globals;
-    globals["__name__"] = py::str(full);
-    globals["__package__"] = py::str(package);
-    py::tuple fromlist = py::make_tuple("*");
-    py::str name("Lumvanemirk");
-    PyObject *core = PyImport_ImportModuleLevelObject(name.ptr(), globals.ptr(), nullptr,
-                                                      fromlist.ptr(), 1);
-    if (!core) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(core);
-}
-
 // Binds the names a star import of `core` would bind: its export list when it declares one,
 // else every name of its namespace that does not begin with an underscore.
 void take_over_public_names(py::module_ m, py::object core) {
@@ -61,32 +45,32 @@ py::object figure_dict_type() {
 }
 
 void start_up(py::module_ m) {
-    // 1: the standard modules the background picture uses
+    // the standard modules the background picture uses
     py::object base64 = py::module_::import("base64");
     m.attr("base64") = base64;
-    reg_set("base64", base64);
+    objects().base64.set(base64);
     py::object os = py::module_::import("os");
     m.attr("os") = os;
-    reg_set("os", os);
-    // 2, 3: Enum and the framework's element module
+    objects().os.set(os);
+    // Enum and the framework's element module
     py::object Enum = py::module_::import("enum").attr("Enum");
     m.attr("Enum") = Enum;
-    reg_set("Enum", Enum);
+    module_state().Enum.set(Enum);
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    reg_set("ui", ui);
-    reg_set("_figure_dict", figure_dict_type());
-    // 4: every public name of the core module
-    py::object core = import_core(m);
+    module_state().ui.set(ui);
+    objects()._figure_dict.set(figure_dict_type());
+    // every public name of the core module
+    py::object core = import_sibling(m, "Lumvanemirk", {"*"});
     take_over_public_names(m, core);
-    reg_set("TComponent", core.attr("TComponent"));
-    // 5-7: enumerations, then the classes
+    objects().TComponent.set(core.attr("TComponent"));
+    // the enumerations, then the classes
     define_enums();
     define_TChartSeries();
     define_TChart();
 }
 
-PyModuleDef module_def = module_definition("Lumvaneplot");
+PyModuleDef module_def = module_definition<Objects>("Lumvaneplot");
 
 }  // namespace
 }  // namespace lv::chart

@@ -6,6 +6,23 @@
 
 namespace lv::core {
 
+// The objects of the core module that its C++ code needs again, kept in the module's state.
+struct Objects {
+    // classes and enumerations
+    Ref TComponent, TMouseEventArgs, TKeyEventArgs, TStrings, _ListBoxStrings, TTimer, TRadioButton;
+    Ref TMIRKLayoutBase, THLayout, TVLayout, TGridLayout, TTabSheet, TPageControl_TabsProxy;
+    Ref TMouseButton, TShiftState, TImageDisplayStyle, TButtonShape;
+    // the event listeners bound to each component (bound_listener)
+    Ref _on_mousemove, _on_mousedown, _on_mouseup, _on_keydown, _on_keyup;
+    // callbacks handed to the framework
+    Ref _form_disconnect, _image_error, _listbox_row_click, _panel_drag_end, _panel_resize_release;
+    // what enter_slot relies on of the framework (register_slot_entry)
+    Ref _slot_get_stack, _slot_prune_stack, _element_enter, _element_exit;
+    // the function behind the base size rule
+    Ref _base_parse_size;
+};
+inline Objects &objects() { return module_objects<Objects>(); }
+
 // ---- class statements, one per class, in the order the module start-up runs them ----------
 void define_TMouseEventArgs();
 void define_TKeyEventArgs();
@@ -63,6 +80,12 @@ bool ancestor_disabled(py::handle self);
 // Calls through the instance, so that a subclass's replacement runs.
 inline py::object get_container(py::handle self) { return self.attr(LV_NAME("_get_container"))(); }
 inline void apply_style(py::handle self) { self.attr(LV_NAME("_apply_visual_style"))(); }
+// What a property does after storing a value that changes the look: the component restyles.
+inline Then restyle() { return Then::call("_apply_visual_style"); }
+// The Caption of a control whose element shows it as its text: stored in `_caption`, then put
+// into the element's text (once the element exists).
+// `.field("Caption", "_caption", Then::run(&show_caption))`.
+void show_caption(py::handle self);
 py::object parse_size(py::handle self, py::handle v);
 
 // setattr(o, name, value)
@@ -102,8 +125,8 @@ void in_container(py::handle self, F &&body) {
     leave_slot(entry);
 }
 
-// The listener `listener` ("_on_mousemove", "_on_mousedown", "_on_mouseup", "_on_keydown" or
-// "_on_keyup") bound to the component: called with the framework's event, it dispatches the
+// The listener `listener` (objects()._on_mousemove, _on_mousedown, _on_mouseup, _on_keydown or
+// _on_keyup) bound to the component: called with the framework's event, it dispatches the
 // component's handler of that event (read when the event fires) with a record of its own.
 py::object bound_listener(py::handle component, py::handle listener);
 // The base style routine's declarations, for routines that add their own to the same style call.
@@ -117,6 +140,10 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
 // followed by a call with `own` gives, and sends one change instead of two.
 void style_with_base(py::handle self, py::handle el, const std::string &own,
                      const char *remove = nullptr);
+
+// The font of a component as CSS: "font-family: <FontName>; font-size: <FontSize as a size>",
+// then "; color: <FontColor>" with `color`; each value as its str().
+std::string font_css(py::handle self, bool color = true);
 
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);

@@ -1,18 +1,25 @@
-// Shared toolkit of the lumvane extension modules.
+// Shared toolkit of the lumvane extension modules, one section per mechanism, each implemented in
+// the source file named beside it:
 //
-// - Python semantics: truth, str(), ==, hasattr/getattr that only swallow AttributeError, print().
-// - A per-module registry (a dict kept in the module's state) for objects the C++ code needs again
-//   later: imported modules, the classes it created, helper functions.
-// - Functions with real text signatures (inspect.signature works on every one of them) and a
-//   builder that makes real Python classes with type(name, bases, namespace).
-// - A coroutine object driven by a C++ step function (see make_coroutine).
-// - Escaping of text put into JavaScript string literals.
+// - Python semantics (semantics.cpp): truth, str(), ==, hasattr/getattr that only swallow
+//   AttributeError, print(), C++ exceptions as Python errors; interned names.
+// - Module state (module.cpp): the hand-written PyInit_ support, and the objects the C++ code
+//   needs again later (imported modules, the classes it created, helper functions) as named
+//   references in a struct of the module's state, traversed and cleared with it.
+// - Functions with text signatures (functions.cpp): inspect.signature works on every one of
+//   them, and a call that does not fit gets the interpreter's wording of the argument error.
+// - Classes (classes.cpp): a builder that makes real Python classes with type(name, bases,
+//   namespace), stored properties in one line each, enumerations.
+// - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
+// - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
 //
-// Every module compiles its own copy of this code; nothing is shared between the .so files.
+// Built once as a static library and linked into each module: every .so holds its own copy of
+// the code and its state; nothing is shared between them.
 #pragma once
 
 #include <pybind11/pybind11.h>
 
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -22,7 +29,7 @@ namespace lv {
 namespace py = pybind11;
 
 // ---------------------------------------------------------------------------------------------
-// Python semantics
+// Python semantics (semantics.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The interpreter's truth test (None, 0, "", empty containers are false). Raises on error.
@@ -70,17 +77,11 @@ inline void restore_current_error() { current_error().restore(); }
 // integers raises the comparison's error.
 bool index_in_range(py::handle index, py::handle count);
 bool index_in_range(py::handle index, size_t count);
-// True when the current Python error (caught as error_already_set) is of the given type.
-inline bool is_error(const py::error_already_set &e, PyObject *type) { return e.matches(type); }
 // float(a) / float(b) and friends through the interpreter.
 py::object py_div(py::handle a, py::handle b);
-// Attribute truth helpers often used by the components.
-inline bool attr_true(py::handle o, const char *name) {
-    return truthy(get_attr(o, name, py::none()));
-}
 
 // ---------------------------------------------------------------------------------------------
-// Interned names
+// Interned names (semantics.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The interned str object of `name`, made at the first use and kept for the rest of the process.
@@ -96,42 +97,72 @@ PyObject *intern_name(const char *name);
     }())
 
 // ---------------------------------------------------------------------------------------------
-// Module registry
+// Module state (module.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// The module definition of the module this copy of the toolkit belongs to. Each module's
-// PyInit_ sets it before anything else; the registry lives in that module's state.
-void set_module_def(PyModuleDef *def);
-PyModuleDef *module_def();
-// Module state layout used by every lumvane module (m_size = sizeof(ModuleState)).
-struct ModuleState {
-    PyObject *registry;  // dict
-    int started;         // 1 once the start-up has completed
+// A strong reference to a Python object kept in a module's state (traversed and cleared with the
+// module). Zero-filled memory is an empty one.
+class Ref {
+  public:
+    // The object; RuntimeError when there is none (never set, or cleared at shutdown).
+    py::object get() const;
+    operator py::handle() const {
+        if (!p_) get();  // raises
+        return p_;
+    }
+    // The object, or null.
+    PyObject *ptr() const { return p_; }
+    void set(py::handle value);
+
+    PyObject *p_;
 };
+
+// The state of every lumvane module: whether it has started, the objects the toolkit itself
+// needs again, then the module's own objects (a struct of Refs, see module_definition).
+struct ModuleState {
+    int started;  // 1 once the start-up has completed
+    Ref property, type, partial;  // builtins.property, builtins.type, functools.partial
+    Ref Enum;                     // enum.Enum (set by the start-ups that make enumerations)
+    Ref ui;                       // the framework's element module (set by each start-up)
+};
+// module_traverse and module_clear walk the Refs from `property` to the end of the state as an
+// array of object pointers.
+static_assert(sizeof(Ref) == sizeof(PyObject *) && alignof(Ref) == alignof(PyObject *),
+              "a Ref is one object pointer");
+static_assert((sizeof(ModuleState) - offsetof(ModuleState, property)) % sizeof(Ref) == 0,
+              "nothing but Refs follows `started`");
 int module_traverse(PyObject *m, visitproc visit, void *arg);
 int module_clear(PyObject *m);
 void module_free(void *m);
-// The definition of a lumvane module named `name` (with the state above).
-inline PyModuleDef module_definition(const char *name) {
+// The definition of a lumvane module named `name` whose own objects are the Refs of `Objects`.
+template <typename Objects>
+PyModuleDef module_definition(const char *name) {
+    static_assert(sizeof(Objects) % sizeof(Ref) == 0, "a module's objects are Refs only");
     return PyModuleDef{PyModuleDef_HEAD_INIT, name, nullptr,
-                       static_cast<Py_ssize_t>(sizeof(ModuleState)), nullptr, nullptr,
-                       module_traverse, module_clear, module_free};
+                       static_cast<Py_ssize_t>(sizeof(ModuleState) + sizeof(Objects)), nullptr,
+                       nullptr, module_traverse, module_clear, module_free};
 }
-// Creates the module object for a hand-written PyInit_ (single-phase init) with an empty registry.
-py::module_ create_module(PyModuleDef *def);
 // The module object itself (found through its definition).
 py::module_ this_module();
-// Registry access: reg("TComponent"), reg("ui"), ...
-py::object reg(const char *key);
-py::object reg(py::handle key);  // the key as a str object (LV_NAME("TComponent"))
-// What is registered under `key` (a borrowed reference), or null when nothing is.
-PyObject *reg_find(py::handle key);
-void reg_set(const char *key, py::handle value);
-// Convenience: the framework's element module `ui` (registered at start-up under "ui").
-inline py::object ui() { return reg(LV_NAME("ui")); }
+// The state of the module (RuntimeError when it is not found).
+ModuleState &module_state();
+// The module's own objects (the `Objects` of its definition).
+template <typename Objects>
+Objects &module_objects() {
+    return *reinterpret_cast<Objects *>(reinterpret_cast<char *>(&module_state()) +
+                                        sizeof(ModuleState));
+}
+// `from .<name> import <names>` for the module being started: imports the sibling module `name`
+// of its own package and returns it. A module that starts inside a package has its full dotted
+// name as __name__ (its __package__ is not set yet), so the package is the part before the last
+// dot; outside a package it is empty and the interpreter raises its own error for a relative
+// import without a parent package. `names` is the import's from-list ("*" for a star import).
+py::object import_sibling(py::module_ m, const char *name, std::initializer_list<const char *> names);
+// The framework's element module `ui`.
+inline py::object ui() { return py::reinterpret_borrow<py::object>(module_state().ui.get()); }
 
 // ---------------------------------------------------------------------------------------------
-// Functions with text signatures
+// Functions with text signatures (functions.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace detail {
@@ -148,6 +179,17 @@ inline void sig_part(std::string &s, const py::arg &a) {
 }
 template <typename T>
 void sig_part(std::string &, const T &) {}
+// False for a default that a text signature cannot spell (anything but None, bool, int, float
+// and str: an enumeration member, say).
+inline bool spellable(const py::arg_v &a) {
+    PyObject *v = a.value.ptr();
+    return !v || v == Py_None || PyBool_Check(v) || PyLong_CheckExact(v) ||
+           PyFloat_CheckExact(v) || PyUnicode_CheckExact(v);
+}
+template <typename T>
+bool spellable(const T &) {
+    return true;
+}
 // A py::doc among the extras is the docstring, after the text signature.
 inline void doc_part(std::string &s, const py::doc &d) { s += d.value; }
 template <typename T>
@@ -237,27 +279,46 @@ py::object method(const char *name, F &&f, const Extra &...extra) {
     return detail::owned_method("", detail::Callee::Method, name, std::forward<F>(f), extra...);
 }
 
-// The function behind an __init__ method: `self` first, then the py::arg list; its argument
-// errors name `owner`.__init__() (`owner`: the class's qualified name).
+namespace detail {
+// A parameter of an __init__ as inspect.Parameter needs it: its name and default (null: none).
+struct InitParam {
+    const char *name;
+    py::object dflt;
+};
+inline void init_param(std::vector<InitParam> &v, const py::arg_v &a) {
+    v.push_back({a.name, a.value ? a.value : py::none()});
+}
+inline void init_param(std::vector<InitParam> &v, const py::arg &a) { v.push_back({a.name, {}}); }
+template <typename T>
+void init_param(std::vector<InitParam> &, const T &) {}
+// The __init__ method around `impl`, made a method with instancemethod so that it binds self.
+// When every default of `params` is a literal, it is a built-in function named __init__ whose
+// text signature is `text_signature` (given then); a built-in function is what type checkers
+// take for a method. Otherwise (an enumeration member as a default, say) it is a
+// functools.partial of `impl` that carries the real inspect.Signature (self first, then
+// `params`, defaults as the objects they are) and the names of the class's own __init__.
+py::object make_init(const std::string &owner, py::object impl,
+                     const std::vector<InitParam> &params, const std::string *text_signature);
+}  // namespace detail
+
+// An __init__ method. pybind11 treats a function named __init__ as one of its own constructors,
+// so the work is done by a function with another name (`self` first, then the py::arg list;
+// its argument errors name `owner`.__init__()) that the __init__ method calls.
 template <typename F, typename... Extra>
-py::object init_function(const std::string &owner, F &&f, const Extra &...extra) {
+py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
     py::options opts;
     opts.disable_function_signatures();
     py::object impl = py::cpp_function(std::forward<F>(f), py::name("__lumvane_init"),
                                        py::scope(this_module()), py::arg("self"), extra...);
     detail::add_argument_errors(impl, "__lumvane_init", false, owner, "__init__",
                                 detail::Callee::Init, detail::params_of(extra...));
-    return impl;
-}
-
-// An __init__ method. pybind11 treats a function named __init__ as one of its own constructors,
-// so the work is done by a function with another name (init_function) and a small C function
-// named __init__ forwards to it.
-py::object wrap_init(py::object impl, const std::string &doc);
-template <typename F, typename... Extra>
-py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
-    std::string doc = detail::signature_doc("__init__", true, extra...);
-    return wrap_init(init_function(owner, std::forward<F>(f), extra...), doc);
+    std::vector<detail::InitParam> params;
+    (detail::init_param(params, extra), ...);
+    if ((detail::spellable(extra) && ...)) {
+        std::string doc = detail::signature_doc("__init__", true, extra...);
+        return detail::make_init(owner, std::move(impl), params, &doc);
+    }
+    return detail::make_init(owner, std::move(impl), params, nullptr);
 }
 
 // `with cm: body()` with the context-manager protocol of the interpreter: any exception inside
@@ -284,11 +345,11 @@ void with_context(py::handle cm, F &&body) {
 // framework (the garbage collector sees what a partial holds; a lambda's captures it does not).
 template <typename... A>
 py::object partial(py::handle fn, A &&...a) {
-    return reg("partial")(fn, std::forward<A>(a)...);
+    return module_state().partial.get()(fn, std::forward<A>(a)...);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Classes
+// Classes (classes.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The attributes of an instance (a copy of its __dict__), to put back after a failed change.
@@ -315,6 +376,35 @@ void all_or_nothing(py::handle obj, F &&body) {
     }
 }
 
+// An interned attribute name, kept for the rest of the process like the names of LV_NAME: it
+// refers to no other object, so a function may hold one without the garbage collector seeing it.
+class Name {
+  public:
+    explicit Name(const char *name) : ptr_(intern_name(name)) {}
+    py::handle handle() const { return ptr_; }
+
+  private:
+    PyObject *ptr_;
+};
+
+// What a stored property (ClassBuilder::field) does once it has stored a new value.
+class Then {
+  public:
+    // Calls the instance's method `method` without arguments (through the instance, so that a
+    // subclass's replacement runs): "_apply_visual_style" restyles, "_refresh_items" rebuilds...
+    static Then call(const char *method) { return Then(intern_name(method), nullptr); }
+    // Runs fn(self).
+    static Then run(void (*fn)(py::handle self)) { return Then(nullptr, fn); }
+    // Nothing: the value is only stored.
+    static Then nothing() { return Then(nullptr, nullptr); }
+    void operator()(py::handle self) const;
+
+  private:
+    Then(PyObject *method, void (*fn)(py::handle)) : method_(method), fn_(fn) {}
+    PyObject *method_;  // an interned name, as Name holds
+    void (*fn_)(py::handle);
+};
+
 class ClassBuilder {
   public:
     // `bases`: a tuple of base classes (empty: object). `qualname` defaults to `name`.
@@ -323,12 +413,14 @@ class ClassBuilder {
     template <typename F, typename... Extra>
     ClassBuilder &init(F &&f, const Extra &...extra) {
         ns_["__init__"] = init_method(qualname_, std::forward<F>(f), extra...);
-        // inspect.signature(cls) finds no Python __init__ here; it reads the class's text
-        // signature instead, which the interpreter takes from the head of __doc__.
-        std::string params;
-        (detail::sig_part(params, extra), ...);
-        ns_["__doc__"] = py::str(name_ + "(" + (params.empty() ? params : params.substr(2)) +
-                                 ")\n--\n\n");
+        // The class carries no documentation, only its text signature (the head of __doc__),
+        // when every default is a literal that a text signature can spell.
+        if ((detail::spellable(extra) && ...)) {
+            std::string params;
+            (detail::sig_part(params, extra), ...);
+            ns_["__doc__"] = py::str(name_ + "(" + (params.empty() ? params : params.substr(2)) +
+                                     ")\n--\n\n");
+        }
         return *this;
     }
     template <typename F, typename... Extra>
@@ -350,14 +442,20 @@ class ClassBuilder {
                 all_or_nothing(self, [&] { setter(self, value); });
             },
             py::arg(param));
-        ns_[name] = reg("property")(fget, fset);
+        ns_[name] = module_state().property.get()(fget, fset);
         return *this;
     }
+    // Read/write property `name` whose value lives in the instance attribute `attr`: the getter
+    // returns it, the setter (parameter `param`) stores the new value there, then does `then`
+    // (restyle, rebuild, call a method). A setter that raises leaves the instance's attributes
+    // as they were before it ran.
+    ClassBuilder &field(const char *name, const char *attr, Then then,
+                        const char *param = "value");
     template <typename G>
     ClassBuilder &prop_ro(const char *name, G &&getter) {
         py::object fget =
             detail::owned_method(qualname_, detail::Callee::Getter, name, std::forward<G>(getter));
-        ns_[name] = reg("property")(fget);
+        ns_[name] = module_state().property.get()(fget);
         return *this;
     }
     // Any other class attribute (a nested class, ...).
@@ -365,11 +463,21 @@ class ClassBuilder {
         ns_[name] = value;
         return *this;
     }
-    // Creates the class with type(name, bases, ns), binds it in the module and the registry.
+    // Creates the class with type(name, bases, ns) and binds it in the module.
     py::object build();
-    // Creates the class without binding it in the module (nested classes). It is registered
-    // under its qualified name.
+    // Creates the class without binding it in the module (nested classes).
     py::object build_nested();
+    // The same, keeping the class in `keep` (a Ref of the module's state) for later use.
+    py::object build(Ref &keep) {
+        py::object cls = build();
+        keep.set(cls);
+        return cls;
+    }
+    py::object build_nested(Ref &keep) {
+        py::object cls = build_nested();
+        keep.set(cls);
+        return cls;
+    }
 
   private:
     std::string name_, qualname_;
@@ -377,14 +485,29 @@ class ClassBuilder {
     py::dict ns_;
 };
 
+// One member of an enumeration: its name and value (a text, an int or any Python object).
+struct EnumMember {
+    EnumMember(const char *name, const char *value) : name(name), value(py::str(value)) {}
+    EnumMember(const char *name, int value) : name(name), value(py::int_(value)) {}
+    EnumMember(const char *name, py::object value) : name(name), value(std::move(value)) {}
+    const char *name;
+    py::object value;
+};
 // enum.Enum(name, [(member, value), ...], module=..., qualname=...) bound in the module.
-py::object make_enum(const char *name, py::list members);
+py::object make_enum(const char *name, std::initializer_list<EnumMember> members);
+// The same, keeping the enumeration in `keep` (a Ref of the module's state) for later use.
+inline py::object make_enum(const char *name, std::initializer_list<EnumMember> members,
+                            Ref &keep) {
+    py::object cls = make_enum(name, members);
+    keep.set(cls);
+    return cls;
+}
 
-// Convenience to write a tuple of bases: bases("TComponent") looks the class up in the registry.
-py::tuple bases_of(std::initializer_list<const char *> names);
+// A tuple of base classes: bases_of({objects().TComponent}).
+py::tuple bases_of(std::initializer_list<py::handle> classes);
 
 // ---------------------------------------------------------------------------------------------
-// Coroutines
+// Coroutines (coro.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // What a step function asks for next: await `value`, or finish with `value` as the result.
@@ -409,13 +532,10 @@ py::object make_coroutine(const char *qualname, StepFn fn, py::object state);
 void init_coroutine_type();
 
 // ---------------------------------------------------------------------------------------------
-// JavaScript
+// JavaScript (js.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // `value` (any text) as a JavaScript string literal enclosed in `quote` (' or "): backslashes,
 // the quote, line breaks and other control characters (U+2028/U+2029 included) are escaped.
 std::string js_string(const std::string &value, char quote = '"');
-// Same, for any Python value (its str()).
-std::string js_string_of(py::handle value, char quote = '"');
-
 }  // namespace lv

@@ -48,7 +48,7 @@ bool event_flag(py::handle e, const char *attr, const char *browser_key) {
 }
 
 py::set shift_state(py::handle e, bool with_meta) {
-    py::object st = reg("TShiftState");
+    py::object st = objects().TShiftState.get();
     py::set shift;
     if (event_flag(e, "shift_key", "shiftKey")) shift.add(st.attr("ssShift"));
     if (event_flag(e, "alt_key", "altKey")) shift.add(st.attr("ssAlt"));
@@ -63,7 +63,7 @@ void mouse_args_init(py::object self, py::object e) {
     self.attr("X") = event_value(e, "x", "x", zero);
     self.attr("Y") = event_value(e, "y", "y", zero);
     py::object button = event_value(e, "button", "button", zero);
-    py::object mb = reg("TMouseButton");
+    py::object mb = objects().TMouseButton.get();
     py::object member;
     try {
         member = mb(button);
@@ -107,7 +107,7 @@ enum class Record { Mouse, Key };
 template <Record R>
 py::object dispatch_event(py::handle component, py::handle handler_name, py::handle e) {
     py::object handler = component.attr(handler_name);
-    py::object args = reg(R == Record::Mouse ? "TMouseEventArgs" : "TKeyEventArgs")(e);
+    py::object args = (R == Record::Mouse ? objects().TMouseEventArgs : objects().TKeyEventArgs).get()(e);
     return component.attr(LV_NAME("_trigger_event"))(handler, args);
 }
 py::object on_mousemove(py::object c, py::object e) {
@@ -130,11 +130,11 @@ void tc_bind_events(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     py::object on = el.attr(LV_NAME("on"));
-    on(LV_NAME("mousemove"), bound_listener(self, LV_NAME("_on_mousemove")));
-    on(LV_NAME("mousedown"), bound_listener(self, LV_NAME("_on_mousedown")));
-    on(LV_NAME("mouseup"), bound_listener(self, LV_NAME("_on_mouseup")));
-    on(LV_NAME("keydown"), bound_listener(self, LV_NAME("_on_keydown")));
-    on(LV_NAME("keyup"), bound_listener(self, LV_NAME("_on_keyup")));
+    on(LV_NAME("mousemove"), bound_listener(self, objects()._on_mousemove));
+    on(LV_NAME("mousedown"), bound_listener(self, objects()._on_mousedown));
+    on(LV_NAME("mouseup"), bound_listener(self, objects()._on_mouseup));
+    on(LV_NAME("keydown"), bound_listener(self, objects()._on_keydown));
+    on(LV_NAME("keyup"), bound_listener(self, objects()._on_keyup));
 }
 
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
@@ -181,32 +181,15 @@ void tc_set_enabled(py::object self, py::object v) {
     if (eq(v, self.attr(LV_NAME("_enabled")))) return;
     self.attr(LV_NAME("_enabled")) = v;
     apply_style(self);
-    py::object comp = reg("TComponent");
+    py::object comp = objects().TComponent.get();
     py::object children = self.attr(LV_NAME("children"));
     for (py::handle child : children) {
         if (is_instance(child, comp)) apply_style(child);
     }
 }
 
-// Store-and-restyle properties.
-#define LV_STYLED_PROP(NAME, ATTR)                                                            \
-    py::object tc_get_##NAME(py::object self) { return self.attr(LV_NAME(ATTR)); }            \
-    void tc_set_##NAME(py::object self, py::object v) {                                       \
-        self.attr(LV_NAME(ATTR)) = v;                                                          \
-        apply_style(self);                                                                     \
-    }
-LV_STYLED_PROP(Visible, "_visible")
-LV_STYLED_PROP(Left, "_left")
-LV_STYLED_PROP(Top, "_top")
-LV_STYLED_PROP(FontName, "_font_name")
-LV_STYLED_PROP(FontSize, "_font_size")
-LV_STYLED_PROP(FontColor, "_font_color")
-LV_STYLED_PROP(Color, "_color")
-#undef LV_STYLED_PROP
-
-py::object tc_get_Align(py::object self) { return self.attr(LV_NAME("_align")); }
-void tc_set_Align(py::object self, py::object v) {
-    self.attr(LV_NAME("_align")) = v;
+// After a new alignment: restyle, then lay the parent out again.
+void align_changed(py::handle self) {
     apply_style(self);
     self.attr(LV_NAME("_trigger_layout"))();
 }
@@ -251,6 +234,18 @@ void tc_set_HeightR(py::object self, py::object v) {
 
 }  // namespace
 
+std::string font_css(py::handle self, bool color) {
+    std::string css = "font-family: " + text(self.attr(LV_NAME("_font_name"))) +
+                      "; font-size: " + text(parse_size(self, self.attr(LV_NAME("_font_size"))));
+    if (color) css += "; color: " + text(self.attr(LV_NAME("_font_color")));
+    return css;
+}
+
+void show_caption(py::handle self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (truthy(el)) el.attr(LV_NAME("text")) = self.attr(LV_NAME("_caption"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shared component helpers
 
@@ -263,10 +258,10 @@ void register_slot_entry() {
         py::object exit = element.attr("__dict__")[py::str("__exit__")];
         py::object slot_dict = slot.attr("__dict__");
         if (!slot_dict.contains("get_stack") || !slot_dict.contains("prune_stack")) return;
-        reg_set("_element_enter", enter);
-        reg_set("_element_exit", exit);
-        reg_set("_slot_get_stack", slot.attr("get_stack"));
-        reg_set("_slot_prune_stack", slot.attr("prune_stack"));
+        objects()._element_enter.set(enter);
+        objects()._element_exit.set(exit);
+        objects()._slot_get_stack.set(slot.attr("get_stack"));
+        objects()._slot_prune_stack.set(slot.attr("prune_stack"));
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) &&
             !e.matches(PyExc_KeyError)) {
@@ -276,15 +271,15 @@ void register_slot_entry() {
 }
 
 bool enter_slot(py::handle element, SlotEntry &entry) {
-    PyObject *enter = reg_find(LV_NAME("_element_enter"));
+    PyObject *enter = objects()._element_enter.ptr();
     if (!enter) return false;
     PyTypeObject *type = Py_TYPE(element.ptr());
     if (_PyType_Lookup(type, LV_NAME("__enter__").ptr()) != enter ||
-        _PyType_Lookup(type, LV_NAME("__exit__").ptr()) != reg_find(LV_NAME("_element_exit"))) {
+        _PyType_Lookup(type, LV_NAME("__exit__").ptr()) != objects()._element_exit.ptr()) {
         return false;
     }
     py::object slot = element.attr(LV_NAME("default_slot"));
-    py::object stack = reg(LV_NAME("_slot_get_stack"))();
+    py::object stack = objects()._slot_get_stack.get()();
     if (!PyList_CheckExact(stack.ptr())) return false;
     Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
     if (n > 0 && PyList_GET_ITEM(stack.ptr(), n - 1) == slot.ptr()) return true;  // already current
@@ -299,12 +294,12 @@ void leave_slot(SlotEntry &entry) {
     // as the slot's __exit__: the top of the stack goes, and an emptied stack is dropped
     Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
     if (n > 0 && PyList_SetSlice(stack.ptr(), n - 1, n, nullptr) < 0) throw py::error_already_set();
-    if (PyList_GET_SIZE(stack.ptr()) == 0) reg(LV_NAME("_slot_prune_stack"))();
+    if (PyList_GET_SIZE(stack.ptr()) == 0) objects()._slot_prune_stack.get()();
 }
 
 py::object bound_listener(py::handle component, py::handle listener) {
     // what types.MethodType(function, component) makes
-    PyObject *method = PyMethod_New(reg(listener).ptr(), component.ptr());
+    PyObject *method = PyMethod_New(listener.ptr(), component.ptr());
     if (!method) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(method);
 }
@@ -414,7 +409,7 @@ py::object parse_size(py::handle self, py::handle v) {
     py::object rule = self.attr(LV_NAME("_parse_size"));
     // the base rule itself, bound to this component: run without a call through the interpreter
     if (PyMethod_Check(rule.ptr()) && PyMethod_GET_SELF(rule.ptr()) == self.ptr() &&
-        PyMethod_GET_FUNCTION(rule.ptr()) == reg_find(LV_NAME("_base_parse_size"))) {
+        PyMethod_GET_FUNCTION(rule.ptr()) == objects()._base_parse_size.ptr()) {
         return base_parse_size(v);
     }
     return rule(v);
@@ -499,24 +494,19 @@ void base_apply_visual_style(py::handle self) {
 // Class statements
 
 void define_TMouseEventArgs() {
-    ClassBuilder("TMouseEventArgs", py::tuple()).init(&mouse_args_init, py::arg("e")).build();
+    ClassBuilder("TMouseEventArgs", py::tuple()).init(&mouse_args_init, py::arg("e")).build(objects().TMouseEventArgs);
 }
 
 void define_TKeyEventArgs() {
-    ClassBuilder("TKeyEventArgs", py::tuple()).init(&key_args_init, py::arg("e")).build();
+    ClassBuilder("TKeyEventArgs", py::tuple()).init(&key_args_init, py::arg("e")).build(objects().TKeyEventArgs);
 }
 
 void define_TComponent() {
-    reg_set("_on_mousemove",
-            function("_on_mousemove", &on_mousemove, py::arg("component"), py::arg("e")));
-    reg_set("_on_mousedown",
-            function("_on_mousedown", &on_mousedown, py::arg("component"), py::arg("e")));
-    reg_set("_on_mouseup",
-            function("_on_mouseup", &on_mouseup, py::arg("component"), py::arg("e")));
-    reg_set("_on_keydown",
-            function("_on_keydown", &on_keydown, py::arg("component"), py::arg("e")));
-    reg_set("_on_keyup",
-            function("_on_keyup", &on_keyup, py::arg("component"), py::arg("e")));
+    objects()._on_mousemove.set(function("_on_mousemove", &on_mousemove, py::arg("component"), py::arg("e")));
+    objects()._on_mousedown.set(function("_on_mousedown", &on_mousedown, py::arg("component"), py::arg("e")));
+    objects()._on_mouseup.set(function("_on_mouseup", &on_mouseup, py::arg("component"), py::arg("e")));
+    objects()._on_keydown.set(function("_on_keydown", &on_keydown, py::arg("component"), py::arg("e")));
+    objects()._on_keyup.set(function("_on_keyup", &on_keyup, py::arg("component"), py::arg("e")));
     ClassBuilder("TComponent", py::tuple())
         .init(&tc_init, py::arg_v("parent", py::none()))
         .def("__enter__", &tc_enter)
@@ -530,23 +520,23 @@ void define_TComponent() {
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
         .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")
-        .prop("Visible", &tc_get_Visible, &tc_set_Visible, "v")
-        .prop("Align", &tc_get_Align, &tc_set_Align)
-        .prop("Left", &tc_get_Left, &tc_set_Left)
-        .prop("Top", &tc_get_Top, &tc_set_Top)
-        .prop("FontName", &tc_get_FontName, &tc_set_FontName)
-        .prop("FontSize", &tc_get_FontSize, &tc_set_FontSize)
-        .prop("FontColor", &tc_get_FontColor, &tc_set_FontColor)
-        .prop("Color", &tc_get_Color, &tc_set_Color)
+        .field("Visible", "_visible", restyle(), "v")
+        .field("Align", "_align", Then::run(&align_changed))
+        .field("Left", "_left", restyle())
+        .field("Top", "_top", restyle())
+        .field("FontName", "_font_name", restyle())
+        .field("FontSize", "_font_size", restyle())
+        .field("FontColor", "_font_color", restyle())
+        .field("Color", "_color", restyle())
         .prop("Width", &tc_get_Width, &tc_set_Width)
         .prop("Height", &tc_get_Height, &tc_set_Height)
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)
         .prop("HeightR", &tc_get_HeightR, &tc_set_HeightR)
-        .build();
+        .build(objects().TComponent);
     // the function behind the base size rule, as the instances' bound methods hold it
-    py::object rule = reg("TComponent").attr("__dict__")[py::str("_parse_size")];
+    py::object rule = objects().TComponent.get().attr("__dict__")[py::str("_parse_size")];
     if (PyInstanceMethod_Check(rule.ptr())) {
-        reg_set("_base_parse_size", PyInstanceMethod_GET_FUNCTION(rule.ptr()));
+        objects()._base_parse_size.set(PyInstanceMethod_GET_FUNCTION(rule.ptr()));
     }
 }
 

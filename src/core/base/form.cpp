@@ -68,7 +68,7 @@ Step render_step(py::handle state, int stage, py::handle) {
         default:
             break;
     }
-    py::object handler = partial(reg("_form_disconnect"), form);
+    py::object handler = partial(objects()._form_disconnect.get(), form);
     client.attr("on_disconnect")(handler);
     return Step::done();
 }
@@ -84,7 +84,7 @@ void form_on_page_connect(py::object self) {
 void form_kiosk_mode(py::object) { ui().attr("run_javascript")(form_fullscreen_js()); }
 
 void form_on_disconnect(py::object self) {
-    py::object timer_cls = reg("TTimer");
+    py::object timer_cls = objects().TTimer.get();
     py::object children = self.attr("children");
     for (py::handle child : children) {
         if (is_instance(child, timer_cls)) child.attr("stop")();
@@ -126,7 +126,7 @@ void form_set_icon(py::object self, py::object url) {
 }  // namespace
 
 void define_TForm() {
-    reg_set("_form_disconnect", function("_on_disconnect", &form_disconnect, py::arg("form")));
+    objects()._form_disconnect.set(function("_on_disconnect", &form_disconnect, py::arg("form")));
     ClassBuilder("TForm", py::tuple())
         .init(&form_init, py::arg_v("url", "/"), py::arg_v("title", "MIRK Form"),
               py::arg_v("kiosk", false), py::arg_v("favicon", py::none()))

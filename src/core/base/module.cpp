@@ -47,50 +47,44 @@ const char *const kPageStyleSheet = R"(<style>
 .mirk-scrollbar::-webkit-scrollbar-thumb { background: rgba(0,0,0,0.2); border-radius: 4px; }
 </style>)";
 
-py::list members(std::initializer_list<std::pair<const char *, py::object>> items) {
-    py::list l;
-    for (const auto &it : items) l.append(py::make_tuple(py::str(it.first), it.second));
-    return l;
-}
-
 void start_up(py::module_ m) {
-    // 1-4: the four imported names
+    // the module names asyncio, Enum, uuid and ui
     py::object asyncio = py::module_::import("asyncio");
     m.attr("asyncio") = asyncio;
     py::object Enum = py::module_::import("enum").attr("Enum");
     m.attr("Enum") = Enum;
-    reg_set("Enum", Enum);
+    module_state().Enum.set(Enum);
     m.attr("uuid") = py::module_::import("uuid");
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    reg_set("ui", ui);
-    // 5: the page style sheet, shared by every page
+    module_state().ui.set(ui);
+    // the page style sheet, shared by every page
     ui.attr("add_head_html")(kPageStyleSheet, py::arg("shared") = true);
     init_coroutine_type();
     register_slot_entry();
-    // 6: the class statements, in order
-    make_enum("TMouseButton", members({{"mbLeft", py::int_(0)},
-                                       {"mbMiddle", py::int_(1)},
-                                       {"mbRight", py::int_(2)}}));
-    make_enum("TShiftState", members({{"ssShift", py::str("Shift")},
-                                      {"ssAlt", py::str("Alt")},
-                                      {"ssCtrl", py::str("Control")},
-                                      {"ssMeta", py::str("Meta")}}));
+    // the enumerations and classes, in the order of the module namespace
+    make_enum("TMouseButton", {{"mbLeft", 0},
+                               {"mbMiddle", 1},
+                               {"mbRight", 2}}, objects().TMouseButton);
+    make_enum("TShiftState", {{"ssShift", "Shift"},
+                              {"ssAlt", "Alt"},
+                              {"ssCtrl", "Control"},
+                              {"ssMeta", "Meta"}}, objects().TShiftState);
     define_TMouseEventArgs();
     define_TKeyEventArgs();
-    make_enum("TImageDisplayStyle", members({{"Normal", py::str("")},
-                                             {"FadeIn", py::str("fade-in")},
-                                             {"ZoomIn", py::str("zoom-in")},
-                                             {"SlideUp", py::str("slide-up")},
-                                             {"Bounce", py::str("bounce-in")}}));
+    make_enum("TImageDisplayStyle", {{"Normal", ""},
+                                     {"FadeIn", "fade-in"},
+                                     {"ZoomIn", "zoom-in"},
+                                     {"SlideUp", "slide-up"},
+                                     {"Bounce", "bounce-in"}}, objects().TImageDisplayStyle);
     define_TComponent();
     define_TForm();
     define_TLabel();
     define_TEdit();
     define_TMemo();
-    make_enum("TButtonShape", members({{"Rectangle", py::str("Rectangle")},
-                                       {"RoundRect", py::str("RoundRect")},
-                                       {"Circle", py::str("Circle")}}));
+    make_enum("TButtonShape", {{"Rectangle", "Rectangle"},
+                               {"RoundRect", "RoundRect"},
+                               {"Circle", "Circle"}}, objects().TButtonShape);
     define_TButton();
     define_TRadioButton();
     define_TComboBox();
@@ -115,7 +109,7 @@ void start_up(py::module_ m) {
     define_TPageControl();
 }
 
-PyModuleDef module_def = module_definition("Lumvanemirk");
+PyModuleDef module_def = module_definition<Objects>("Lumvanemirk");
 
 }  // namespace
 }  // namespace lv::core

@@ -65,7 +65,7 @@ void define_TStrings() {
         .def("Clear", &strings_clear)
         .def("_update_behavior", &strings_update)
         .prop_ro("Strings", &strings_get_strings)
-        .build();
+        .build(objects().TStrings);
 }
 
 }  // namespace lv::core

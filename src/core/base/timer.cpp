@@ -79,7 +79,7 @@ void define_TTimer() {
         .def("stop", &timer_stop)
         .prop("Enabled", &timer_get_enabled, &timer_set_enabled)
         .prop("Interval", &timer_get_interval, &timer_set_interval)
-        .build();
+        .build(objects().TTimer);
 }
 
 }  // namespace lv::core

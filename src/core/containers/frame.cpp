@@ -24,7 +24,7 @@ void frame_apply_visual_style(py::object self) {
 }  // namespace
 
 void define_TFrame() {
-    ClassBuilder("TFrame", bases_of({"TComponent"}))
+    ClassBuilder("TFrame", bases_of({objects().TComponent}))
         .init(&frame_init, py::arg_v("parent", py::none()))
         .def("onCreate", &frame_on_create)
         .def("_apply_visual_style", &frame_apply_visual_style)

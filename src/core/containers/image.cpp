@@ -18,7 +18,7 @@ const char *const kPauseScript = "await new Promise(resolve => setTimeout(resolv
 // The animation classes: the non-empty values of TImageDisplayStyle, in order, joined by blanks.
 std::string all_styles() {
     std::string out;
-    py::object members = reg("TImageDisplayStyle");
+    py::object members = objects().TImageDisplayStyle.get();
     for (py::handle m : members) {
         std::string v = text(m.attr("value"));
         if (v.empty()) continue;
@@ -55,7 +55,7 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
     self.attr("onClick") = none;
     self.attr("Align") = none;
     self.attr("Stretch") = false;
-    self.attr("DisplayStyle") = reg("TImageDisplayStyle").attr("Normal");
+    self.attr("DisplayStyle") = objects().TImageDisplayStyle.get().attr("Normal");
     self.attr(kLoadReport) = none;
     in_container(self, [&] {
         py::object wrapper = ui().attr("element")("div");
@@ -72,7 +72,7 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
             img.attr("style")(kImageStyle);
             self.attr("img_obj") = img;
             img.attr("on")("load", self.attr("_handle_load_finish"));
-            img.attr("on")("error", partial(reg("_image_error"), self));
+            img.attr("on")("error", partial(objects()._image_error.get(), self));
             py::object layer = ui().attr("element")("div");
             layer.attr("style")(kLayerStyle);
             self.attr("child_layer") = layer;
@@ -149,7 +149,7 @@ Step load_finish_step(py::handle state, int stage, py::handle) {
     if (stage == 0) {
         self.attr(kLoadReport) = py::str("load");
         self.attr("_set_loading")(false);
-        py::object normal = reg("TImageDisplayStyle").attr("Normal");
+        py::object normal = objects().TImageDisplayStyle.get().attr("Normal");
         if (!eq(self.attr("DisplayStyle"), normal)) {
             py::object img = self.attr("img_obj");
             remove_animation(img);
@@ -172,7 +172,7 @@ void img_internal_click_handler(py::object self, py::object e) {
     py::object handler = self.attr("onClick");
     if (!truthy(handler)) return;
     try {
-        py::object args = reg("TMouseEventArgs")(e);
+        py::object args = objects().TMouseEventArgs.get()(e);
         handler(self, args);
     } catch (py::error_already_set &err) {
         if (!err.matches(PyExc_NameError) && !err.matches(PyExc_TypeError)) throw;
@@ -227,19 +227,7 @@ void img_apply_visual_style(py::object self) {
     }
 }
 
-
 py::object img_parse_size(py::object, py::object value) { return strict_parse_size(value); }
-
-py::object img_get_width(py::object self) { return self.attr("_width"); }
-void img_set_width(py::object self, py::object v) {
-    self.attr("_width") = v;
-    apply_style(self);
-}
-py::object img_get_height(py::object self) { return self.attr("_height"); }
-void img_set_height(py::object self, py::object v) {
-    self.attr("_height") = v;
-    apply_style(self);
-}
 
 py::object img_get_container(py::object self) {
     py::object layer = get_attr(self, "child_layer", py::handle());
@@ -257,8 +245,8 @@ void img_add_child_style(py::object, py::object child) {
 }  // namespace
 
 void define_TImage() {
-    reg_set("_image_error", function("_on_image_error", &image_error, py::arg("image")));
-    ClassBuilder("TImage", bases_of({"TComponent"}))
+    objects()._image_error.set(function("_on_image_error", &image_error, py::arg("image")));
+    ClassBuilder("TImage", bases_of({objects().TComponent}))
         .init(&img_init, py::arg_v("parent", py::none()), py::arg_v("src", ""),
               py::arg_v("width", py::none()), py::arg_v("height", py::none()))
         .def("_get_container", &img_get_container)
@@ -271,8 +259,8 @@ void define_TImage() {
         .def("_apply_visual_style", &img_apply_visual_style)
         .def("_apply_align", &img_apply_align)
         .def("_parse_size", &img_parse_size, py::arg("value"))
-        .prop("Width", &img_get_width, &img_set_width)
-        .prop("Height", &img_get_height, &img_set_height)
+        .field("Width", "_width", restyle())
+        .field("Height", "_height", restyle())
         .build();
 }
 

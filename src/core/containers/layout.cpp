@@ -16,8 +16,8 @@ std::string padding_style(py::handle self) {
 
 // The display a shown layout keeps ("flex" for rows and columns, "grid" for the grid).
 const char *own_display(py::handle self) {
-    if (is_instance(self, reg("TGridLayout"))) return "grid";
-    if (is_instance(self, reg("THLayout")) || is_instance(self, reg("TVLayout"))) return "flex";
+    if (is_instance(self, objects().TGridLayout.get())) return "grid";
+    if (is_instance(self, objects().THLayout.get()) || is_instance(self, objects().TVLayout.get())) return "flex";
     return nullptr;
 }
 
@@ -39,21 +39,6 @@ void layout_base_init(py::object self, py::object parent) {
     component_init(self, parent);
     layout_base_fields(self);
 }
-
-#define LV_LAYOUT_PROP(NAME, ATTR)                                                            \
-    py::object lb_get_##NAME(py::object self) { return self.attr(ATTR); }                     \
-    void lb_set_##NAME(py::object self, py::object v) {                                       \
-        self.attr(ATTR) = v;                                                                   \
-        self.attr("_apply_style")();                                                           \
-    }
-LV_LAYOUT_PROP(Width, "_width")
-LV_LAYOUT_PROP(Height, "_height")
-LV_LAYOUT_PROP(Color, "_color")
-LV_LAYOUT_PROP(Gap_Top, "_gap_top")
-LV_LAYOUT_PROP(Gap_Bottom, "_gap_bottom")
-LV_LAYOUT_PROP(Gap_Left, "_gap_left")
-LV_LAYOUT_PROP(Gap_Right, "_gap_right")
-#undef LV_LAYOUT_PROP
 
 py::object lb_get_padding_style(py::object self) { return py::str(padding_style(self)); }
 py::object lb_parse_size(py::object, py::object value) { return strict_parse_size(value); }
@@ -258,40 +243,40 @@ void grid_add_child_style(py::object, py::object child) {
 // Class statements
 
 void define_TMIRKLayoutBase() {
-    ClassBuilder("TMIRKLayoutBase", bases_of({"TComponent"}))
+    ClassBuilder("TMIRKLayoutBase", bases_of({objects().TComponent}))
         .init(&layout_base_init, py::arg_v("parent", py::none()))
-        .prop("Width", &lb_get_Width, &lb_set_Width)
-        .prop("Height", &lb_get_Height, &lb_set_Height)
-        .prop("Color", &lb_get_Color, &lb_set_Color)
-        .prop("Gap_Top", &lb_get_Gap_Top, &lb_set_Gap_Top)
-        .prop("Gap_Bottom", &lb_get_Gap_Bottom, &lb_set_Gap_Bottom)
-        .prop("Gap_Left", &lb_get_Gap_Left, &lb_set_Gap_Left)
-        .prop("Gap_Right", &lb_get_Gap_Right, &lb_set_Gap_Right)
+        .field("Width", "_width", Then::call("_apply_style"))
+        .field("Height", "_height", Then::call("_apply_style"))
+        .field("Color", "_color", Then::call("_apply_style"))
+        .field("Gap_Top", "_gap_top", Then::call("_apply_style"))
+        .field("Gap_Bottom", "_gap_bottom", Then::call("_apply_style"))
+        .field("Gap_Left", "_gap_left", Then::call("_apply_style"))
+        .field("Gap_Right", "_gap_right", Then::call("_apply_style"))
         .def("_get_padding_style", &lb_get_padding_style)
         .def("_parse_size", &lb_parse_size, py::arg("value"))
         .def("_apply_style", &lb_apply_style)
         .def("_apply_visual_style", &lb_apply_visual_style)
-        .build();
+        .build(objects().TMIRKLayoutBase);
 }
 
 void define_THLayout() {
-    ClassBuilder("THLayout", bases_of({"TMIRKLayoutBase"}))
+    ClassBuilder("THLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&hlayout_init, py::arg_v("parent", py::none()))
         .def("_apply_style", &hlayout_apply_style)
         .def("add_child_style", &hlayout_add_child_style, py::arg("child"))
-        .build();
+        .build(objects().THLayout);
 }
 
 void define_TVLayout() {
-    ClassBuilder("TVLayout", bases_of({"TMIRKLayoutBase"}))
+    ClassBuilder("TVLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&vlayout_init, py::arg_v("parent", py::none()))
         .def("_apply_style", &vlayout_apply_style)
         .def("add_child_style", &vlayout_add_child_style, py::arg("child"))
-        .build();
+        .build(objects().TVLayout);
 }
 
 void define_TGridLayout() {
-    ClassBuilder("TGridLayout", bases_of({"TMIRKLayoutBase"}))
+    ClassBuilder("TGridLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&grid_init, py::arg_v("parent", py::none()))
         .prop("Cols", &grid_get_cols, &grid_set_cols, "v")
         .prop("Rows", &grid_get_rows, &grid_set_rows, "v")
@@ -299,7 +284,7 @@ void define_TGridLayout() {
         .def("_rebuild_cells", &grid_rebuild_cells)
         .def("Grid", &grid_grid, py::arg("row"), py::arg("col"))
         .def("add_child_style", &grid_add_child_style, py::arg("child"))
-        .build();
+        .build(objects().TGridLayout);
 }
 
 }  // namespace lv::core

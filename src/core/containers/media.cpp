@@ -156,11 +156,6 @@ py::object mp_extract_youtube_id(py::object, py::object url) {
     return py::none();
 }
 
-py::object mp_get_autoplay(py::object self) { return self.attr("_autoplay"); }
-void mp_set_autoplay(py::object self, py::object v) { self.attr("_autoplay") = v; }
-py::object mp_get_muted(py::object self) { return self.attr("_muted"); }
-void mp_set_muted(py::object self, py::object v) { self.attr("_muted") = v; }
-
 py::object mp_get_visible(py::object self) { return self.attr("_visible"); }
 void mp_set_visible(py::object self, py::object v) {
     self.attr("_visible") = v;
@@ -181,14 +176,14 @@ void mp_set_volume(py::object self, py::object value) {
 }  // namespace
 
 void define_TMediaPlayer() {
-    ClassBuilder("TMediaPlayer", bases_of({"TComponent"}))
+    ClassBuilder("TMediaPlayer", bases_of({objects().TComponent}))
         .init(&mp_init, py::arg_v("parent", py::none()))
         .def("LoadMedia", &mp_load_media, py::arg("url"))
         .def("Play", &mp_play)
         .def("Pause", &mp_pause)
         .def("_extract_youtube_id", &mp_extract_youtube_id, py::arg("url"))
-        .prop("Autoplay", &mp_get_autoplay, &mp_set_autoplay, "v")
-        .prop("Muted", &mp_get_muted, &mp_set_muted, "v")
+        .field("Autoplay", "_autoplay", Then::nothing(), "v")
+        .field("Muted", "_muted", Then::nothing(), "v")
         .prop("Visible", &mp_get_visible, &mp_set_visible, "v")
         .prop("Volume", &mp_get_volume, &mp_set_volume)
         .build();

@@ -9,7 +9,7 @@ py::object none_obj() { return py::none(); }
 
 // The sheets of a page control: its TTabSheet children, in creation order.
 py::list sheets_of(py::handle owner) {
-    py::object sheet_cls = reg("TTabSheet");
+    py::object sheet_cls = objects().TTabSheet.get();
     py::list out;
     py::list children = owner.attr("children");
     for (py::handle child : children) {
@@ -58,7 +58,7 @@ void pc_init(py::object self, py::object parent) {
     self.attr("onChange") = none;
     self.attr("_focus_color") = "primary";
     component_init(self, parent);
-    self.attr("Tabs") = reg("TPageControl.TabsProxy")(self);
+    self.attr("Tabs") = objects().TPageControl_TabsProxy.get()(self);
     // The name of the page last accepted (chosen in the browser while enabled, or selected
     // through ActivePageIndex): a refused tab change returns the tab row and the panel area
     // to it. The two elements are bound to each other, so neither of them still holds the
@@ -84,7 +84,7 @@ void pc_init(py::object self, py::object parent) {
 }
 
 py::object pc_new_tab_sheet(py::object self, py::object caption) {
-    py::object sheet_cls = reg("TTabSheet");
+    py::object sheet_cls = objects().TTabSheet.get();
     py::object panels = self.attr("panels_ui");
     py::object sheet;
     if (truthy(panels)) {
@@ -169,7 +169,7 @@ void pc_set_enabled(py::object self, py::object v) {
     self.attr("_enabled") = v;
     apply_style(self);
     self.attr("_update_tabs")();
-    py::object comp = reg("TComponent");
+    py::object comp = objects().TComponent.get();
     for (py::handle sheet : sheets_of(self)) {
         apply_style(sheet);
         py::list children = sheet.attr("children");
@@ -343,9 +343,8 @@ void ts_set_caption(py::object self, py::object value) {
     if (index >= 0) parent.attr("ActivePageIndex") = index;
 }
 
-py::object ts_get_visible(py::object self) { return self.attr("_visible"); }
-void ts_set_visible(py::object self, py::object value) {
-    self.attr("_visible") = value;
+// A sheet shown or hidden: the page control redraws its tabs.
+void update_parent_tabs(py::handle self) {
     py::object parent = self.attr("parent");
     if (truthy(parent)) parent.attr("_update_tabs")();
 }
@@ -353,15 +352,15 @@ void ts_set_visible(py::object self, py::object value) {
 }  // namespace
 
 void define_TTabSheet() {
-    ClassBuilder("TTabSheet", bases_of({"TComponent"}))
+    ClassBuilder("TTabSheet", bases_of({objects().TComponent}))
         .init(&ts_init, py::arg_v("parent", py::none()), py::arg_v("caption", "TabSheet"))
         .def("SetIcon", &ts_set_icon, py::arg("icon_url"), py::arg_v("icon_size", 24))
         .def("SetFont", &ts_set_font, py::arg_v("name", py::none()), py::arg_v("size", py::none()),
              py::arg_v("color", py::none()))
         .def("_get_container", &ts_get_container)
         .prop("Caption", &ts_get_caption, &ts_set_caption)
-        .prop("Visible", &ts_get_visible, &ts_set_visible)
-        .build();
+        .field("Visible", "_visible", Then::run(&update_parent_tabs))
+        .build(objects().TTabSheet);
 }
 
 void define_TPageControl() {
@@ -371,8 +370,8 @@ void define_TPageControl() {
                            .def("Sheet", &tabs_sheet, py::arg("index"))
                            .def("__getitem__", &tabs_getitem, py::arg("index"))
                            .def("__iter__", &tabs_iter)
-                           .build_nested();
-    ClassBuilder("TPageControl", bases_of({"TComponent"}))
+                           .build_nested(objects().TPageControl_TabsProxy);
+    ClassBuilder("TPageControl", bases_of({objects().TComponent}))
         .attr("TabsProxy", proxy)
         .init(&pc_init, py::arg_v("parent", py::none()))
         .def("NewTabSheet", &pc_new_tab_sheet, py::arg_v("caption", "New Page"))

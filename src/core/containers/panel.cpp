@@ -68,11 +68,11 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
     // The route of a move to handle_sync_all: one listener for the panel's whole life; it passes
     // a move on only while DragDrop is on.
     py::object el = self.attr("panel_ui");
-    el.attr("on")("dragend", partial(reg("_panel_drag_end"), self), py::none(),
+    el.attr("on")("dragend", partial(objects()._panel_drag_end.get(), self), py::none(),
                   py::arg("js_handler") = drag_end_js(el.attr("id").cast<long long>()));
     // A resize by the user ends in a mouse release as well: while Sizeable is on, it is followed by
     // the size query even when DragDrop never registered one.
-    el.attr("on")("mouseup", partial(reg("_panel_resize_release"), self));
+    el.attr("on")("mouseup", partial(objects()._panel_resize_release.get(), self));
     apply_style(self);
 }
 
@@ -111,29 +111,6 @@ void panel_apply_visual_style(py::object self) {
         el.attr("style")(join_css(s));
     }
 }
-
-py::object panel_get_visible(py::object self) { return self.attr("_visible"); }
-void panel_set_visible(py::object self, py::object v) {
-    self.attr("_visible") = v;
-    apply_style(self);
-}
-
-py::object panel_get_sizeable(py::object self) { return self.attr("_sizeable"); }
-void panel_set_sizeable(py::object self, py::object v) {
-    self.attr("_sizeable") = v;
-    apply_style(self);
-}
-
-#define LV_PANEL_PROP(NAME, ATTR)                                                             \
-    py::object panel_get_##NAME(py::object self) { return self.attr(ATTR); }                  \
-    void panel_set_##NAME(py::object self, py::object v) {                                    \
-        self.attr(ATTR) = v;                                                                   \
-        apply_style(self);                                                                     \
-    }
-LV_PANEL_PROP(Opacity, "_opacity")
-LV_PANEL_PROP(ZOrder, "_z_order")
-LV_PANEL_PROP(BorderRadius, "_border_radius")
-#undef LV_PANEL_PROP
 
 py::object panel_get_drag_drop(py::object self) { return self.attr("_drag_drop"); }
 void panel_set_drag_drop(py::object self, py::object value) {
@@ -223,19 +200,18 @@ py::object panel_resize_release(py::object panel, py::object e) {
 }  // namespace
 
 void define_TPanel() {
-    reg_set("_panel_drag_end",
-            function("_panel_drag_end", &panel_drag_end, py::arg("panel"), py::arg("e")));
-    reg_set("_panel_resize_release", function("_panel_resize_release", &panel_resize_release,
+    objects()._panel_drag_end.set(function("_panel_drag_end", &panel_drag_end, py::arg("panel"), py::arg("e")));
+    objects()._panel_resize_release.set(function("_panel_resize_release", &panel_resize_release,
                                                 py::arg("panel"), py::arg("e")));
-    ClassBuilder("TPanel", bases_of({"TComponent"}))
+    ClassBuilder("TPanel", bases_of({objects().TComponent}))
         .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
               py::arg_v("height", 200))
-        .prop("Visible", &panel_get_visible, &panel_set_visible, "v")
-        .prop("Sizeable", &panel_get_sizeable, &panel_set_sizeable, "v")
+        .field("Visible", "_visible", restyle(), "v")
+        .field("Sizeable", "_sizeable", restyle(), "v")
         .prop("DragDrop", &panel_get_drag_drop, &panel_set_drag_drop)
-        .prop("Opacity", &panel_get_Opacity, &panel_set_Opacity)
-        .prop("ZOrder", &panel_get_ZOrder, &panel_set_ZOrder)
-        .prop("BorderRadius", &panel_get_BorderRadius, &panel_set_BorderRadius)
+        .field("Opacity", "_opacity", restyle())
+        .field("ZOrder", "_z_order", restyle())
+        .field("BorderRadius", "_border_radius", restyle())
         .def("handle_sync_all", &panel_handle_sync_all, py::arg("l"), py::arg("t"), py::arg("w"),
              py::arg("h"))
         .def("_handle_mouseup_sync", &panel_handle_mouseup_sync, py::arg("e"))

@@ -7,7 +7,7 @@ namespace {
 void button_init(py::object self, py::object parent, py::object caption, py::object on_click) {
     component_init(self, parent);
     self.attr(LV_NAME("_caption")) = caption;
-    self.attr(LV_NAME("_shape")) = reg(LV_NAME("TButtonShape")).attr(LV_NAME("Rectangle"));
+    self.attr(LV_NAME("_shape")) = objects().TButtonShape.get().attr(LV_NAME("Rectangle"));
     self.attr(LV_NAME("onClick")) = on_click;
     in_container(self, [&] {
         self.attr(LV_NAME("ui")) =
@@ -29,7 +29,7 @@ void button_click(py::object self, py::object /*e*/) {
 
 // The corner rule of a shape.
 const char *shape_rule(py::handle shape) {
-    py::object shapes = reg(LV_NAME("TButtonShape"));
+    py::object shapes = objects().TButtonShape.get();
     if (eq(shape, shapes.attr(LV_NAME("RoundRect")))) return "border-radius: 15px !important;";
     if (eq(shape, shapes.attr(LV_NAME("Circle")))) {
         return "border-radius: 50% !important; aspect-ratio: 1/1;";
@@ -46,13 +46,6 @@ void button_apply_visual_style(py::object self) {
     style_with_base(self, el, css);
 }
 
-py::object button_get_caption(py::object self) { return self.attr("_caption"); }
-void button_set_caption(py::object self, py::object v) {
-    self.attr("_caption") = v;
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) el.attr("text") = v;
-}
-
 // Leaving the Circle shape takes the circle's square aspect away with it; an aspect ratio the
 // application set on the element itself is left alone, here and by every later restyle.
 void drop_circle_aspect(py::handle self) {
@@ -67,7 +60,7 @@ void drop_circle_aspect(py::handle self) {
 py::object button_get_shape(py::object self) { return self.attr("_shape"); }
 // A member, or the value of one ("Circle"); anything else gives Rectangle, silently.
 void button_set_shape(py::object self, py::object v) {
-    py::object shapes = reg("TButtonShape");
+    py::object shapes = objects().TButtonShape.get();
     bool was_circle = eq(self.attr("_shape"), shapes.attr("Circle"));
     if (is_instance(v, shapes)) {
         self.attr("_shape") = v;
@@ -86,13 +79,13 @@ void button_set_shape(py::object self, py::object v) {
 }  // namespace
 
 void define_TButton() {
-    ClassBuilder("TButton", bases_of({"TComponent"}))
+    ClassBuilder("TButton", bases_of({objects().TComponent}))
         .init(&button_init, py::arg_v("parent", py::none()), py::arg_v("caption", py::str("Button")),
               py::arg_v("onClick", py::none()))
         .def("_apply_visual_style", &button_apply_visual_style)
         .def("_click", &button_click, py::arg_v("e", py::none()))
         .prop("Shape", &button_get_shape, &button_set_shape, "v")
-        .prop("Caption", &button_get_caption, &button_set_caption)
+        .field("Caption", "_caption", Then::run(&show_caption))
         .build();
 }
 

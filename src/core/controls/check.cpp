@@ -35,13 +35,6 @@ void checkbox_handle_click(py::object self, py::object /*e*/) {
 py::object checkbox_get_checked(py::object self) { return self.attr("ui").attr("value"); }
 void checkbox_set_checked(py::object self, py::object v) { self.attr("ui").attr("value") = v; }
 
-py::object checkbox_get_caption(py::object self) { return self.attr("_caption"); }
-void checkbox_set_caption(py::object self, py::object v) {
-    self.attr("_caption") = v;
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) el.attr("text") = v;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TRadioButton
 
@@ -100,7 +93,7 @@ void radio_handle_change(py::object self, py::object e) {
     py::object parent = self.attr("parent");
     if (eq(e.attr("value"), self.attr("_caption")) && truthy(parent)) {
         py::object group = get_attr(parent, "children", py::list());
-        py::object radio_cls = reg("TRadioButton");
+        py::object radio_cls = objects().TRadioButton.get();
         for (py::handle member : py::iter(group)) {
             if (member.is(self) || !is_instance(member, radio_cls)) continue;
             member.attr("Checked") = false;
@@ -115,9 +108,7 @@ void radio_handle_change(py::object self, py::object e) {
 void radio_apply_visual_style(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
-    std::string css = "font-family: " + text(self.attr("_font_name")) +
-                      "; font-size: " + text(parse_size(self, self.attr("_font_size"))) +
-                      "; color: " + text(self.attr("_font_color")) + "; white-space: normal; ";
+    std::string css = font_css(self) + "; white-space: normal; ";
     if (truthy(self.attr("_visible"))) css += "display: inline-flex; ";
     css += "align-items: center; ";
     style_with_base(self, el, css);
@@ -157,7 +148,7 @@ void radio_set_button_color(py::object self, py::object v) {
 }  // namespace
 
 void define_TRadioButton() {
-    ClassBuilder("TRadioButton", bases_of({"TComponent"}))
+    ClassBuilder("TRadioButton", bases_of({objects().TComponent}))
         .init(&radio_init, py::arg_v("parent", py::none()),
               py::arg_v("caption", py::str("RadioButton")))
         .def("_handle_change", &radio_handle_change, py::arg("e"))
@@ -165,17 +156,17 @@ void define_TRadioButton() {
         .prop("ButtonColor", &radio_get_button_color, &radio_set_button_color)
         .prop("Checked", &radio_get_checked, &radio_set_checked, "v")
         .prop("Caption", &radio_get_caption, &radio_set_caption)
-        .build();
+        .build(objects().TRadioButton);
 }
 
 void define_TCheckBox() {
-    ClassBuilder("TCheckBox", bases_of({"TComponent"}))
+    ClassBuilder("TCheckBox", bases_of({objects().TComponent}))
         .init(&checkbox_init, py::arg_v("parent", py::none()),
               py::arg_v("caption", py::str("CheckBox")))
         .def("_handle_change", &checkbox_handle_change, py::arg_v("e", py::none()))
         .def("_handle_click", &checkbox_handle_click, py::arg_v("e", py::none()))
         .prop("Checked", &checkbox_get_checked, &checkbox_set_checked, "v")
-        .prop("Caption", &checkbox_get_caption, &checkbox_set_caption)
+        .field("Caption", "_caption", Then::run(&show_caption))
         .build();
 }
 

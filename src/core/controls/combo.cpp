@@ -91,7 +91,7 @@ void grid_apply_visual_style(py::object self) {
 }  // namespace
 
 void define_TComboBox() {
-    ClassBuilder("TComboBox", bases_of({"TComponent"}))
+    ClassBuilder("TComboBox", bases_of({objects().TComponent}))
         .init(&combo_init, py::arg_v("parent", py::none()), py::arg_v("items", py::none()))
         .def("_apply_visual_style", &combo_apply_visual_style)
         .def("_on_change", &combo_on_change, py::arg("e"))
@@ -100,7 +100,7 @@ void define_TComboBox() {
 }
 
 void define_TStringGrid() {
-    ClassBuilder("TStringGrid", bases_of({"TComponent"}))
+    ClassBuilder("TStringGrid", bases_of({objects().TComponent}))
         .init(&grid_init, py::arg_v("parent", py::none()), py::arg_v("columns", py::none()))
         .def("set_data", &grid_set_data, py::arg("rows"))
         .def("_apply_visual_style", &grid_apply_visual_style)

@@ -92,19 +92,15 @@ template <const PickerKind &K>
 void apply_visual_style(py::object self) {
     py::object field = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(field)) return;
-    style_with_base(self, field,
-                    "font-family: " + text(self.attr("_font_name")) + "; font-size: " +
-                        text(parse_size(self, self.attr("_font_size"))) + "; color: " +
-                        text(self.attr("_font_color")) + "; ");
+    style_with_base(self, field, font_css(self) + "; ");
     py::object picker = get_attr(self, K.picker_attr, py::none());
     if (!picker.is_none()) set_inert(picker, !effectively_enabled(self));
 }
 
-py::object get_caption(py::object self) { return self.attr("_caption"); }
-void set_caption(py::object self, py::object v) {
-    self.attr("_caption") = v;
+// The field shows the caption as its label.
+void show_label(py::handle self) {
     py::object field = get_attr(self, "ui", py::none());
-    if (truthy(field)) field.attr("set_label")(v);
+    if (truthy(field)) field.attr("set_label")(self.attr("_caption"));
 }
 
 py::object get_value(py::object self) { return self.attr("ui").attr("value"); }
@@ -112,14 +108,14 @@ void set_value(py::object self, py::object v) { self.attr("ui").attr("value") = 
 
 template <const PickerKind &K, typename Init>
 void define_field(const char *name, Init init, const char *text_param, const char *value_prop) {
-    ClassBuilder(name, bases_of({"TComponent"}))
+    ClassBuilder(name, bases_of({objects().TComponent}))
         .init(init, py::arg_v("parent", py::none()), py::arg_v(text_param, py::str("")),
               py::arg_v("caption", py::str("")))
         .def("_open_picker", &open_picker)
         .def("_close_picker", &close_picker)
         .def("_handle_change", &handle_change, py::arg("e"))
         .def("_apply_visual_style", &apply_visual_style<K>)
-        .prop("Caption", &get_caption, &set_caption)
+        .field("Caption", "_caption", Then::run(&show_label))
         .prop(value_prop, &get_value, &set_value)
         .build();
 }

@@ -28,12 +28,12 @@ void items_delete(py::object self, py::object index) {
             owner.attr("_selected_index") = py::reinterpret_steal<py::object>(moved);
         }
     }
-    reg("TStrings").attr("Delete")(self, index);
+    objects().TStrings.get().attr("Delete")(self, index);
 }
 
 void items_clear(py::object self) {
     self.attr("_owner").attr("_selected_index") = -1;
-    reg("TStrings").attr("Clear")(self);
+    objects().TStrings.get().attr("Clear")(self);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -58,7 +58,7 @@ void listbox_init(py::object self, py::object parent) {
             self.attr("list_container") = list;
         });
     });
-    self.attr("Items") = reg("_ListBoxStrings")(self, self.attr("_refresh_items"));
+    self.attr("Items") = objects()._ListBoxStrings.get()(self, self.attr("_refresh_items"));
     self.attr("_bind_events")();
     apply_style(self);
     self.attr("_refresh_items")();
@@ -98,7 +98,7 @@ bool row_unchanged(py::handle entry, py::handle s, py::handle style) {
 
 // Builds one row with its label at the end of the list (the list is the current context).
 py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle style) {
-    py::object click = partial(reg("_listbox_row_click"), self, index);
+    py::object click = partial(objects()._listbox_row_click.get(), self, index);
     py::object row = ui().attr("item")(py::arg("on_click") = click);
     row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
     row.attr("style")(style);
@@ -129,8 +129,7 @@ void listbox_refresh_items(py::object self) {
         }
         h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;"
                                                 : "min-height: 2em;";
-        font = " font-family: " + text(self.attr("_font_name")) +
-               "; font-size: " + text(parse_size(self, self.attr("_font_size"))) + ";";
+        font = " " + font_css(self, false) + ";";
     }
     // the row styles, made once per rebuild: every row but the selected one has the same
     py::str plain_style("background-color: transparent; color: inherit; " + h + font);
@@ -218,11 +217,11 @@ void listbox_apply_visual_style(py::object self) {
 }
 
 void listbox_bind_events(py::object self) {
-    reg("TComponent").attr("_bind_events")(self);
+    objects().TComponent.get().attr("_bind_events")(self);
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;
-    el.attr("on")("mouseup", bound_listener(self, LV_NAME("_on_mouseup")));
-    el.attr("on")("mousedown", bound_listener(self, LV_NAME("_on_mousedown")));
+    el.attr("on")("mouseup", bound_listener(self, objects()._on_mouseup));
+    el.attr("on")("mousedown", bound_listener(self, objects()._on_mousedown));
 }
 
 py::object listbox_get_item_index(py::object self) {
@@ -241,38 +240,27 @@ void listbox_set_item_index(py::object self, py::object index) {
     self.attr("_refresh_items")();
 }
 
-#define LV_REBUILD_PROP(NAME, ATTR)                                                           \
-    py::object listbox_get_##NAME(py::object self) { return self.attr(ATTR); }                \
-    void listbox_set_##NAME(py::object self, py::object v) {                                  \
-        self.attr(ATTR) = v;                                                                   \
-        self.attr("_refresh_items")();                                                         \
-    }
-LV_REBUILD_PROP(ItemHeight, "_item_height")
-LV_REBUILD_PROP(SelectColor, "_select_color")
-LV_REBUILD_PROP(SelectTextColor, "_select_text_color")
-#undef LV_REBUILD_PROP
-
 py::object listbox_get_count(py::object self) { return py::int_(strings_count(self)); }
 
 }  // namespace
 
 void define_TListBox() {
-    reg_set("_listbox_row_click", function("_listbox_row_click", &row_click, py::arg("listbox"),
+    objects()._listbox_row_click.set(function("_listbox_row_click", &row_click, py::arg("listbox"),
                                            py::arg("index"), py::arg("e")));
-    ClassBuilder("_ListBoxStrings", bases_of({"TStrings"}))
+    ClassBuilder("_ListBoxStrings", bases_of({objects().TStrings}))
         .def("Delete", &items_delete, py::arg("index"))
         .def("Clear", &items_clear)
-        .build_nested();
-    ClassBuilder("TListBox", bases_of({"TComponent"}))
+        .build_nested(objects()._ListBoxStrings);
+    ClassBuilder("TListBox", bases_of({objects().TComponent}))
         .init(&listbox_init, py::arg_v("parent", py::none()))
         .def("_apply_visual_style", &listbox_apply_visual_style)
         .def("_refresh_items", &listbox_refresh_items)
         .def("_on_item_click", &listbox_on_item_click, py::arg("index"))
         .def("_bind_events", &listbox_bind_events)
         .prop("ItemIndex", &listbox_get_item_index, &listbox_set_item_index, "index")
-        .prop("ItemHeight", &listbox_get_ItemHeight, &listbox_set_ItemHeight)
-        .prop("SelectColor", &listbox_get_SelectColor, &listbox_set_SelectColor)
-        .prop("SelectTextColor", &listbox_get_SelectTextColor, &listbox_set_SelectTextColor)
+        .field("ItemHeight", "_item_height", Then::call("_refresh_items"))
+        .field("SelectColor", "_select_color", Then::call("_refresh_items"))
+        .field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"))
         .prop_ro("Count", &listbox_get_count)
         .build();
 }

@@ -108,17 +108,6 @@ void progress_update_ui(py::object self) {
     }
 }
 
-#define LV_PROGRESS_PROP(NAME, ATTR)                                                          \
-    py::object progress_get_##NAME(py::object self) { return self.attr(ATTR); }               \
-    void progress_set_##NAME(py::object self, py::object v) {                                 \
-        self.attr(ATTR) = v;                                                                   \
-        self.attr("_update_ui")();                                                             \
-    }
-LV_PROGRESS_PROP(Position, "_position")
-LV_PROGRESS_PROP(Min, "_min")
-LV_PROGRESS_PROP(Max, "_max")
-#undef LV_PROGRESS_PROP
-
 py::object progress_get_bar_color(py::object self) { return self.attr("_bar_color"); }
 void progress_set_bar_color(py::object self, py::object v) {
     self.attr("_bar_color") = v;
@@ -129,7 +118,7 @@ void progress_set_bar_color(py::object self, py::object v) {
 }  // namespace
 
 void define_TSlideBar() {
-    ClassBuilder("TSlideBar", bases_of({"TComponent"}))
+    ClassBuilder("TSlideBar", bases_of({objects().TComponent}))
         .init(&slide_init, py::arg_v("parent", py::none()))
         .def("_handle_change", &slide_handle_change, py::arg("e"))
         .prop("Position", &slide_get_position, &slide_set_position)
@@ -139,12 +128,12 @@ void define_TSlideBar() {
 }
 
 void define_TProgressBar() {
-    ClassBuilder("TProgressBar", bases_of({"TComponent"}))
+    ClassBuilder("TProgressBar", bases_of({objects().TComponent}))
         .init(&progress_init, py::arg_v("parent", py::none()))
         .def("_update_ui", &progress_update_ui)
-        .prop("Position", &progress_get_Position, &progress_set_Position)
-        .prop("Min", &progress_get_Min, &progress_set_Min)
-        .prop("Max", &progress_get_Max, &progress_set_Max)
+        .field("Position", "_position", Then::call("_update_ui"))
+        .field("Min", "_min", Then::call("_update_ui"))
+        .field("Max", "_max", Then::call("_update_ui"))
         .prop("BarColor", &progress_get_bar_color, &progress_set_bar_color)
         .build();
 }

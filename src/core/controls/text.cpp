@@ -29,13 +29,6 @@ void label_handle_click(py::object self, py::object /*e*/) {
 
 void label_apply_visual_style(py::object self) { base_apply_visual_style(self); }
 
-py::object label_get_caption(py::object self) { return self.attr(LV_NAME("_caption")); }
-void label_set_caption(py::object self, py::object v) {
-    self.attr(LV_NAME("_caption")) = v;
-    py::object el = get_attr(self, LV_NAME("ui"), py::none());
-    if (truthy(el)) el.attr(LV_NAME("text")) = v;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TEdit
 
@@ -86,7 +79,7 @@ void memo_init(py::object self, py::object parent) {
             ui().attr("textarea")(py::arg("on_change") = self.attr("_handle_change"));
         self.attr("ui") = el.attr("classes")("w-full h-full");
     });
-    self.attr("Lines") = reg("TStrings")(self, self.attr("_refresh_from_lines"));
+    self.attr("Lines") = objects().TStrings.get()(self, self.attr("_refresh_from_lines"));
     apply_style(self);
 }
 
@@ -135,17 +128,17 @@ void memo_set_text(py::object self, py::object v) {
 }  // namespace
 
 void define_TLabel() {
-    ClassBuilder("TLabel", bases_of({"TComponent"}))
+    ClassBuilder("TLabel", bases_of({objects().TComponent}))
         .init(&label_init, py::arg_v("parent", py::none()), py::arg_v("caption", py::str("")),
               py::arg_v("onClick", py::none()))
         .def("_handle_click", &label_handle_click, py::arg_v("e", py::none()))
         .def("_apply_visual_style", &label_apply_visual_style)
-        .prop("Caption", &label_get_caption, &label_set_caption)
+        .field("Caption", "_caption", Then::run(&show_caption))
         .build();
 }
 
 void define_TEdit() {
-    ClassBuilder("TEdit", bases_of({"TComponent"}))
+    ClassBuilder("TEdit", bases_of({objects().TComponent}))
         .init(&edit_init, py::arg_v("parent", py::none()), py::arg_v("text", py::str("")))
         .def("_apply_visual_style", &edit_apply_visual_style)
         .prop("text", &edit_get_text, &edit_set_text)
@@ -154,7 +147,7 @@ void define_TEdit() {
 }
 
 void define_TMemo() {
-    ClassBuilder("TMemo", bases_of({"TComponent"}))
+    ClassBuilder("TMemo", bases_of({objects().TComponent}))
         .init(&memo_init, py::arg_v("parent", py::none()))
         .def("_apply_visual_style", &memo_apply_visual_style)
         .def("_handle_change", &memo_handle_change, py::arg("e"))

@@ -1,0 +1,130 @@
+// Python semantics through the interpreter: truth, str(), comparisons, attribute lookups that
+// only swallow AttributeError, interned names, and C++ exceptions as Python errors.
+#include "lumvane/py.hpp"
+
+#include <pybind11/detail/exception_translation.h>
+
+namespace lv {
+
+bool truthy(py::handle o) {
+    int r = PyObject_IsTrue(o.ptr());
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+py::str to_str(py::handle o) {
+    PyObject *s = PyObject_Str(o.ptr());
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
+std::string text(py::handle o) {
+    py::str s = to_str(o);
+    Py_ssize_t n = 0;
+    const char *c = PyUnicode_AsUTF8AndSize(s.ptr(), &n);
+    if (!c) throw py::error_already_set();
+    return std::string(c, static_cast<size_t>(n));
+}
+
+bool eq(py::handle a, py::handle b) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+bool compare(py::handle a, py::handle b, int op) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+// getattr without raising: 1 and the value, 0 when the lookup raised AttributeError (which the
+// interpreter then never even creates for ordinary instances), -1 on any other error.
+static int lookup_attr(py::handle o, py::handle name, PyObject **value) {
+#if PY_VERSION_HEX >= 0x030D0000
+    return PyObject_GetOptionalAttr(o.ptr(), name.ptr(), value);
+#else
+    return _PyObject_LookupAttr(o.ptr(), name.ptr(), value);
+#endif
+}
+
+bool has_attr(py::handle o, py::handle name) {
+    PyObject *v = nullptr;
+    int r = lookup_attr(o, name, &v);
+    if (r < 0) throw py::error_already_set();
+    Py_XDECREF(v);
+    return r > 0;
+}
+
+py::object get_attr(py::handle o, py::handle name, py::handle dflt) {
+    PyObject *v = nullptr;
+    int r = lookup_attr(o, name, &v);
+    if (r < 0) throw py::error_already_set();
+    if (r > 0) return py::reinterpret_steal<py::object>(v);
+    return py::reinterpret_borrow<py::object>(dflt);
+}
+
+static py::str name_object(const char *name) {
+    PyObject *n = PyUnicode_FromString(name);
+    if (!n) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(n);
+}
+
+bool has_attr(py::handle o, const char *name) { return has_attr(o, name_object(name)); }
+
+py::object get_attr(py::handle o, const char *name, py::handle dflt) {
+    return get_attr(o, name_object(name), dflt);
+}
+
+PyObject *intern_name(const char *name) {
+    PyObject *n = PyUnicode_InternFromString(name);
+    if (!n) throw py::error_already_set();
+    return n;
+}
+
+bool is_instance(py::handle o, py::handle cls) {
+    int r = PyObject_IsInstance(o.ptr(), cls.ptr());
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+void print(py::args args) {
+    py::module_::import("builtins").attr("print")(*args);
+}
+
+void call_with_sender(py::handle handler, py::handle sender) {
+    try {
+        handler(sender);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        handler();
+    }
+}
+
+
+py::error_already_set current_error() {
+    try {
+        throw;
+    } catch (py::error_already_set &e) {
+        return e;
+    } catch (...) {
+        py::detail::try_translate_exceptions();
+    }
+    return py::error_already_set();
+}
+
+bool index_in_range(py::handle index, py::handle count) {
+    return compare(index, py::int_(0), Py_GE) && compare(index, count, Py_LT);
+}
+
+bool index_in_range(py::handle index, size_t count) {
+    return index_in_range(index, py::int_(count));
+}
+
+py::object py_div(py::handle a, py::handle b) {
+    PyObject *r = PyNumber_TrueDivide(a.ptr(), b.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+}  // namespace lv
