@@ -3,9 +3,7 @@
 #include "lumvane/py.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <cstddef>
 
 namespace lv {
 
@@ -151,31 +149,77 @@ void add_argument_errors(py::handle fn, const char *name, bool is_method, std::s
 
 namespace {
 
-PyObject *init_forward(PyObject *impl, PyObject *args, PyObject *kwargs) {
-    return PyObject_Call(impl, args, kwargs);
+// An __init__ method: a callable that calls its implementation and binds the instance like a
+// method of a class. It carries the names and the inspect.Signature of the class's own __init__,
+// and is what inspect, type checkers and stubtest take for a method descriptor.
+struct InitObject {
+    PyObject_HEAD
+    PyObject *impl;
+    PyObject *dict;
+};
+
+PyTypeObject InitType;
+
+int init_traverse(PyObject *self, visitproc visit, void *arg) {
+    auto *o = reinterpret_cast<InitObject *>(self);
+    Py_VISIT(o->impl);
+    Py_VISIT(o->dict);
+    return 0;
 }
 
-// A built-in function named __init__ that calls `impl`, with `doc` as its text signature.
-py::object forwarding_init(py::object impl, const std::string &doc) {
-    // The method definition lives as long as the class that holds the function: forever, since
-    // classes of an extension module are never unloaded.
-    auto *def = new PyMethodDef{};
-    def->ml_name = "__init__";
-    def->ml_meth = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(init_forward));
-    def->ml_flags = METH_VARARGS | METH_KEYWORDS;
-    char *d = static_cast<char *>(std::malloc(doc.size() + 1));
-    if (!d) throw std::bad_alloc();
-    std::memcpy(d, doc.c_str(), doc.size() + 1);
-    def->ml_doc = d;
-    py::object modname = this_module().attr("__name__");
-    PyObject *fn = PyCFunction_NewEx(def, impl.ptr(), modname.ptr());
-    if (!fn) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(fn);
+int init_clear(PyObject *self) {
+    auto *o = reinterpret_cast<InitObject *>(self);
+    Py_CLEAR(o->impl);
+    Py_CLEAR(o->dict);
+    return 0;
 }
 
-// A functools.partial of `impl` carrying the signature `params` and the names of an __init__.
-py::object signed_init(const std::string &owner, py::object impl,
-                       const std::vector<InitParam> &params) {
+void init_dealloc(PyObject *self) {
+    PyObject_GC_UnTrack(self);
+    init_clear(self);
+    Py_TYPE(self)->tp_free(self);
+}
+
+PyObject *init_call(PyObject *self, PyObject *args, PyObject *kwargs) {
+    return PyObject_Call(reinterpret_cast<InitObject *>(self)->impl, args, kwargs);
+}
+
+// Looked up on the class: the method itself; on an instance: the method bound to it.
+PyObject *init_get(PyObject *self, PyObject *obj, PyObject *) {
+    if (!obj || obj == Py_None) {
+        Py_INCREF(self);
+        return self;
+    }
+    return PyMethod_New(self, obj);
+}
+
+PyTypeObject make_init_type() {
+    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
+    t.tp_name = "lumvane.init_method";
+    t.tp_basicsize = sizeof(InitObject);
+    t.tp_dealloc = init_dealloc;
+    t.tp_call = init_call;
+    t.tp_descr_get = init_get;
+    t.tp_dictoffset = offsetof(InitObject, dict);
+    t.tp_getattro = PyObject_GenericGetAttr;
+    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_METHOD_DESCRIPTOR;
+    t.tp_traverse = init_traverse;
+    t.tp_clear = init_clear;
+    return t;
+}
+
+PyTypeObject &init_type() {
+    if (!(InitType.tp_flags & Py_TPFLAGS_READY)) {
+        InitType = make_init_type();
+        if (PyType_Ready(&InitType) < 0) throw py::error_already_set();
+    }
+    return InitType;
+}
+
+}  // namespace
+
+py::object make_init(const std::string &owner, py::object impl,
+                     const std::vector<InitParam> &params, const std::string *text_signature) {
     py::module_ inspect = py::module_::import("inspect");
     py::object Parameter = inspect.attr("Parameter");
     py::object kind = Parameter.attr("POSITIONAL_OR_KEYWORD");
@@ -185,23 +229,23 @@ py::object signed_init(const std::string &owner, py::object impl,
         ps.append(p.dflt ? Parameter(p.name, kind, py::arg("default") = p.dflt)
                          : Parameter(p.name, kind));
     }
-    py::object fn = partial(impl);
-    fn.attr("__signature__") = inspect.attr("Signature")(ps);
+    py::object signature = inspect.attr("Signature")(ps);
+
+    PyTypeObject &type = init_type();
+    auto *o = PyObject_GC_New(InitObject, &type);
+    if (!o) throw py::error_already_set();
+    o->impl = impl.release().ptr();
+    o->dict = nullptr;
+    PyObject_GC_Track(reinterpret_cast<PyObject *>(o));
+    py::object fn = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject *>(o));
+    fn.attr("__signature__") = signature;
+    fn.attr("__text_signature__") =
+        text_signature ? py::object(py::str(*text_signature)) : py::object(py::none());
     fn.attr("__name__") = "__init__";
     fn.attr("__qualname__") = py::str(owner + ".__init__");
     fn.attr("__module__") = this_module().attr("__name__");
+    fn.attr("__doc__") = py::none();
     return fn;
-}
-
-}  // namespace
-
-py::object make_init(const std::string &owner, py::object impl,
-                     const std::vector<InitParam> &params, const std::string *text_signature) {
-    py::object fn = text_signature ? forwarding_init(std::move(impl), *text_signature)
-                                   : signed_init(owner, std::move(impl), params);
-    PyObject *meth = PyInstanceMethod_New(fn.ptr());
-    if (!meth) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(meth);
 }
 
 }  // namespace detail

@@ -142,8 +142,10 @@ void style_with_base(py::handle self, py::handle el, const std::string &own,
                      const char *remove = nullptr);
 
 // The font of a component as CSS: "font-family: <FontName>; font-size: <FontSize as a size>",
-// then "; color: <FontColor>" with `color`; each value as its str().
-std::string font_css(py::handle self, bool color = true);
+// then "; color: <FontColor>" with `color`; each value written by `write` (str() by default;
+// the base style writes them as format() does, which differs for a value with a __format__ of
+// its own).
+std::string font_css(py::handle self, bool color = true, std::string (*write)(py::handle) = text);
 
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);

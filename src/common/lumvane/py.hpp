@@ -291,12 +291,10 @@ inline void init_param(std::vector<InitParam> &v, const py::arg_v &a) {
 inline void init_param(std::vector<InitParam> &v, const py::arg &a) { v.push_back({a.name, {}}); }
 template <typename T>
 void init_param(std::vector<InitParam> &, const T &) {}
-// The __init__ method around `impl`, made a method with instancemethod so that it binds self.
-// When every default of `params` is a literal, it is a built-in function named __init__ whose
-// text signature is `text_signature` (given then); a built-in function is what type checkers
-// take for a method. Otherwise (an enumeration member as a default, say) it is a
-// functools.partial of `impl` that carries the real inspect.Signature (self first, then
-// `params`, defaults as the objects they are) and the names of the class's own __init__.
+// The __init__ method around `impl`: a method descriptor that binds the instance and calls
+// `impl`, carrying the inspect.Signature of the class's __init__ (self first, then `params`,
+// defaults as the objects they are) and its names. `text_signature` (null: none) is the same
+// signature as text, given when every default can be spelled in one.
 py::object make_init(const std::string &owner, py::object impl,
                      const std::vector<InitParam> &params, const std::string *text_signature);
 }  // namespace detail
@@ -315,8 +313,10 @@ py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
     std::vector<detail::InitParam> params;
     (detail::init_param(params, extra), ...);
     if ((detail::spellable(extra) && ...)) {
-        std::string doc = detail::signature_doc("__init__", true, extra...);
-        return detail::make_init(owner, std::move(impl), params, &doc);
+        std::string params_text;
+        (detail::sig_part(params_text, extra), ...);
+        std::string text = "(self" + params_text + ")";
+        return detail::make_init(owner, std::move(impl), params, &text);
     }
     return detail::make_init(owner, std::move(impl), params, nullptr);
 }

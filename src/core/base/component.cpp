@@ -234,10 +234,11 @@ void tc_set_HeightR(py::object self, py::object v) {
 
 }  // namespace
 
-std::string font_css(py::handle self, bool color) {
-    std::string css = "font-family: " + text(self.attr(LV_NAME("_font_name"))) +
-                      "; font-size: " + text(parse_size(self, self.attr(LV_NAME("_font_size"))));
-    if (color) css += "; color: " + text(self.attr(LV_NAME("_font_color")));
+std::string font_css(py::handle self, bool color, std::string (*write)(py::handle)) {
+    // one statement per value: the fields are read and the size parsed in this order
+    std::string css = "font-family: " + write(self.attr(LV_NAME("_font_name")));
+    css += "; font-size: " + write(parse_size(self, self.attr(LV_NAME("_font_size"))));
+    if (color) css += "; color: " + write(self.attr(LV_NAME("_font_color")));
     return css;
 }
 
@@ -461,9 +462,7 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
     if (truthy(width)) s.emplace_back("width: " + ftext(parse_size(self, width)));
     py::object height = self.attr(LV_NAME("_height"));
     if (truthy(height)) s.emplace_back("height: " + ftext(parse_size(self, height)));
-    s.emplace_back("font-family: " + ftext(self.attr(LV_NAME("_font_name"))));
-    s.emplace_back("font-size: " + ftext(parse_size(self, self.attr(LV_NAME("_font_size")))));
-    s.emplace_back("color: " + ftext(self.attr(LV_NAME("_font_color"))));
+    s.emplace_back(font_css(self, true, ftext));  // values as format() writes them
     py::object color = self.attr(LV_NAME("_color"));
     if (truthy(color)) s.emplace_back("background-color: " + ftext(color) + " !important");
     return s;
