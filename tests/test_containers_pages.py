@@ -299,10 +299,10 @@ async def test_renamed_sheet_keeps_its_page(page):
 async def test_focus_color_props_each_on_its_own_key(page):
     pc = await page(TPageControl)
     keys = set(pc.tabs_ui.props)
-    pc.FocusColor = 'red dense no-caps=true'
-    assert pc.FocusColor == 'red dense no-caps=true'
-    assert pc.tabs_ui.props['active-color'] == 'red dense no-caps=true'
-    assert pc.tabs_ui.props['active-bg-color'] == 'red dense no-caps=true/10'
+    pc.FocusColor = 'red,dense=no-caps="true"'
+    assert pc.FocusColor == 'red,dense=no-caps="true"'
+    assert pc.tabs_ui.props['active-color'] == 'red,dense=no-caps="true"'
+    assert pc.tabs_ui.props['active-bg-color'] == 'red,dense=no-caps="true"/10'
     assert set(pc.tabs_ui.props) == keys  # no prop smuggled in
     pc.FocusColor = 'orange'
     assert pc.tabs_ui.props['active-color'] == 'orange'

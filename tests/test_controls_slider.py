@@ -183,13 +183,13 @@ async def test_text_position_fails_and_changes_nothing(page) -> None:
     assert bar.Position == 30 and bar.ui.value == value
 
 
-@pytest.mark.parametrize('color', ['red', '#ff0000', 'red size=99px'])
+@pytest.mark.parametrize('color', ['red', '#ff0000', 'red,size=99px'])
 async def test_bar_color_prop(page, color) -> None:
     bar = await page(TProgressBar)
     size = bar.ui.props['size']
     bar.BarColor = color
     assert bar.BarColor == color and bar.ui.props['color'] == color
-    assert bar.ui.props['size'] == size  # a blank in the value adds no other prop
+    assert bar.ui.props['size'] == size  # '=' in the value sets no other prop
 
 
 async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page) -> None:

@@ -12,6 +12,9 @@
 //   namespace), stored properties in one line each, enumerations.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
 // - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
+// - Values for the browser (values.cpp): the checks that keep a value given to an inline CSS
+//   declaration inside its property, a colour name given to the framework inside its class
+//   name, and an address given to the page's navigation an address that opens a page.
 //
 // Built once as a static library and linked into each module: every .so holds its own copy of
 // the code and its state; nothing is shared between them.
@@ -451,6 +454,11 @@ class ClassBuilder {
     // as they were before it ran.
     ClassBuilder &field(const char *name, const char *attr, Then then,
                         const char *param = "value");
+    // The same for a value that goes into an inline CSS declaration (a colour, a size, a font):
+    // the setter first refuses, with check_css_value's ValueError, a value that would not stay
+    // inside its declaration.
+    ClassBuilder &css_field(const char *name, const char *attr, Then then,
+                            const char *param = "value");
     template <typename G>
     ClassBuilder &prop_ro(const char *name, G &&getter) {
         py::object fget =
@@ -538,4 +546,31 @@ void init_coroutine_type();
 // `value` (any text) as a JavaScript string literal enclosed in `quote` (' or "): backslashes,
 // the quote, line breaks and other control characters (U+2028/U+2029 included) are escaped.
 std::string js_string(const std::string &value, char quote = '"');
+
+// ---------------------------------------------------------------------------------------------
+// Values for the browser (values.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Why `value` cannot be the value of one inline CSS declaration, or the empty text when it can.
+// The text that goes into the declaration (what str() and format() give) must not end the
+// declaration or open another one: no ";", "{" or "}", no line break or other control character,
+// no quote left open, no backslash (a CSS escape can spell any of these), no comment ("/*"), and
+// no function that loads an address or runs script (url(, image-set(, expression( ...; also with
+// a vendor prefix), since no colour, size or font takes one. Numbers, None and every ordinary
+// colour, size and font text pass: red, #fff, rgb(0 0 0 / 50%), 12px, 50%, calc(100% - 40px),
+// var(--accent), "Times New Roman", serif.
+std::string css_value_fault(py::handle value);
+// ValueError "<class of self>.<member>: <value> is not one CSS value: <why>" unless `value` can
+// be the value of one declaration (css_value_fault). `member` names what was given the value: a
+// property ("Color"), or a method's or constructor's parameter ("SetFont() name").
+void check_css_value(py::handle self, const char *member, py::handle value);
+// A colour that the framework turns into a class name ("text-<colour>", "bg-<colour>"): the same
+// ValueError (" is not one colour name: ...") for a value whose text holds whitespace or a
+// control character, which would add other classes to the element.
+void check_class_color(py::handle self, const char *member, py::handle value);
+// Whether a browser opens `address` as a page: an http or https address or a relative one, once
+// the browser has cleaned it as it does every address (blanks and control characters at both
+// ends dropped, tabs and line breaks anywhere removed; the scheme's letter case ignored). Any
+// other scheme (javascript:, data:, vbscript:, file: ...) is not.
+bool is_page_address(const std::string &address);
 }  // namespace lv

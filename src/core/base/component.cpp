@@ -201,12 +201,14 @@ bool ends_with_percent(py::handle v) {
 
 py::object tc_get_Width(py::object self) { return self.attr(LV_NAME("_width")); }
 void tc_set_Width(py::object self, py::object v) {
+    check_css_value(self, "Width", v);
     self.attr(LV_NAME("_width")) = v;
     if (!ends_with_percent(v)) self.attr(LV_NAME("_width_r")) = py::none();
     apply_style(self);
 }
 py::object tc_get_Height(py::object self) { return self.attr(LV_NAME("_height")); }
 void tc_set_Height(py::object self, py::object v) {
+    check_css_value(self, "Height", v);
     self.attr(LV_NAME("_height")) = v;
     if (!ends_with_percent(v)) self.attr(LV_NAME("_height_r")) = py::none();
     apply_style(self);
@@ -218,18 +220,20 @@ py::object clamp_percent(py::handle v) {
     return b.attr("max")(1, b.attr("min")(100, v));
 }
 
-void set_relative(py::object self, py::object v, const char *rel_attr, const char *size_attr) {
+void set_relative(py::object self, py::object v, const char *prop, const char *rel_attr,
+                  const char *size_attr) {
     if (v.is_none()) return;
     py::object c = clamp_percent(v);
+    check_css_value(self, prop, c);  // a number, unless the value only compares like one
     self.attr(rel_attr) = c;
     self.attr(size_attr) = py::str(ftext(c) + "%");
     apply_style(self);
 }
 py::object tc_get_WidthR(py::object self) { return self.attr("_width_r"); }
-void tc_set_WidthR(py::object self, py::object v) { set_relative(self, v, "_width_r", "_width"); }
+void tc_set_WidthR(py::object self, py::object v) { set_relative(self, v, "WidthR", "_width_r", "_width"); }
 py::object tc_get_HeightR(py::object self) { return self.attr("_height_r"); }
 void tc_set_HeightR(py::object self, py::object v) {
-    set_relative(self, v, "_height_r", "_height");
+    set_relative(self, v, "HeightR", "_height_r", "_height");
 }
 
 }  // namespace
@@ -521,12 +525,12 @@ void define_TComponent() {
         .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")
         .field("Visible", "_visible", restyle(), "v")
         .field("Align", "_align", Then::run(&align_changed))
-        .field("Left", "_left", restyle())
-        .field("Top", "_top", restyle())
-        .field("FontName", "_font_name", restyle())
-        .field("FontSize", "_font_size", restyle())
-        .field("FontColor", "_font_color", restyle())
-        .field("Color", "_color", restyle())
+        .css_field("Left", "_left", restyle())
+        .css_field("Top", "_top", restyle())
+        .css_field("FontName", "_font_name", restyle())
+        .css_field("FontSize", "_font_size", restyle())
+        .css_field("FontColor", "_font_color", restyle())
+        .css_field("Color", "_color", restyle())
         .prop("Width", &tc_get_Width, &tc_set_Width)
         .prop("Height", &tc_get_Height, &tc_set_Height)
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)

@@ -94,12 +94,31 @@ void form_on_disconnect(py::object self) {
 // The disconnect callable: takes no arguments (the framework inspects it).
 void form_disconnect(py::object form) { form.attr("_on_disconnect")(); }
 
+// Only pages open: an address with another scheme than http or https (javascript:, data: ...)
+// would run script in the page or show content the application did not mean to.
 void form_show(py::object self, py::object new_tab) {
     py::object url = self.attr("url");
-    if (truthy(new_tab)) {
-        ui().attr("run_javascript")(form_open_js(text(url)));
+    const bool in_new_tab = truthy(new_tab);
+    // The address the browser is given: a str's own characters (also those of a subclass, whatever
+    // its str() says), or, opened in a new tab, the text of anything else. In the same tab the
+    // framework's navigation takes a page function or an element as well, and finds their address
+    // itself.
+    py::object address;
+    if (PyUnicode_Check(url.ptr())) {
+        PyObject *own = PyUnicode_FromObject(url.ptr());  // a plain copy of a subclass's characters
+        if (!own) throw py::error_already_set();
+        address = py::reinterpret_steal<py::object>(own);
+    } else if (in_new_tab) {
+        address = to_str(url);
+    }
+    if (address && !is_page_address(text(address))) {
+        throw py::value_error("TForm.Show(): url " + std::string(py::repr(address)) +
+                              " is not a page address (only http, https and relative addresses are opened)");
+    }
+    if (in_new_tab) {
+        ui().attr("run_javascript")(form_open_js(text(address)));
     } else {
-        ui().attr("navigate").attr("to")(url);
+        ui().attr("navigate").attr("to")(address ? address : url);
     }
 }
 

@@ -45,6 +45,8 @@ void image_error(py::object self) {
 
 void img_init(py::object self, py::object parent, py::object src, py::object width,
               py::object height) {
+    check_css_value(self, "__init__() width", width);
+    check_css_value(self, "__init__() height", height);
     component_init(self, parent);
     self.attr("_src") = src;
     self.attr("_width") = width;
@@ -259,8 +261,8 @@ void define_TImage() {
         .def("_apply_visual_style", &img_apply_visual_style)
         .def("_apply_align", &img_apply_align)
         .def("_parse_size", &img_parse_size, py::arg("value"))
-        .field("Width", "_width", restyle())
-        .field("Height", "_height", restyle())
+        .css_field("Width", "_width", restyle())
+        .css_field("Height", "_height", restyle())
         .build();
 }
 

@@ -50,6 +50,8 @@ std::string size_query_js(long long id) {
 }
 
 void panel_init(py::object self, py::object parent, py::object width, py::object height) {
+    check_css_value(self, "__init__() width", width);
+    check_css_value(self, "__init__() height", height);
     component_init(self, parent);
     self.attr("_width") = width;
     self.attr("_height") = height;
@@ -210,8 +212,8 @@ void define_TPanel() {
         .field("Sizeable", "_sizeable", restyle(), "v")
         .prop("DragDrop", &panel_get_drag_drop, &panel_set_drag_drop)
         .field("Opacity", "_opacity", restyle())
-        .field("ZOrder", "_z_order", restyle())
-        .field("BorderRadius", "_border_radius", restyle())
+        .css_field("ZOrder", "_z_order", restyle())
+        .css_field("BorderRadius", "_border_radius", restyle())
         .def("handle_sync_all", &panel_handle_sync_all, py::arg("l"), py::arg("t"), py::arg("w"),
              py::arg("h"))
         .def("_handle_mouseup_sync", &panel_handle_mouseup_sync, py::arg("e"))

@@ -259,8 +259,8 @@ void define_TListBox() {
         .def("_bind_events", &listbox_bind_events)
         .prop("ItemIndex", &listbox_get_item_index, &listbox_set_item_index, "index")
         .field("ItemHeight", "_item_height", Then::call("_refresh_items"))
-        .field("SelectColor", "_select_color", Then::call("_refresh_items"))
-        .field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"))
+        .css_field("SelectColor", "_select_color", Then::call("_refresh_items"))
+        .css_field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"))
         .prop_ro("Count", &listbox_get_count)
         .build();
 }

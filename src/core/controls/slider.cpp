@@ -110,6 +110,7 @@ void progress_update_ui(py::object self) {
 
 py::object progress_get_bar_color(py::object self) { return self.attr("_bar_color"); }
 void progress_set_bar_color(py::object self, py::object v) {
+    check_class_color(self, "BarColor", v);
     self.attr("_bar_color") = v;
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) set_prop(el, "color", v);

@@ -1,0 +1,189 @@
+// Values the library hands to the browser: the value of an inline CSS declaration, a colour name
+// that becomes part of a class name, and an address the page navigates to.
+#include "lumvane/py.hpp"
+
+#include <cstring>
+
+namespace lv {
+namespace {
+
+// A Python str read code point by code point.
+class Chars {
+  public:
+    explicit Chars(py::handle s) : s_(s.ptr()) {
+#if PY_VERSION_HEX < 0x030C0000
+        if (PyUnicode_READY(s_) < 0) throw py::error_already_set();
+#endif
+        kind_ = PyUnicode_KIND(s_);
+        data_ = PyUnicode_DATA(s_);
+        size_ = PyUnicode_GET_LENGTH(s_);
+    }
+    Py_ssize_t size() const { return size_; }
+    Py_UCS4 operator[](Py_ssize_t i) const { return i < size_ ? PyUnicode_READ(kind_, data_, i) : 0; }
+
+  private:
+    PyObject *s_;
+    int kind_;
+    const void *data_;
+    Py_ssize_t size_;
+};
+
+bool is_control(Py_UCS4 c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+bool is_surrogate(Py_UCS4 c) { return c >= 0xd800 && c <= 0xdfff; }
+
+// A character of a CSS name (an identifier): letters, digits, "-", "_" and anything beyond ASCII.
+bool is_name_char(Py_UCS4 c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c >= 0x80;
+}
+
+// Functions that load an address (or other content) into the page, or run script.
+const char *const kLoadingFunctions[] = {"url",     "src",   "image", "image-set", "cross-fade",
+                                         "element", "paint", "expression"};
+
+// The name of the CSS function whose "(" is at `open`, lower-cased, without a vendor prefix
+// ("-webkit-image-set" is "image-set").
+std::string function_name(const Chars &s, Py_ssize_t open) {
+    Py_ssize_t start = open;
+    while (start > 0 && is_name_char(s[start - 1])) --start;
+    std::string name;
+    for (Py_ssize_t i = start; i < open; ++i) {
+        Py_UCS4 c = s[i];
+        if (c >= 0x80) return std::string();  // no function we look for
+        name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (name.size() > 2 && name[0] == '-' && name[1] != '-') {
+        size_t dash = name.find('-', 1);
+        if (dash != std::string::npos) name.erase(0, dash + 1);
+    }
+    return name;
+}
+
+// Why the text `s` cannot be the value of one declaration, or the empty text.
+std::string css_text_fault(py::handle s) {
+    Chars chars(s);
+    Py_UCS4 quote = 0;  // the quote of the string the scan is in
+    for (Py_ssize_t i = 0; i < chars.size(); ++i) {
+        const Py_UCS4 c = chars[i];
+        if (is_control(c)) return "a line break or other control character would end or split the declaration";
+        if (is_surrogate(c)) return "a lone surrogate is no text";
+        switch (c) {
+            case ';': return "';' would end the declaration";
+            case '{': return "'{' would open a block";
+            case '}': return "'}' would close a block";
+            case '\\': return "a backslash would start a CSS escape";
+            default: break;
+        }
+        if (quote) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '/' && chars[i + 1] == '*') {
+            return "'/*' would open a comment";
+        } else if (c == '(') {
+            const std::string name = function_name(chars, i);
+            for (const char *f : kLoadingFunctions) {
+                if (name != f) continue;
+                if (name == "expression") return "'expression(' would run script";
+                return "'" + name + "(' would load an address into the page";
+            }
+        }
+    }
+    if (quote) return "a quote is not closed";
+    return std::string();
+}
+
+// repr(value), cut to a readable length (or the type's name when repr itself fails).
+std::string short_repr(py::handle value) {
+    std::string r;
+    try {
+        r = text(py::repr(value));
+    } catch (py::error_already_set &) {
+        return std::string("a ") + Py_TYPE(value.ptr())->tp_name;
+    }
+    if (r.size() > 80) r = r.substr(0, 77) + "...";
+    return r;
+}
+
+[[noreturn]] void refuse(py::handle self, const char *member, py::handle value, const char *what,
+                         const std::string &why) {
+    std::string owner = Py_TYPE(self.ptr())->tp_name;
+    // a heap type's tp_name is its bare name; a static one's carries its module
+    size_t dot = owner.rfind('.');
+    if (dot != std::string::npos) owner.erase(0, dot + 1);
+    throw py::value_error(owner + "." + member + ": " + short_repr(value) + " is not " + what +
+                          ": " + why);
+}
+
+}  // namespace
+
+std::string css_value_fault(py::handle value) {
+    PyObject *v = value.ptr();
+    // the texts of these are digits and dots, True, False or None
+    if (v == Py_None || PyBool_Check(v) || PyLong_CheckExact(v) || PyFloat_CheckExact(v)) {
+        return std::string();
+    }
+    if (PyUnicode_CheckExact(v)) return css_text_fault(value);
+    // Declarations are written with str() or format(); for anything but a plain str, int or
+    // float the two may differ, so both must pass.
+    std::string fault = css_text_fault(to_str(value));
+    if (!fault.empty()) return fault;
+    PyObject *empty = PyUnicode_FromString("");
+    if (!empty) throw py::error_already_set();
+    PyObject *formatted = PyObject_Format(v, empty);
+    Py_DECREF(empty);
+    if (!formatted) throw py::error_already_set();
+    return css_text_fault(py::reinterpret_steal<py::object>(formatted));
+}
+
+void check_css_value(py::handle self, const char *member, py::handle value) {
+    std::string fault = css_value_fault(value);
+    if (!fault.empty()) refuse(self, member, value, "one CSS value", fault);
+}
+
+namespace {
+std::string class_color_fault(py::handle s) {
+    Chars chars(s);
+    for (Py_ssize_t i = 0; i < chars.size(); ++i) {
+        const Py_UCS4 c = chars[i];
+        if (Py_UNICODE_ISSPACE(c)) return "whitespace would add a class";
+        if (is_control(c) || is_surrogate(c)) return "it holds a control character";
+    }
+    return std::string();
+}
+}  // namespace
+
+void check_class_color(py::handle self, const char *member, py::handle value) {
+    // The element is given the value itself (a str goes as its own characters) or its text
+    // (str()); for anything but a plain str the two may differ, so both must pass.
+    std::string fault;
+    if (PyUnicode_Check(value.ptr())) fault = class_color_fault(value);
+    if (fault.empty() && !PyUnicode_CheckExact(value.ptr())) fault = class_color_fault(to_str(value));
+    if (!fault.empty()) refuse(self, member, value, "one colour name", fault);
+}
+
+bool is_page_address(const std::string &address) {
+    // what every browser does first: C0 controls and blanks at both ends go, and so do tabs and
+    // line breaks anywhere
+    size_t begin = 0, end = address.size();
+    while (begin < end && static_cast<unsigned char>(address[begin]) <= 0x20) ++begin;
+    while (end > begin && static_cast<unsigned char>(address[end - 1]) <= 0x20) --end;
+    std::string scheme;
+    for (size_t i = begin; i < end; ++i) {
+        const char c = address[i];
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (scheme.empty() ? alpha : (alpha || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')) {
+            scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            continue;
+        }
+        // a scheme ends with ":"; anything else before one makes the address relative
+        if (c == ':' && !scheme.empty()) return scheme == "http" || scheme == "https";
+        return true;
+    }
+    return true;  // letters alone (or nothing): a relative address
+}
+
+}  // namespace lv
