@@ -70,6 +70,10 @@ HOSTILE = {
     **{f'raising {name}': raiser(name) for name in
        ('__str__', '__repr__', '__eq__', '__bool__', '__index__', '__float__', '__len__', '__iter__', '__hash__')},
     'raising comparisons': raiser('__lt__', '__le__', '__gt__', '__ge__', '__eq__', '__ne__'),
+    # values that would leave their CSS declaration or class name, or run script as an address
+    'css ;': 'red; background-image: url(/x)', 'css url(': 'url(/x)', 'css escape': 'a\\3b b',
+    'css open quote': '"Arial', 'css comment': 'red /* x', 'class words': 'red extra',
+    'javascript:': ' Java\tScript:alert(1)', 'data:': 'data:text/html,<script>alert(1)</script>',
 }
 
 EVENT_KEYS = ('x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey', 'key', 'code', 'value', 'w', 'h')

@@ -1,0 +1,58 @@
+"""Values an attacker could choose, in Chromium (tests/apps/outside_values_app.py): a CSS value
+reaches no request and no other declaration, a colour name adds no class, and no address given to
+Show, an image, the media player, the carousel or an icon runs script."""
+from __future__ import annotations
+
+from pathlib import Path
+
+APP = Path(__file__).parent / 'apps' / 'outside_values_app.py'
+
+# Every element whose computed style shows a declaration that a hostile value would have added.
+INJECTED = '''() => [...document.querySelectorAll('*')].filter(el => {
+    const s = getComputedStyle(el);
+    return s.backgroundImage.includes('lumvane') || s.outlineWidth === '7px'
+        || (el.getAttribute('style') || '').includes('lumvane');
+}).map(el => el.outerHTML.slice(0, 120))'''
+
+
+def test_hostile_css_values_reach_no_request_and_no_declaration(browser_page, app_page):
+    requested = []
+    browser_page.on('request', lambda request: requested.append(request.url))
+    page = app_page(APP)
+    page.wait_for_timeout(500)  # time for anything the page would still load
+    assert [url for url in requested if 'lumvane-hostile' in url] == []
+    assert page.evaluate(INJECTED) == []
+    assert page.locator('.lumvane-extra').count() == 0
+    refused, tried = page.locator('#report').text_content().split('/')
+    assert refused == tried and int(tried) > 300
+    label = page.locator('#styled')
+    assert label.evaluate('''el => { const s = getComputedStyle(el);
+        return [s.backgroundColor, s.fontFamily, s.width, s.fontSize]; }''') == \
+        ['rgb(1, 2, 3)', '"Times New Roman", serif', '120px', '20px']
+
+
+def test_show_runs_no_script_and_opens_pages(app_page):
+    page = app_page(APP, '/show')
+    popups = []
+    page.on('popup', popups.append)
+    for button in ('same tab', 'new tab', 'data'):
+        page.get_by_role('button', name=button).click()
+        page.wait_for_timeout(300)
+        assert page.evaluate('window.lumvanePwned') is None and popups == [] and page.url.endswith('/show')
+    page.wait_for_function('document.getElementById("result").textContent.includes("data:text/html")')
+    assert 'TForm.Show(): url' in page.locator('#result').text_content()
+    page.get_by_role('button', name='page').click()
+    page.wait_for_selector('#target')
+    assert page.url.endswith('/target')
+
+
+def test_script_addresses_of_pictures_media_and_icons_do_not_run(app_page):
+    page = app_page(APP, '/addresses')
+    page.get_by_role('button', name='icon').click()
+    page.wait_for_function("document.getElementById('done').textContent === 'icon set'")
+    assert page.evaluate("document.querySelector(\"link[rel*='icon']\").getAttribute('href')") == \
+        'javascript:window.lumvanePwned=9'
+    page.locator('#picture').click()
+    page.wait_for_timeout(800)
+    assert page.evaluate('window.lumvanePwned') is None
+    assert page.url.endswith('/addresses')
