@@ -199,6 +199,20 @@ async def test_constructor_sizes_are_checked_before_anything_is_built(page, cls)
         assert cls(form, width='50%', height=' 120 ').Width == '50%'
 
 
+async def test_a_panel_move_is_checked_like_its_position(page):
+    panel = await page(TPanel)
+    before = snapshot(panel)
+    for i, name in enumerate('ltwh'):
+        args = [10, 20, 300, 200]
+        args[i] = '1px; background-image: url(/x)'
+        with pytest.raises(ValueError, match=rf'^TPanel\.handle_sync_all\(\) {name}: '):
+            panel.handle_sync_all(*args)
+    assert (panel.Left, panel.Top, panel.Width, panel.Height) == (None, None, 300, 200)
+    assert snapshot(panel) == before
+    panel.handle_sync_all(12.5, 40, '50%', 'calc(100% - 1px)')
+    assert panel.ui.style['left'] == '12.5px' and panel.ui.style['height'] == 'calc(100% - 1px)'
+
+
 async def test_tab_sheet_font_and_icon_are_checked(page):
     sheet = await page(lambda form: TPageControl(form).NewTabSheet('A'))
     pc = sheet.parent

@@ -39,20 +39,16 @@ void Then::operator()(py::handle self) const {
     }
 }
 
-namespace {
-// The stored property `name` over the attribute `attr`; with `css`, the setter first checks that
-// the value stays inside its CSS declaration.
-py::object stored_property(const std::string &owner, const char *name, const char *attr, Then then,
-                           const char *param, bool css) {
+ClassBuilder &ClassBuilder::field(const char *name, const char *attr, Then then,
+                                  const char *param) {
     Name stored(attr);
-    py::object fget = detail::owned_method(owner, detail::Callee::Getter, name,
+    py::object fget = detail::owned_method(qualname_, detail::Callee::Getter, name,
                                            [stored](py::object self) -> py::object {
                                                return self.attr(stored.handle());
                                            });
     py::object fset = detail::owned_method(
-        owner, detail::Callee::Setter, name,
-        [stored, then, name, css](py::object self, py::object value) {
-            if (css) check_css_value(self, name, value);
+        qualname_, detail::Callee::Setter, name,
+        [stored, then](py::object self, py::object value) {
             all_or_nothing(self, [&] {
                 if (PyObject_SetAttr(self.ptr(), stored.handle().ptr(), value.ptr()) < 0)
                     throw py::error_already_set();
@@ -60,19 +56,31 @@ py::object stored_property(const std::string &owner, const char *name, const cha
             });
         },
         py::arg(param));
-    return module_state().property.get()(fget, fset);
-}
-}  // namespace
-
-ClassBuilder &ClassBuilder::field(const char *name, const char *attr, Then then,
-                                  const char *param) {
-    ns_[name] = stored_property(qualname_, name, attr, then, param, false);
+    ns_[name] = module_state().property.get()(fget, fset);
     return *this;
 }
 
 ClassBuilder &ClassBuilder::css_field(const char *name, const char *attr, Then then,
                                       const char *param) {
-    ns_[name] = stored_property(qualname_, name, attr, then, param, true);
+    // the stored property of `field`, its setter behind the check (`name` is a literal: it
+    // lives as long as the process)
+    Name stored(attr);
+    py::object fget = detail::owned_method(qualname_, detail::Callee::Getter, name,
+                                           [stored](py::object self) -> py::object {
+                                               return self.attr(stored.handle());
+                                           });
+    py::object fset = detail::owned_method(
+        qualname_, detail::Callee::Setter, name,
+        [stored, then, name](py::object self, py::object value) {
+            check_css_value(self, name, value);
+            all_or_nothing(self, [&] {
+                if (PyObject_SetAttr(self.ptr(), stored.handle().ptr(), value.ptr()) < 0)
+                    throw py::error_already_set();
+                then(self);
+            });
+        },
+        py::arg(param));
+    ns_[name] = module_state().property.get()(fget, fset);
     return *this;
 }
 

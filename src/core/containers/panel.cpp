@@ -140,6 +140,10 @@ void panel_set_drag_drop(py::object self, py::object value) {
 
 void panel_handle_sync_all(py::object self, py::object l, py::object t, py::object w,
                            py::object h) {
+    check_css_value(self, "handle_sync_all() l", l);
+    check_css_value(self, "handle_sync_all() t", t);
+    check_css_value(self, "handle_sync_all() w", w);
+    check_css_value(self, "handle_sync_all() h", h);
     all_or_nothing(self, [&] {  // a move that cannot be shown changes nothing
         self.attr("_left") = l;
         self.attr("_top") = t;
