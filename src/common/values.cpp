@@ -2,8 +2,6 @@
 // that becomes part of a class name, and an address the page navigates to.
 #include "lumvane/py.hpp"
 
-#include <cstring>
-
 namespace lv {
 namespace {
 
@@ -19,7 +17,10 @@ class Chars {
         size_ = PyUnicode_GET_LENGTH(s_);
     }
     Py_ssize_t size() const { return size_; }
-    Py_UCS4 operator[](Py_ssize_t i) const { return i < size_ ? PyUnicode_READ(kind_, data_, i) : 0; }
+    // the character at `i`, or 0 past the end
+    Py_UCS4 operator[](Py_ssize_t i) const {
+        return i < size_ ? PyUnicode_READ(kind_, data_, i) : 0;
+    }
 
   private:
     PyObject *s_;
@@ -65,8 +66,10 @@ std::string css_text_fault(py::handle s) {
     Py_UCS4 quote = 0;  // the quote of the string the scan is in
     for (Py_ssize_t i = 0; i < chars.size(); ++i) {
         const Py_UCS4 c = chars[i];
-        if (is_control(c)) return "a line break or other control character would end or split the declaration";
-        if (is_surrogate(c)) return "a lone surrogate is no text";
+        if (is_control(c)) {
+            return "a line break or other control character would end or split the declaration";
+        }
+        if (is_surrogate(c)) return "a lone surrogate is not text";
         switch (c) {
             case ';': return "';' would end the declaration";
             case '{': return "'{' would open a block";
@@ -160,7 +163,9 @@ void check_class_color(py::handle self, const char *member, py::handle value) {
     // (str()); for anything but a plain str the two may differ, so both must pass.
     std::string fault;
     if (PyUnicode_Check(value.ptr())) fault = class_color_fault(value);
-    if (fault.empty() && !PyUnicode_CheckExact(value.ptr())) fault = class_color_fault(to_str(value));
+    if (fault.empty() && !PyUnicode_CheckExact(value.ptr())) {
+        fault = class_color_fault(to_str(value));
+    }
     if (!fault.empty()) refuse(self, member, value, "one colour name", fault);
 }
 
@@ -175,7 +180,9 @@ bool is_page_address(const std::string &address) {
         const char c = address[i];
         if (c == '\t' || c == '\n' || c == '\r') continue;
         const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (scheme.empty() ? alpha : (alpha || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')) {
+        const bool scheme_char =
+            alpha || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (scheme.empty() ? alpha : scheme_char) {
             scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
             continue;
         }

@@ -112,8 +112,9 @@ void form_show(py::object self, py::object new_tab) {
         address = to_str(url);
     }
     if (address && !is_page_address(text(address))) {
-        throw py::value_error("TForm.Show(): url " + std::string(py::repr(address)) +
-                              " is not a page address (only http, https and relative addresses are opened)");
+        throw py::value_error(
+            "TForm.Show(): url " + std::string(py::repr(address)) +
+            " is not a page address (only http, https and relative addresses are opened)");
     }
     if (in_new_tab) {
         ui().attr("run_javascript")(form_open_js(text(address)));
