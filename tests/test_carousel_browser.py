@@ -90,3 +90,18 @@ def test_volume_buttons_change_the_videos_volume(banner_page) -> None:
     page.wait_for_function("document.querySelector('.q-carousel__slide video').volume === 0")
     page.locator('.q-carousel__slide button', has_text='volume_up').click()
     page.wait_for_function("document.querySelector('.q-carousel__slide video').volume === 1")
+
+
+def test_a_banner_filled_after_the_page_is_shown_has_its_arrows_at_once(app_page) -> None:
+    for _visit in range(6):  # the arrows used to be missing in most visits, not all
+        page = app_page(APP, '/late')
+        assert page.locator('.q-carousel__slide').count() == 0
+        page.click('#do-fill')
+        wait_shown(page, 0, reported_too=False)
+        page.locator('.q-carousel__next-arrow button').wait_for(state='visible', timeout=2_000)
+        assert page.locator('.q-carousel__prev-arrow button').is_visible()
+        dots = page.locator('.q-carousel__navigation-icon')
+        assert dots.count() == 3
+        assert 'q-carousel__navigation-icon--active' in dots.nth(0).get_attribute('class')
+        page.click('.q-carousel__next-arrow button')
+        wait_shown(page, 1, reported_too=False)

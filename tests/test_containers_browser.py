@@ -24,31 +24,36 @@ def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(app_page) -> 
     page.mouse.move(start['x'] + 200, start['y'] + 80, steps=8)
     page.mouse.move(drop_x, drop_y, steps=8)
     page.mouse.up()
-    # the pointer becomes the horizontal centre, 20 px below the top edge; Left and Top count from
-    # the board's padding box (inside its 1 px border), where the panel is positioned
-    left, top = drop_x - board['x'] - 1 - 100, drop_y - board['y'] - 1 - 20
+    # the point grabbed (100, 30) stays under the pointer; Left and Top count from the board's
+    # padding box (inside its 1 px border), where the panel is positioned
+    left, top = drop_x - board['x'] - 1 - 100, drop_y - board['y'] - 1 - 30
     page.wait_for_function(f'document.querySelector("[data-testid=mover]").style.left !== "40px"')
     assert server_state(page)['mover'] == [pytest.approx(left, abs=0.01), pytest.approx(top, abs=0.01), 200, 120]
     moved = box(page, 'mover')
-    assert (moved['x'], moved['y']) == (pytest.approx(drop_x - 100), pytest.approx(drop_y - 20))
+    assert (moved['x'], moved['y']) == (pytest.approx(drop_x - 100), pytest.approx(drop_y - 30))
 
 
-DISPATCH_DRAG_END = """([testId, x, y]) => {
+# A drag of the panel, grabbed 10 px right of and 12 px below its top left corner, that ends with
+# the pointer at (x, y) (or a drag end alone, without its start); returns where it should land
+# in its offset parent.
+DISPATCH_DRAG = """([testId, x, y, started]) => {
     const el = document.querySelector(`[data-testid=${testId}]`);
+    const r = el.getBoundingClientRect();
+    if (started) el.dispatchEvent(new DragEvent('dragstart', {bubbles: true, clientX: r.left + 10, clientY: r.top + 12}));
     el.dispatchEvent(new DragEvent('dragend', {bubbles: true, clientX: x, clientY: y}));
     const rect = el.offsetParent.getBoundingClientRect();
-    return [x - rect.left - el.offsetParent.clientLeft - el.offsetWidth / 2,
-            y - rect.top - el.offsetParent.clientTop - 20];
+    return [x - rect.left - el.offsetParent.clientLeft - 10, y - rect.top - el.offsetParent.clientTop - 12];
 }"""
 
 
 def test_drag_end_without_pointer_position_or_on_a_static_panel_sends_nothing(app_page) -> None:
     page = app_page(APP)
     before = server_state(page)
-    page.evaluate(DISPATCH_DRAG_END, ['mover', 0, 300])  # no pointer position: ignored
-    page.evaluate(DISPATCH_DRAG_END, ['board', 300, 300])  # the board was never made draggable
-    # a drag end that does arrive, on the same connection after the others
-    left, top = page.evaluate(DISPATCH_DRAG_END, ['drifter', 650, 150])
+    page.evaluate(DISPATCH_DRAG, ['mover', 0, 300, True])  # no pointer position: ignored
+    page.evaluate(DISPATCH_DRAG, ['board', 300, 300, True])  # the board was never made draggable
+    page.evaluate(DISPATCH_DRAG, ['mover', 400, 300, False])  # a drag end without its start
+    # a drag that does arrive, on the same connection after the others
+    left, top = page.evaluate(DISPATCH_DRAG, ['drifter', 650, 150, True])
     page.wait_for_function(f'document.querySelector("[data-testid=drifter]").style.left === "{left:g}px"')
     after = server_state(page)
     assert after['drifter'] == [pytest.approx(left), pytest.approx(top), 120, 60]

@@ -138,6 +138,9 @@ async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeab
     panel = (await open_panel(user))['panel']
     el = panel.ui
     [drag_end] = listeners(el, 'dragend')  # the one route of a move, there from construction on
+    # browser-side only: the grab point at the drag start, and presses on controls using the mouse
+    browser_side = listeners(el, 'dragstart') + listeners(el, 'pointerdown.capture')
+    assert len(browser_side) == 2 and not any(listener.handler for listener in browser_side)
     fields = set(vars(panel))
     panel.Sizeable = sizeable
     panel.DragDrop = True
@@ -159,6 +162,7 @@ async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeab
     panel.DragDrop = True
     assert len(listeners(el, 'mouseup')) == 5  # one more size query listener per switch-on
     assert listeners(el, 'dragend') == [drag_end]  # the move is reported once per drag
+    assert listeners(el, 'dragstart') + listeners(el, 'pointerdown.capture') == browser_side
     assert set(vars(panel)) == fields  # switching keeps no state beyond _drag_drop
 
 

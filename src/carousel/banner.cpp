@@ -65,6 +65,16 @@ py::object set_volume(py::object video, py::object volume) {
     return video.attr("client").attr("run_javascript")(js);
 }
 
+// Browser-side hook of every slide, run when the slide's element is mounted: draws the carousel
+// with the id `carousel_id` once more. The carousel draws its arrows and the active dot from the
+// index of the shown slide, which it learns only while drawing that slide, after the arrows and
+// dots; when the first slides and the value that names one of them arrive together (a banner
+// filled after the page was shown), the arrows would otherwise stay away until the next change.
+std::string redraw_script(long long carousel_id) {
+    return "() => { const c = getElement(" + std::to_string(carousel_id) +
+           "); if (c) c.$forceUpdate(); }";
+}
+
 // ---------------------------------------------------------------------------------------------
 // TBanner.TMediaManager
 
@@ -168,6 +178,7 @@ void banner_refresh_ui(py::object self) {
                     compare(medias.attr("Count"), py::int_(1), Py_GT);
     el.attr("props")[py::str("autoplay")] =
         autoplay ? autoplay_ms(self.attr("_interval")) : py::object(py::bool_(false));
+    const std::string redraw = redraw_script(el.attr("id").cast<long long>());
     with_context(el, [&] {
         py::object make_slide = ui().attr("carousel_slide");
         Py_ssize_t i = 0;
@@ -178,6 +189,7 @@ void banner_refresh_ui(py::object self) {
             // by its index
             slide.attr("props")[py::str("name")] = name;
             slide.attr("classes")("p-0");
+            slide.attr("on")("vnode-mounted", py::none(), py::none(), py::arg("js_handler") = redraw);
             with_context(slide, [&] {
                 py::object url = item[py::str("url")];
                 if (truthy(item[py::str("is_video")])) {

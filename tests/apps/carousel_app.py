@@ -1,4 +1,5 @@
-"""A banner with three pictures and a short video, and buttons that drive it (browser tests)."""
+"""A banner with three pictures and a short video, and buttons that drive it; an empty, stopped
+banner that a handler fills once the page is shown (browser tests)."""
 import os
 from pathlib import Path
 
@@ -31,9 +32,28 @@ class BannerForm(TForm):
                 ui.button(caption, on_click=action).props(f'id=do-{caption.lower()}')
 
 
+class LateForm(TForm):
+    """An empty, stopped banner that a button's handler fills once the page is shown."""
+    def onCreate(self):
+        banner = TBanner(self)
+        banner.Width = 480
+        banner.Height = 270
+        banner.Stop()
+
+        def fill():
+            for name in ('slide-red.png', 'slide-green.png', 'slide-blue.png'):
+                banner.Medias.Add(f'/media/{name}')
+        ui.button('Fill', on_click=fill).props('id=do-fill')
+
+
 @ui.page('/')
 def index() -> None:
     BannerForm()
+
+
+@ui.page('/late')
+def late() -> None:
+    LateForm()
 
 
 ui.run(host='127.0.0.1', port=int(os.environ['LUMVANE_TEST_PORT']), show=False, reload=False)

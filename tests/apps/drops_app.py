@@ -1,24 +1,30 @@
-"""Panels dropped on a form and inside another panel, a panel the user resizes without dragging,
-and an image that stretches and reloads its own source (browser tests)."""
+"""Panels dropped on a form, inside another panel and inside a scrolled panel, a panel the user
+resizes without dragging, controls that use the mouse on draggable panels, and an image that
+stretches and reloads its own source (browser tests)."""
 import json
 import os
 from pathlib import Path
 
 from nicegui import app, ui
 
-from lumvane.Lumvanemirk import TForm, TImage, TPanel
+from lumvane.Lumvanemirk import TEdit, TForm, TImage, TListBox, TMemo, TPanel, TSlideBar, TStringGrid
 
 app.add_static_files('/media', Path(__file__).resolve().parents[2] / 'examples' / 'media')
 
 
-def report_button(panels: dict) -> None:
-    """A label with the server's Left, Top, Width and Height of each panel, filled by a button."""
+def report_button(panels: dict, counted: bool = False) -> None:
+    """A label with the server's Left, Top, Width and Height of each panel, filled by a button;
+    `counted` adds the number of reports under "reports", so that equal reports differ."""
     controls = ui.column().style('position: fixed; right: 10px; bottom: 10px; z-index: 100')
+    reports = 0
     with controls:
         state = ui.label('').props('data-testid=state')
 
         def report():
-            state.text = json.dumps({name: [p.Left, p.Top, p.Width, p.Height] for name, p in panels.items()})
+            nonlocal reports
+            reports += 1
+            values = {name: [p.Left, p.Top, p.Width, p.Height] for name, p in panels.items()}
+            state.text = json.dumps({**values, 'reports': reports} if counted else values)
         ui.button('Report', on_click=report)
 
 
@@ -29,7 +35,9 @@ class DropsForm(TForm):
                 ('solo', self, (320, 40), (160, 90), True, False),
                 ('outer', self, (40, 200), (560, 320), True, False),
                 ('inner', 'outer', (30, 40), (150, 80), True, False),
-                ('resizer', self, (700, 60), (160, 100), False, True)):
+                ('resizer', self, (700, 60), (160, 100), False, True),
+                ('scroller', self, (700, 240), (400, 260), False, True),  # scrolls: its content is taller
+                ('deep', 'scroller', (40, 300), (150, 80), True, False)):
             panel = TPanel(panels.get(parent, parent), *size)
             panel.Left, panel.Top = place
             panel.DragDrop = drag
@@ -40,6 +48,39 @@ class DropsForm(TForm):
         report_button(panels)
         ui.button('Restyle', on_click=lambda: setattr(panels['resizer'], 'Opacity', 90)) \
             .style('position: fixed; right: 10px; bottom: 90px; z-index: 100')
+
+
+class ControlsForm(TForm):
+    """Controls that use the mouse themselves on a draggable panel inside another draggable panel;
+    each control sits in a small panel of its own, so that its place does not hang on the others'
+    sizes."""
+    def onCreate(self):
+        panels = {}
+        for name, parent, place, size in (('holder', self, (20, 20), (1000, 740)),
+                                          ('box', 'holder', (20, 20), (900, 700))):
+            panel = TPanel(panels.get(parent, parent), *size)
+            panel.Left, panel.Top = place
+            panel.DragDrop = True
+            panel.ui.props['data-testid'] = name
+            panels[name] = panel
+
+        def cell(place, size):
+            panel = TPanel(panels['box'], *size)
+            panel.Left, panel.Top = place
+            return panel
+        TEdit(cell((20, 20), (400, 70)), 'Some text to select with the mouse').ui.props['data-testid'] = 'edit'
+        memo = TMemo(cell((20, 110), (400, 150)))
+        memo.Lines.Add('A memo line to select with the mouse')
+        memo.ui.props['data-testid'] = 'memo'
+        TSlideBar(cell((20, 280), (400, 60))).ui.props['data-testid'] = 'slider'
+        listbox = TListBox(cell((460, 20), (220, 170)))
+        for i in range(12):
+            listbox.Items.Add(f'Row {i}')
+        listbox.ui.props['data-testid'] = 'list'
+        grid = TStringGrid(cell((460, 210), (400, 240)), ['Name', 'Value'])
+        grid.set_data([{'Name': f'cell {i}', 'Value': i} for i in range(3)])
+        grid.ui.props['data-testid'] = 'grid'
+        report_button(panels, counted=True)
 
 
 class ImageForm(TForm):
@@ -59,6 +100,11 @@ class ImageForm(TForm):
 @ui.page('/')
 def index():
     DropsForm()
+
+
+@ui.page('/controls')
+def controls():
+    ControlsForm()
 
 
 @ui.page('/image')

@@ -23,23 +23,57 @@ bool finite_number(py::handle v) {
     return false;
 }
 
+// The browser side of the drag start: where the user grabbed the panel, from its top left
+// corner, kept on the element until the drag ends. Only the panel's own drag counts: the drag
+// start of a nested draggable panel (or of a picture inside) bubbles up to here too.
+std::string drag_start_js(long long id) {
+    return "(e) => { const el = getHtmlElement(" + std::to_string(id) +
+           "); if (!el || e.target !== el) return; const rect = el.getBoundingClientRect(); "
+           "el.__lumvaneGrab = [e.clientX - rect.left, e.clientY - rect.top]; }";
+}
+
 // The browser side of the drag end, emitted to the server through the framework's event
-// listener; `id` is the framework's element id. The pointer becomes the panel's horizontal centre,
-// 20 px below its top edge. The new left and top are the panel's present ones moved by the
-// distance from where it is drawn to where it goes, so they hold in whatever box the panel is
-// positioned in (its offset parent, borders and scrolling included). Only the panel's own drag
-// counts, and only while it is draggable: the drag end of a nested draggable panel (or of a
-// picture inside) bubbles up to here too.
+// listener; `id` is the framework's element id. The panel lands where its drag image was: the
+// point the user grabbed stays under the pointer. The new left and top are the panel's present
+// ones moved by the distance from where it is drawn to where it goes, so they hold in whatever
+// box the panel is positioned in (its offset parent, borders and scrolling included). Only the
+// panel's own drag counts, only while it is draggable, and only one whose start was seen.
 std::string drag_end_js(long long id) {
     std::string el = "getHtmlElement(" + std::to_string(id) + ")";
-    return "(e) => { if (e.clientX === 0) return; const el = " + el +
-           "; if (!el || e.target !== el || !el.draggable) return; "
+    return "(e) => { const el = " + el +
+           "; if (!el || e.target !== el) return; const grab = el.__lumvaneGrab; "
+           "el.__lumvaneGrab = null; if (e.clientX === 0 || !grab || !el.draggable) return; "
            "const rect = el.getBoundingClientRect(); const style = getComputedStyle(el); "
            "let left = parseFloat(style.left), top = parseFloat(style.top); "
            "if (!isFinite(left)) left = el.offsetLeft; if (!isFinite(top)) top = el.offsetTop; "
-           "const newL = left + e.clientX - (el.offsetWidth / 2) - rect.left; "
-           "const newT = top + e.clientY - 20 - rect.top; "
+           "const newL = left + e.clientX - grab[0] - rect.left; "
+           "const newT = top + e.clientY - grab[1] - rect.top; "
            "emit(newL, newT, el.offsetWidth, el.offsetHeight); }";
+}
+
+// Controls inside a panel that use the mouse themselves: text fields (selecting text), sliders,
+// list boxes, grids, charts, carousels, media and embedded pages. A drag that starts in one of
+// them stays with it.
+const char *const kOwnMouseControls =
+    "input, textarea, select, [contenteditable]:not([contenteditable=false]), video, audio, iframe, "
+    ".q-field, .q-slider, .q-range, .q-scrollarea, .q-list, .q-table__container, .q-carousel, "
+    ".js-plotly-plot";
+
+// The browser side of a press inside the panel (seen before the control under the pointer sees
+// it): a press on such a control makes the panel not draggable until the button is released, so
+// the browser starts no drag of the panel and the control gets the gesture.
+std::string press_js(long long id) {
+    return std::string("(e) => { const el = getHtmlElement(") + std::to_string(id) +
+           "); if (!el) return; "
+           "const release = () => { if (!el.__lumvaneHeld) return; el.__lumvaneHeld = false; "
+           "if (el.getAttribute('draggable') === 'false') el.setAttribute('draggable', 'true'); }; "
+           "release(); "
+           "const own = e.target instanceof Element ? e.target.closest('" + kOwnMouseControls +
+           "') : null; "
+           "if (!own || own === el || !el.contains(own) || el.getAttribute('draggable') !== 'true') return; "
+           "el.setAttribute('draggable', 'false'); el.__lumvaneHeld = true; "
+           "for (const type of ['pointerup', 'pointercancel']) "
+           "window.addEventListener(type, release, {capture: true, once: true}); }";
 }
 
 // The size query run on a mouse release: the rendered size of the element with the framework's
@@ -70,8 +104,12 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
     // The route of a move to handle_sync_all: one listener for the panel's whole life; it passes
     // a move on only while DragDrop is on.
     py::object el = self.attr("panel_ui");
+    const long long id = el.attr("id").cast<long long>();
+    el.attr("on")("dragstart", py::none(), py::none(), py::arg("js_handler") = drag_start_js(id));
     el.attr("on")("dragend", partial(objects()._panel_drag_end.get(), self), py::none(),
-                  py::arg("js_handler") = drag_end_js(el.attr("id").cast<long long>()));
+                  py::arg("js_handler") = drag_end_js(id));
+    // Drags that start in a control using the mouse itself stay with that control.
+    el.attr("on")("pointerdown.capture", py::none(), py::none(), py::arg("js_handler") = press_js(id));
     // A resize by the user ends in a mouse release as well: while Sizeable is on, it is followed by
     // the size query even when DragDrop never registered one.
     el.attr("on")("mouseup", partial(objects()._panel_resize_release.get(), self));
