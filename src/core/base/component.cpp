@@ -218,18 +218,20 @@ py::object clamp_percent(py::handle v) {
     return b.attr("max")(1, b.attr("min")(100, v));
 }
 
-void set_relative(py::object self, py::object v, const char *rel_attr, const char *size_attr) {
+void set_relative(py::object self, py::object v, const char *rel_attr, const char *size_attr,
+                  const char *name) {
     if (v.is_none()) return;
+    require_number(v, member_name(self, name), "a number (percent of the parent's size) or None");
     py::object c = clamp_percent(v);
     self.attr(rel_attr) = c;
     self.attr(size_attr) = py::str(ftext(c) + "%");
     apply_style(self);
 }
 py::object tc_get_WidthR(py::object self) { return self.attr("_width_r"); }
-void tc_set_WidthR(py::object self, py::object v) { set_relative(self, v, "_width_r", "_width"); }
+void tc_set_WidthR(py::object self, py::object v) { set_relative(self, v, "_width_r", "_width", "WidthR"); }
 py::object tc_get_HeightR(py::object self) { return self.attr("_height_r"); }
 void tc_set_HeightR(py::object self, py::object v) {
-    set_relative(self, v, "_height_r", "_height");
+    set_relative(self, v, "_height_r", "_height", "HeightR");
 }
 
 }  // namespace
@@ -312,7 +314,19 @@ bool is_cell_parent(py::handle parent) {
     return r != 0;
 }
 
+// A text, a number or a plain sequence given as the parent is a mistake (most often the caption
+// given without the parent before it); everything else is taken as the parent it is.
+void check_parent(py::handle self, py::handle parent) {
+    PyObject *p = parent.ptr();
+    if (is_text(parent) || PyBytes_Check(p) || is_number(parent) || PyList_Check(p) ||
+        PyTuple_Check(p) || PyAnySet_Check(p)) {
+        wrong_type(member_name(self, "__init__() argument 'parent'"),
+                   "a component, a form, a grid cell (TGridLayout.Grid(row, col)) or None", parent);
+    }
+}
+
 void component_init(py::handle self, py::handle parent) {
+    check_parent(self, parent);
     // the common attributes, in their order; the names are made once
     static PyObject *const none_attrs[] = {
         intern_name("onClick"), intern_name("onMouseMove"), intern_name("onMouseKeyDown"),

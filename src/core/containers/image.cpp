@@ -149,8 +149,14 @@ Step load_finish_step(py::handle state, int stage, py::handle) {
     if (stage == 0) {
         self.attr(kLoadReport) = py::str("load");
         self.attr("_set_loading")(false);
-        py::object normal = objects().TImageDisplayStyle.get().attr("Normal");
-        if (!eq(self.attr("DisplayStyle"), normal)) {
+        py::object styles = objects().TImageDisplayStyle.get();
+        py::object style = self.attr("DisplayStyle");
+        // a plain attribute: checked when it is used, here
+        if (!is_instance(style, styles)) {
+            wrong_type(member_name(self, "DisplayStyle"),
+                       "a TImageDisplayStyle member (such as TImageDisplayStyle.FadeIn)", style);
+        }
+        if (!eq(style, styles.attr("Normal"))) {
             py::object img = self.attr("img_obj");
             remove_animation(img);
             // the pause runs in the page of the image element's own client
