@@ -315,9 +315,11 @@ bool is_cell_parent(py::handle parent) {
 }
 
 // A text, a number or a plain sequence given as the parent is a mistake (most often the caption
-// given without the parent before it); everything else is taken as the parent it is.
+// given without the parent before it); everything else is taken as the parent it is, and a false
+// value means no parent.
 void check_parent(py::handle self, py::handle parent) {
     PyObject *p = parent.ptr();
+    if (!truthy(parent)) return;
     if (is_text(parent) || PyBytes_Check(p) || is_number(parent) || PyList_Check(p) ||
         PyTuple_Check(p) || PyAnySet_Check(p)) {
         wrong_type(member_name(self, "__init__() argument 'parent'"),
