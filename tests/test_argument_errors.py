@@ -5,6 +5,7 @@ redraw) with an error naming the class, the parameter or setting and what it tak
 from __future__ import annotations
 
 import inspect
+import pathlib
 
 import pytest
 
@@ -146,6 +147,12 @@ VALUE_MISUSES = [
      "not 0; chart.Series(index) gives the series at an index"),
     (TChart, lambda f, c: c.AddXY('Sales', 'a', 1), TypeError,
      "TChart.AddXY() argument 'series' must be a TChartSeries (as the Add...Series methods return) or None, not 'Sales'"),
+    (TChart, lambda f, c: setattr(c.AddLineSeries('S'), 'X', (1, 2)) or c.AddXY(c.Series(0), 3, 4), TypeError,
+     "TChartSeries.X of the series 'S' must be a list, not a tuple"),
+    (TImage, lambda f, i: i.LoadImage(7), TypeError,
+     "TImage.LoadImage() argument 'src' must be a text (an address or a file path), a path or None, not 7"),
+    (None, lambda f, _: TImage(f, ['a.png']), TypeError,
+     "TImage.__init__() argument 'src' must be a text (an address or a file path), a path or None, not a list"),
     (TChart, lambda f, c: c.Series('0'), TypeError, "TChart.Series() argument 'index' must be an integer, not '0'"),
     (TChart, lambda f, c: c.Clear('0'), TypeError, "TChart.Clear() argument 'index' must be an integer, not '0'"),
     (lambda f: TStringGrid(f, ['A']), lambda f, g: g.set_data([['Ann']]), TypeError,
@@ -246,6 +253,7 @@ async def test_a_refused_value_changes_nothing(page):
     lambda f: TTimer(0.5).__setattr__('Interval', 2),
     lambda f: TLabel({}),  # no parent element: NiceGUI's current place
     lambda f: TImage(f, 'pic.png').__setattr__('WidthR', 50.5),
+    lambda f: TImage(f, pathlib.Path(__file__)).LoadImage(None),  # a path object: NiceGUI serves the file
 ])
 async def test_values_that_work_keep_working(page, use):
     await page(use)

@@ -122,8 +122,17 @@ void chart_add_xy(py::object self, py::object series, py::object x, py::object y
                              " must be a TChartSeries (as the Add...Series methods return) or None, not " +
                              describe(series) + (index ? "; chart.Series(index) gives the series at an index" : ""));
     }
-    series.attr("X").attr("append")(x);
-    series.attr("Y").attr("append")(y);
+    // the point goes into both lists or neither
+    py::object xs = series.attr("X"), ys = series.attr("Y");
+    for (const char *field : {"X", "Y"}) {
+        py::object values = series.attr(field);
+        if (!PyList_Check(values.ptr())) {
+            wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(series.attr("Name")),
+                       "a list", values);
+        }
+    }
+    xs.attr("append")(x);
+    ys.attr("append")(y);
     self.attr("_refresh")();
 }
 

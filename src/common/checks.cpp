@@ -10,18 +10,19 @@ std::string member_name(py::handle self, const std::string &member) {
 
 std::string describe(py::handle value) {
     PyObject *v = value.ptr();
-    if (v == Py_None || PyBool_Check(v) || PyLong_Check(v) || PyFloat_Check(v)) {
-        return text(py::repr(value));
-    }
-    if (PyUnicode_Check(v)) {
-        std::string r = text(py::repr(value));
-        // cut long texts (on a character boundary of the UTF-8 text)
-        if (r.size() > 40) {
-            size_t cut = 36;
-            while (cut > 0 && (static_cast<unsigned char>(r[cut]) & 0xC0) == 0x80) --cut;
-            r = r.substr(0, cut) + "...'";
+    if (v == Py_None || PyBool_Check(v) || PyLong_Check(v) || PyFloat_Check(v) || PyUnicode_Check(v)) {
+        PyObject *r = PyObject_Repr(v);
+        if (r) {
+            std::string shown = text(py::reinterpret_steal<py::object>(r));
+            // cut long ones (on a character boundary of the UTF-8 text)
+            if (shown.size() > 40) {
+                size_t cut = 36;
+                while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+                shown = shown.substr(0, cut) + (PyUnicode_Check(v) ? "...'" : "...");
+            }
+            return shown;
         }
-        return r;
+        PyErr_Clear();  // no repr (an int too long to write): named by its type below
     }
     std::string name = Py_TYPE(v)->tp_name;
     const size_t dot = name.rfind('.');

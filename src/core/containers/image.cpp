@@ -43,8 +43,16 @@ void image_error(py::object self) {
     self.attr("_set_loading")(false);
 }
 
+// A picture's source: an address or file path as text, or a path object; a false value is none.
+void check_source(py::handle self, py::handle src, const char *where) {
+    if (truthy(src) && !is_text(src) && !has_attr(src, "__fspath__")) {
+        wrong_type(member_name(self, where), "a text (an address or a file path), a path or None", src);
+    }
+}
+
 void img_init(py::object self, py::object parent, py::object src, py::object width,
               py::object height) {
+    check_source(self, src, "__init__() argument 'src'");
     component_init(self, parent);
     self.attr("_src") = src;
     self.attr("_width") = width;
@@ -91,6 +99,7 @@ py::object shown_source(py::handle img) {
 }
 
 void img_load_image(py::object self, py::object src) {
+    check_source(self, src, "LoadImage() argument 'src'");
     if (!truthy(src)) {
         self.attr("Clear")();
         return;
