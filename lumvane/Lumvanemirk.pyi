@@ -2,12 +2,33 @@
 import asyncio as asyncio
 import uuid as uuid
 from enum import Enum as Enum
-from typing import Any, Callable, Iterator
+from typing import Any, Callable, Generic, Iterator, TypeVar, type_check_only
 
 from nicegui import ui as ui
 from typing_extensions import Self, TypeAlias
 
-_Handler: TypeAlias = Callable[..., Any] | None
+_H = TypeVar('_H', contravariant=True)
+_S = TypeVar('_S')
+_A = TypeVar('_A')
+
+@type_check_only
+class _Event(Generic[_H]):
+    """An event attribute: assigning takes a handler of one of the forms `_H` lists (or None),
+    reading gives back the handler it holds."""
+    def __get__(self, instance: object, owner: type | None = None) -> Callable[..., Any] | None: ...
+    def __set__(self, instance: object, value: _H) -> None: ...
+
+# called as handler(Sender), and as handler() when that raises TypeError
+_SenderHandler: TypeAlias = Callable[[_S], object] | Callable[[], object] | None
+_OnSender: TypeAlias = _Event[_SenderHandler[_S]]
+# called as handler(Sender) only
+_OnSenderOnly: TypeAlias = _Event[Callable[[_S], object] | None]
+# called as handler() only
+_OnCall: TypeAlias = _Event[Callable[[], object] | None]
+# called as handler(Sender, Args), then as handler(Sender), then as handler()
+_OnSenderArgs: TypeAlias = _Event[Callable[[_S, _A], object] | Callable[[_S], object] | Callable[[], object] | None]
+# never called by the library: any function
+_NotCalled: TypeAlias = _Event[Callable[..., object] | None]
 _Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None
 _Size: TypeAlias = int | float | str | None
 
@@ -75,12 +96,12 @@ class TComponent:
     children: list[Any]
     Tag: Any
     ui: Any
-    onClick: _Handler
-    onMouseMove: _Handler
-    onMouseKeyDown: _Handler
-    onMouseKeyUp: _Handler
-    onKeyDown: _Handler
-    onKeyUp: _Handler
+    onClick: _NotCalled
+    onMouseMove: _NotCalled
+    onMouseKeyDown: _NotCalled
+    onMouseKeyUp: _NotCalled
+    onKeyDown: _NotCalled
+    onKeyUp: _NotCalled
     def __init__(self, parent: _Parent = None) -> None: ...
     def __enter__(self) -> Self: ...
     def __exit__(self, exc_type: Any, exc_val: Any, exc_tb: Any) -> None: ...
@@ -171,17 +192,18 @@ class TLabel(TComponent):
     """
     A line of text.
     """
-    def __init__(self, parent: _Parent = None, caption: str = '', onClick: _Handler = None) -> None: ...
+    onClick: _OnSender[TLabel]
+    def __init__(self, parent: _Parent = None, caption: object = '', onClick: _SenderHandler[TLabel] = None) -> None: ...
     @property
     def Caption(self) -> str: ...
     @Caption.setter
-    def Caption(self, value: str) -> None: ...
+    def Caption(self, value: object) -> None: ...
 
 class TEdit(TComponent):
     """
     A single-line text input.
     """
-    onChange: _Handler
+    onChange: _OnSenderOnly[TEdit]
     def __init__(self, parent: _Parent = None, text: str = '') -> None: ...
     @property
     def text(self) -> str: ...
@@ -193,8 +215,8 @@ class TMemo(TComponent):
     A multi-line text input that fills its parent's width (and its height, where the parent has
     one).
     """
-    onChange: _Handler
     Lines: TStrings
+    onChange: _OnSender[TMemo]
     def __init__(self, parent: _Parent = None) -> None: ...
     @property
     def Text(self) -> str: ...
@@ -213,7 +235,13 @@ class TButton(TComponent):
     """
     A push button.
     """
-    def __init__(self, parent: _Parent = None, caption: str = 'Button', onClick: _Handler = None) -> None: ...
+    onClick: _OnSender[TButton]
+    onMouseMove: _OnSenderArgs[TButton, TMouseEventArgs]
+    onMouseKeyDown: _OnSenderArgs[TButton, TMouseEventArgs]
+    onMouseKeyUp: _OnSenderArgs[TButton, TMouseEventArgs]
+    onKeyDown: _OnSenderArgs[TButton, TKeyEventArgs]
+    onKeyUp: _OnSenderArgs[TButton, TKeyEventArgs]
+    def __init__(self, parent: _Parent = None, caption: str = 'Button', onClick: _SenderHandler[TButton] = None) -> None: ...
     @property
     def Shape(self) -> TButtonShape: ...
     @Shape.setter
@@ -229,6 +257,7 @@ class TRadioButton(TComponent):
     the others. Put each group in a parent of its own (a panel or layout) to keep groups apart.
     A radio button placed in a grid cell belongs to no group.
     """
+    onClick: _OnSender[TRadioButton]
     def __init__(self, parent: _Parent = None, caption: str = 'RadioButton') -> None: ...
     @property
     def ButtonColor(self) -> str: ...
@@ -247,7 +276,7 @@ class TComboBox(TComponent):
     """
     A drop-down list to choose one of several values.
     """
-    onChange: _Handler
+    onChange: _OnSender[TComboBox]
     def __init__(self, parent: _Parent = None, items: list[Any] | None = None) -> None: ...
     @property
     def ItemIndex(self) -> int: ...
@@ -258,7 +287,7 @@ class TStringGrid(TComponent):
     """
     A read-only table with named columns, as wide as its parent.
     """
-    def __init__(self, parent: _Parent = None, columns: list[Any] | None = None) -> None: ...
+    def __init__(self, parent: _Parent = None, columns: list[str] | tuple[str, ...] | None = None) -> None: ...
     def set_data(self, rows: list[dict[str, Any]]) -> None: ...
 
 class TPanel(TComponent):
@@ -270,6 +299,11 @@ class TPanel(TComponent):
     panel's `Left`, `Top`, `Width` and `Height` then follow what the user did.
     """
     panel_ui: Any
+    onMouseMove: _OnSenderArgs[TPanel, TMouseEventArgs]
+    onMouseKeyDown: _OnSenderArgs[TPanel, TMouseEventArgs]
+    onMouseKeyUp: _OnSenderArgs[TPanel, TMouseEventArgs]
+    onKeyDown: _OnSenderArgs[TPanel, TKeyEventArgs]
+    onKeyUp: _OnSenderArgs[TPanel, TKeyEventArgs]
     def __init__(self, parent: _Parent = None, width: _Size = 300, height: _Size = 200) -> None: ...
     @property
     def Visible(self) -> bool: ...
@@ -305,14 +339,15 @@ class TImage(TComponent):
     `onLoadImageFinish` is called. Components built with the image as parent can be laid over
     the picture.
     """
-    onLoadImage: _Handler
-    onLoadImageFinish: _Handler
     Stretch: bool
     DisplayStyle: TImageDisplayStyle
     wrapper: Any
     spinner: Any
     img_obj: Any
     child_layer: Any
+    onClick: _OnSenderArgs[TImage, TMouseEventArgs]
+    onLoadImage: _OnSender[TImage]
+    onLoadImageFinish: _OnSender[TImage]
     def __init__(self, parent: _Parent = None, src: str | None = '', width: _Size = None, height: _Size = None) -> None: ...
     def LoadImage(self, src: str | None) -> None: ...
     def Clear(self) -> None: ...
@@ -334,7 +369,7 @@ class TTimer:
     `Interval`. Build timers in the page function or the form's `onCreate`, so that they belong
     to that page.
     """
-    onTimer: _Handler
+    onTimer: _OnSender[TTimer]
     def __init__(self, interval: float = 1.0) -> None: ...
     def start(self) -> None: ...
     def stop(self) -> None: ...
@@ -433,6 +468,7 @@ class TStrings:
     `TStrings`. You rarely create one yourself; `on_change_callback` (a function without
     arguments, or None) is called after every change.
     """
+    def __iter__(self) -> Iterator[str]: ...
     def __init__(self, owner: Any, on_change_callback: Callable[[], Any] | None) -> None: ...
     def __getitem__(self, index: int) -> str: ...
     def __len__(self) -> int: ...
@@ -447,10 +483,16 @@ class TListBox(TComponent):
     A bordered, scrolling list of strings of which the user selects one by clicking it. 200 by
     150 pixels unless sized. Fill it through `Items`.
     """
-    onMouseDown: _Handler
-    onMouseUp: _Handler
     list_container: Any
     Items: TStrings
+    onClick: _OnCall
+    onMouseDown: _NotCalled
+    onMouseUp: _NotCalled
+    onMouseMove: _OnSenderArgs[TListBox, TMouseEventArgs]
+    onMouseKeyDown: _OnSenderArgs[TListBox, TMouseEventArgs]
+    onMouseKeyUp: _OnSenderArgs[TListBox, TMouseEventArgs]
+    onKeyDown: _OnSenderArgs[TListBox, TKeyEventArgs]
+    onKeyUp: _OnSenderArgs[TListBox, TKeyEventArgs]
     def __init__(self, parent: _Parent = None) -> None: ...
     @property
     def ItemIndex(self) -> int: ...
@@ -475,7 +517,8 @@ class TCheckBox(TComponent):
     """
     A check box with a caption.
     """
-    onChange: _Handler
+    onChange: _OnCall
+    onClick: _OnCall
     def __init__(self, parent: _Parent = None, caption: str = 'CheckBox') -> None: ...
     @property
     def Checked(self) -> bool: ...
@@ -518,7 +561,7 @@ class TSlideBar(TComponent):
     """
     A horizontal slider as wide as its parent.
     """
-    onChange: _Handler
+    onChange: _OnCall
     def __init__(self, parent: _Parent = None) -> None: ...
     @property
     def Position(self) -> float: ...
@@ -560,13 +603,13 @@ class TDateComboBox(TComponent):
     A read-only field showing a date, with a calendar icon that opens a date picker. Picking a
     date writes it into the field, closes the picker and calls `onChange`.
     """
-    onChange: _Handler
     PopupWidth: str
     PopupHeight: str
     PopupCentered: bool
     icon: Any
     picker_container: Any
     date_picker: Any
+    onChange: _OnSender[TDateComboBox]
     def __init__(self, parent: _Parent = None, date_str: str | None = '', caption: str = '') -> None: ...
     @property
     def Caption(self) -> str: ...
@@ -582,13 +625,13 @@ class TTimeComboBox(TComponent):
     The same for a time of day: the first time defaults to now, as `'HH:MM'` (24 hours), and the
     value property is `Time`. The picker element is in `time_picker`.
     """
-    onChange: _Handler
     PopupWidth: str
     PopupHeight: str
     PopupCentered: bool
     icon: Any
     picker_container: Any
     time_picker: Any
+    onChange: _OnSender[TTimeComboBox]
     def __init__(self, parent: _Parent = None, time_str: str | None = '', caption: str = '') -> None: ...
     @property
     def Caption(self) -> str: ...
@@ -625,8 +668,8 @@ class TPageControl(TComponent):
     main_container: Any
     tabs_ui: Any
     panels_ui: Any
-    onChange: _Handler
     Tabs: TPageControl.TabsProxy
+    onChange: _Event[Callable[[TPageControl, TTabSheet, int], object] | Callable[[TPageControl], object] | None]
     class TabsProxy:
         """
         The `Tabs` view of a page control: a live view of its sheets (the `TTabSheet` children,

@@ -60,7 +60,10 @@ class TChartSeries:
     `AddBarSeries`, `AddPieSeries` and `AddStackedBarSeries` and add points with the chart's
     `AddXY`; a series constructed directly belongs to no chart. Settings are plain attributes
     that take effect at the chart's next redraw (the next `AddXY`, `Clear` or chart property
-    assignment), except `ExplodeBiggest` and `PieHole`, which redraw at once.
+    assignment), except `ExplodeBiggest` and `PieHole`, which redraw at once. A setting the
+    redraw cannot use (a `LineStyle` of `'dash'` instead of `TChartLineStyle.Dash`, an
+    `ExplodeIndex` that is no integer) makes that redraw raise `TypeError` naming the series and
+    the setting.
     """
     Name: str
     SeriesType: TChartSeriesType

@@ -5,10 +5,9 @@ from typing import Any, Callable
 from nicegui import ui as ui
 from typing_extensions import TypeAlias
 
-from .Lumvanemirk import TComponent as TComponent, TForm
+from .Lumvanemirk import TComponent as TComponent, TForm, _Event
 from .Lumvanemirk import TMouseEventArgs as TMouseEventArgs
 
-_Handler: TypeAlias = Callable[..., Any] | None
 _Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None
 
 
@@ -20,7 +19,7 @@ class TBanner(TComponent):
     sound off. Fill it through `Medias`; size it with `Width` and `Height`.
     """
     Medias: TBanner.TMediaManager
-    onMediaChange: _Handler
+    onMediaChange: _Event[Callable[[TBanner, int], object] | Callable[[int], object] | None]
     class TMediaManager:
         """
         The media list of a banner (`banner.Medias`); created by the banner

@@ -25,40 +25,68 @@ MODULES = ('Lumvanemirk', 'Lumvaneplot', 'Lumvaneslide')
 # Dunder members that belong in the stubs; other names with a leading underscore are internal.
 DUNDERS = ('__init__', '__enter__', '__exit__', '__getitem__', '__len__', '__iter__')
 
-HANDLER = '_Handler'
 ELEMENT = 'Any'  # a NiceGUI element
+
+# Event attributes, with the argument lists each is really called with. An event is a descriptor
+# in the stubs (_Event, see the header): assigning takes a handler of one of the forms the library
+# calls (or None), reading gives back a callable (or None). Each form lists what the first call
+# passes and then the fallbacks the library tries when that call raises.
+MOUSE = 'TMouseEventArgs'
+KEY = 'TKeyEventArgs'
+
+
+def sender_events(cls: str) -> dict[str, str]:
+    """The mouse and key events of a component that binds them (TButton, TListBox, TPanel)."""
+    return {'onMouseMove': f'_OnSenderArgs[{cls}, {MOUSE}]', 'onMouseKeyDown': f'_OnSenderArgs[{cls}, {MOUSE}]',
+            'onMouseKeyUp': f'_OnSenderArgs[{cls}, {MOUSE}]', 'onKeyDown': f'_OnSenderArgs[{cls}, {KEY}]',
+            'onKeyUp': f'_OnSenderArgs[{cls}, {KEY}]'}
+
+
+EVENTS: dict[str, dict[str, str]] = {
+    # every component has these; only the classes below that declare them again call them
+    'TComponent': {name: '_NotCalled' for name in ('onClick', 'onMouseMove', 'onMouseKeyDown', 'onMouseKeyUp',
+                                                    'onKeyDown', 'onKeyUp')},
+    'TLabel': {'onClick': '_OnSender[TLabel]'},
+    'TEdit': {'onChange': '_OnSenderOnly[TEdit]'},
+    'TMemo': {'onChange': '_OnSender[TMemo]'},
+    'TButton': {'onClick': '_OnSender[TButton]', **sender_events('TButton')},
+    'TRadioButton': {'onClick': '_OnSender[TRadioButton]'},
+    'TComboBox': {'onChange': '_OnSender[TComboBox]'},
+    'TPanel': sender_events('TPanel'),
+    'TImage': {'onClick': f'_OnSenderArgs[TImage, {MOUSE}]', 'onLoadImage': '_OnSender[TImage]',
+               'onLoadImageFinish': '_OnSender[TImage]'},
+    'TTimer': {'onTimer': '_OnSender[TTimer]'},
+    'TListBox': {'onClick': '_OnCall', 'onMouseDown': '_NotCalled', 'onMouseUp': '_NotCalled',
+                 **sender_events('TListBox')},
+    'TCheckBox': {'onChange': '_OnCall', 'onClick': '_OnCall'},
+    'TSlideBar': {'onChange': '_OnCall'},
+    'TDateComboBox': {'onChange': '_OnSender[TDateComboBox]'},
+    'TTimeComboBox': {'onChange': '_OnSender[TTimeComboBox]'},
+    'TPageControl': {'onChange': '_Event[Callable[[TPageControl, TTabSheet, int], object]'
+                                 ' | Callable[[TPageControl], object] | None]'},
+    'TBanner': {'onMediaChange': '_Event[Callable[[TBanner, int], object] | Callable[[int], object] | None]'},
+}
 
 # Public instance attributes that the constructors set (they are not visible on the classes).
 ATTRIBUTES: dict[str, dict[str, str]] = {
     'TMouseEventArgs': {'raw': 'Any', 'X': 'Any', 'Y': 'Any', 'Button': 'TMouseButton',
                         'Shift': 'set[TShiftState]'},
     'TKeyEventArgs': {'raw': 'Any', 'Key': 'str', 'Code': 'str', 'Shift': 'set[TShiftState]'},
-    'TComponent': {'parent': '_Parent', 'children': 'list[Any]', 'Tag': 'Any', 'ui': ELEMENT,
-                   'onClick': HANDLER, 'onMouseMove': HANDLER, 'onMouseKeyDown': HANDLER,
-                   'onMouseKeyUp': HANDLER, 'onKeyDown': HANDLER, 'onKeyUp': HANDLER},
+    'TComponent': {'parent': '_Parent', 'children': 'list[Any]', 'Tag': 'Any', 'ui': ELEMENT},
     'TForm': {'url': 'str', 'is_kiosk': 'bool', 'children': 'list[Any]', 'ui': ELEMENT},
-    'TEdit': {'onChange': HANDLER},
-    'TMemo': {'onChange': HANDLER, 'Lines': 'TStrings'},
-    'TComboBox': {'onChange': HANDLER},
+    'TMemo': {'Lines': 'TStrings'},
     'TPanel': {'panel_ui': ELEMENT},
-    'TImage': {'onLoadImage': HANDLER, 'onLoadImageFinish': HANDLER, 'Stretch': 'bool',
-               'DisplayStyle': 'TImageDisplayStyle', 'wrapper': ELEMENT, 'spinner': ELEMENT,
-               'img_obj': ELEMENT, 'child_layer': ELEMENT},
-    'TTimer': {'onTimer': HANDLER},
-    'TListBox': {'onMouseDown': HANDLER, 'onMouseUp': HANDLER, 'list_container': ELEMENT,
-                 'Items': 'TStrings'},
-    'TCheckBox': {'onChange': HANDLER},
+    'TImage': {'Stretch': 'bool', 'DisplayStyle': 'TImageDisplayStyle', 'wrapper': ELEMENT,
+               'spinner': ELEMENT, 'img_obj': ELEMENT, 'child_layer': ELEMENT},
+    'TListBox': {'list_container': ELEMENT, 'Items': 'TStrings'},
     'TMediaPlayer': {'ui_container': ELEMENT, 'player': ELEMENT},
-    'TSlideBar': {'onChange': HANDLER},
-    'TDateComboBox': {'onChange': HANDLER, 'PopupWidth': 'str', 'PopupHeight': 'str',
-                      'PopupCentered': 'bool', 'icon': ELEMENT, 'picker_container': ELEMENT,
-                      'date_picker': ELEMENT},
-    'TTimeComboBox': {'onChange': HANDLER, 'PopupWidth': 'str', 'PopupHeight': 'str',
-                      'PopupCentered': 'bool', 'icon': ELEMENT, 'picker_container': ELEMENT,
-                      'time_picker': ELEMENT},
+    'TDateComboBox': {'PopupWidth': 'str', 'PopupHeight': 'str', 'PopupCentered': 'bool',
+                      'icon': ELEMENT, 'picker_container': ELEMENT, 'date_picker': ELEMENT},
+    'TTimeComboBox': {'PopupWidth': 'str', 'PopupHeight': 'str', 'PopupCentered': 'bool',
+                      'icon': ELEMENT, 'picker_container': ELEMENT, 'time_picker': ELEMENT},
     'TTabSheet': {'TabSheet': ELEMENT},
     'TPageControl': {'main_container': ELEMENT, 'tabs_ui': ELEMENT, 'panels_ui': ELEMENT,
-                     'onChange': HANDLER, 'Tabs': 'TPageControl.TabsProxy'},
+                     'Tabs': 'TPageControl.TabsProxy'},
     'TPageControl.TabsProxy': {'owner': 'TPageControl'},
     'TChartSeries': {'Name': 'str', 'SeriesType': 'TChartSeriesType', 'X': 'list[Any]',
                      'Y': 'list[Any]', 'LineColor': 'str', 'LineWidth': 'float',
@@ -69,7 +97,7 @@ ATTRIBUTES: dict[str, dict[str, str]] = {
                      'PieBorderColor': 'str', 'PieBorderWidth': 'float', 'PieColors': 'list[str]',
                      'ExplodeIndex': 'int', 'ExplodeIndexes': 'list[int]',
                      'ExplodeRadius': 'float'},
-    'TBanner': {'Medias': 'TBanner.TMediaManager', 'onMediaChange': HANDLER},
+    'TBanner': {'Medias': 'TBanner.TMediaManager'},
     'TBanner.TMediaManager': {'owner': 'TBanner'},
 }
 
@@ -100,12 +128,13 @@ SETTER_TYPES = {
     ('TButton', 'Shape'): 'TButtonShape | str',
     ('TGridLayout', 'Cols'): 'int | float | str',
     ('TGridLayout', 'Rows'): 'int | float | str',
+    ('TLabel', 'Caption'): 'object',  # any value, shown as text
 }
 
 # Parameter types: (class, member, parameter), then (class, parameter), then the name alone.
 PARAMETER_TYPES = {
-    'parent': '_Parent', 'caption': 'str', 'onClick': HANDLER, 'items': 'list[Any] | None',
-    'columns': 'list[Any] | None', 'width': '_Size', 'height': '_Size', 'src': 'str | None',
+    'parent': '_Parent', 'caption': 'str', 'items': 'list[Any] | None',
+    'columns': 'list[str] | tuple[str, ...] | None', 'width': '_Size', 'height': '_Size', 'src': 'str | None',
     'interval': 'float', 'on_change_callback': 'Callable[[], Any] | None', 'index': 'int',
     'date_str': 'str | None', 'time_str': 'str | None', 'icon_url': 'str | None',
     'icon_size': 'float', 'url': 'str', 'title': 'str', 'kiosk': 'bool',
@@ -116,6 +145,9 @@ PARAMETER_TYPES = {
     'exc_tb': 'Any',
 }
 PARAMETER_OVERRIDES = {
+    ('TLabel', 'caption'): 'object',
+    ('TLabel', 'onClick'): '_SenderHandler[TLabel]',
+    ('TButton', 'onClick'): '_SenderHandler[TButton]',
     ('TEdit', 'text'): 'str',
     ('TStrings', 'owner'): 'Any',
     ('TPageControl.TabsProxy', 'owner'): 'TPageControl',
@@ -153,12 +185,33 @@ HEADERS = {
         'import asyncio as asyncio',
         'import uuid as uuid',
         'from enum import Enum as Enum',
-        'from typing import Any, Callable, Iterator',
+        'from typing import Any, Callable, Generic, Iterator, TypeVar, type_check_only',
         '',
         'from nicegui import ui as ui',
         'from typing_extensions import Self, TypeAlias',
         '',
-        '_Handler: TypeAlias = Callable[..., Any] | None',
+        "_H = TypeVar('_H', contravariant=True)",
+        "_S = TypeVar('_S')",
+        "_A = TypeVar('_A')",
+        '',
+        '@type_check_only',
+        'class _Event(Generic[_H]):',
+        '    """An event attribute: assigning takes a handler of one of the forms `_H` lists (or None),',
+        '    reading gives back the handler it holds."""',
+        '    def __get__(self, instance: object, owner: type | None = None) -> Callable[..., Any] | None: ...',
+        '    def __set__(self, instance: object, value: _H) -> None: ...',
+        '',
+        '# called as handler(Sender), and as handler() when that raises TypeError',
+        '_SenderHandler: TypeAlias = Callable[[_S], object] | Callable[[], object] | None',
+        '_OnSender: TypeAlias = _Event[_SenderHandler[_S]]',
+        '# called as handler(Sender) only',
+        '_OnSenderOnly: TypeAlias = _Event[Callable[[_S], object] | None]',
+        '# called as handler() only',
+        '_OnCall: TypeAlias = _Event[Callable[[], object] | None]',
+        '# called as handler(Sender, Args), then as handler(Sender), then as handler()',
+        '_OnSenderArgs: TypeAlias = _Event[Callable[[_S, _A], object] | Callable[[_S], object] | Callable[[], object] | None]',
+        '# never called by the library: any function',
+        '_NotCalled: TypeAlias = _Event[Callable[..., object] | None]',
         '_Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None',
         '_Size: TypeAlias = int | float | str | None',
     ],
@@ -184,12 +237,18 @@ HEADERS = {
         'from nicegui import ui as ui',
         'from typing_extensions import TypeAlias',
         '',
-        'from .Lumvanemirk import TComponent as TComponent, TForm',
+        'from .Lumvanemirk import TComponent as TComponent, TForm, _Event',
         'from .Lumvanemirk import TMouseEventArgs as TMouseEventArgs',
         '',
-        '_Handler: TypeAlias = Callable[..., Any] | None',
         '_Parent: TypeAlias = TComponent | TForm | dict[str, Any] | None',
     ],
+}
+
+# Members the stubs declare beyond the runtime's (each is in tests/stubtest-allowlist.txt).
+EXTRA_MEMBERS = {
+    # A string list iterates through the interpreter's fallback over __getitem__, which type
+    # checkers do not follow: declared, `for s in lines` and `'x' in lines` check.
+    'TStrings': ['def __iter__(self) -> Iterator[str]: ...'],
 }
 
 SIMPLE_DEFAULTS = (str, int, float, bool, type(None))
@@ -261,6 +320,9 @@ def class_lines(cls: type, qualname: str, indent: str) -> list[str]:
         return lines
     for attr, typ in ATTRIBUTES.get(qualname, {}).items():
         lines.append(f'{inner}{attr}: {typ}')
+    for attr, typ in EVENTS.get(qualname, {}).items():
+        lines.append(f'{inner}{attr}: {typ}')
+    lines.extend(f'{inner}{line}' for line in EXTRA_MEMBERS.get(qualname, ()))
     for name, value in vars(cls).items():
         if isinstance(value, type):
             lines.extend(class_lines(value, f'{qualname}.{name}', inner))

@@ -1,14 +1,18 @@
 """Calls that do not fit a constructor, method or property setter fail with the interpreter's kind
-of TypeError, naming what was called and the parameters it takes."""
+of TypeError, naming what was called and the parameters it takes; a documented parameter or
+setting given a value of the wrong kind fails where it is given (a series setting at the chart's
+redraw) with an error naming the class, the parameter or setting and what it takes."""
 from __future__ import annotations
 
 import inspect
+import pathlib
 
 import pytest
 
-from lumvane.Lumvanemirk import (TButton, TComponent, TForm, TGridLayout, TPageControl, TStrings, TTabSheet,
+from lumvane.Lumvanemirk import (TButton, TComboBox, TComponent, TForm, TGridLayout, TImage, TLabel, TListBox,
+                                 TMediaPlayer, TPageControl, TPanel, TProgressBar, TStringGrid, TStrings, TTabSheet,
                                  TTimer)
-from lumvane.Lumvaneplot import TChart, TChartSeries
+from lumvane.Lumvaneplot import TChart, TChartLineStyle, TChartSeries
 from lumvane.Lumvaneslide import TBanner
 
 BUTTON = "expected TButton(parent=None, caption='Button', onClick=None)"
@@ -95,8 +99,12 @@ def test_type_errors_raised_inside_a_call_are_left_alone():
     strings = TStrings(None, callback)
     with pytest.raises(TypeError, match='^raised by the callback$'):
         strings.Add('a')
-    with pytest.raises(TypeError, match="^'<' not supported"):
-        TComponent().WidthR = 'wide'
+
+    class NoText:
+        def __str__(self):
+            raise TypeError('raised by __str__')
+    with pytest.raises(TypeError, match='^raised by __str__$'):
+        strings.Add(NoText())
 
 
 def test_signatures_and_docstrings_are_unchanged():
@@ -107,3 +115,145 @@ def test_signatures_and_docstrings_are_unchanged():
     assert TBanner.TMediaManager.Add.__doc__ == '新增媒體 (支援圖片與影片)'
     assert TBanner.TMediaManager.Count.__doc__ == '回傳目前媒體總數'
     assert TButton.__init__.__name__ == '__init__'
+
+
+# (what to build on the form, the misuse, the error and its message)
+SERIES = "TChartSeries.{} of the series 'S' must be {}, not {}"
+VALUE_MISUSES = [
+    # constructors: the parameter, before anything is built
+    (None, lambda f, _: TComboBox(f, 'abc'), TypeError,
+     "TComboBox.__init__() argument 'items' must be a list of option values or None, not 'abc'"),
+    (None, lambda f, _: TStringGrid(f, [{'name': 'A'}]), TypeError,
+     "TStringGrid.__init__() argument 'columns' must be a list of column names (texts) or None, not a list holding a dict"),
+    (None, lambda f, _: TStringGrid(f, 'Name'), TypeError,
+     "TStringGrid.__init__() argument 'columns' must be a list of column names (texts) or None, not 'Name'"),
+    (None, lambda f, _: TLabel('Hello'), TypeError,
+     "TLabel.__init__() argument 'parent' must be a component, a form, a grid cell (TGridLayout.Grid(row, col)) or None, not 'Hello'"),
+    (None, lambda f, _: TComboBox(['a', 'b']), TypeError,
+     "TComboBox.__init__() argument 'parent' must be a component, a form, a grid cell (TGridLayout.Grid(row, col)) or None, not a list"),
+    (None, lambda f, _: TButton(f, 'OK', 'ButtonClick'), TypeError,
+     "TButton.__init__() argument 'onClick' must be a function (a handler) or None, not 'ButtonClick'"),
+    (None, lambda f, _: TLabel(f, 'x', 5), TypeError,
+     "TLabel.__init__() argument 'onClick' must be a function (a handler) or None, not 5"),
+    (None, lambda f, _: TTimer('1s'), TypeError,
+     "TTimer.__init__() argument 'interval' must be a number of seconds, not '1s'"),
+    (None, lambda f, _: TStrings(None, 'refresh'), TypeError,
+     "TStrings.__init__() argument 'on_change_callback' must be a function without arguments or None, not 'refresh'"),
+    (None, lambda f, _: TChartSeries(owner='chart'), TypeError,
+     "TChartSeries.__init__() argument 'owner' must be a TChart or None, not 'chart'"),
+    # methods
+    (TChart, lambda f, c: c.AddXY(0, 'a', 1), TypeError,
+     "TChart.AddXY() argument 'series' must be a TChartSeries (as the Add...Series methods return) or None, "
+     "not 0; chart.Series(index) gives the series at an index"),
+    (TChart, lambda f, c: c.AddXY('Sales', 'a', 1), TypeError,
+     "TChart.AddXY() argument 'series' must be a TChartSeries (as the Add...Series methods return) or None, not 'Sales'"),
+    (TChart, lambda f, c: setattr(c.AddLineSeries('S'), 'X', (1, 2)) or c.AddXY(c.Series(0), 3, 4), TypeError,
+     "TChartSeries.X of the series 'S' must be a list, not a tuple"),
+    (TImage, lambda f, i: i.LoadImage(7), TypeError,
+     "TImage.LoadImage() argument 'src' must be a text (an address or a file path), a path or None, not 7"),
+    (None, lambda f, _: TImage(f, ['a.png']), TypeError,
+     "TImage.__init__() argument 'src' must be a text (an address or a file path), a path or None, not a list"),
+    (TChart, lambda f, c: c.Series('0'), TypeError, "TChart.Series() argument 'index' must be an integer, not '0'"),
+    (TChart, lambda f, c: c.Clear('0'), TypeError, "TChart.Clear() argument 'index' must be an integer, not '0'"),
+    (lambda f: TStringGrid(f, ['A']), lambda f, g: g.set_data([['Ann']]), TypeError,
+     "TStringGrid.set_data() argument 'rows' must be a list of dicts keyed by column name, not a list holding a list"),
+    (lambda f: TStrings(None, None), lambda f, s: s['0'], TypeError, "TStrings index must be an integer, not '0'"),
+    (lambda f: TStrings(None, None), lambda f, s: s.Delete(None), TypeError,
+     "TStrings.Delete() argument 'index' must be an integer, not None"),
+    (TMediaPlayer, lambda f, m: m.LoadMedia(None), TypeError,
+     "TMediaPlayer.LoadMedia() argument 'url' must be a text (an address), not None"),
+    (TPageControl, lambda f, p: p.Tabs.Sheet('A'), TypeError,
+     "TPageControl.TabsProxy.Sheet() argument 'index' must be an integer, not 'A'"),
+    (TBanner, lambda f, b: b.Medias.Add(3), TypeError,
+     "TBanner.TMediaManager.Add() argument 'url' must be a text (an address), not 3"),
+    (TBanner, lambda f, b: b.Medias.Delete('0'), TypeError,
+     "TBanner.TMediaManager.Delete() argument 'index' must be an integer, not '0'"),
+    (TBanner, lambda f, b: b.Goto('1'), TypeError, "TBanner.Goto() argument 'index' must be an integer, not '1'"),
+    # properties
+    (TComboBox, lambda f, c: setattr(c, 'ItemIndex', 'a'), TypeError, "TComboBox.ItemIndex must be an integer, not 'a'"),
+    (TListBox, lambda f, b: setattr(b, 'ItemIndex', None), TypeError, "TListBox.ItemIndex must be an integer, not None"),
+    (TListBox, lambda f, b: setattr(b, 'ItemHeight', '30px'), TypeError,
+     "TListBox.ItemHeight must be a number of pixels, not '30px'"),
+    (TPageControl, lambda f, p: setattr(p, 'ActivePageIndex', 'General'), TypeError,
+     "TPageControl.ActivePageIndex must be an integer, not 'General'"),
+    (TLabel, lambda f, c: setattr(c, 'WidthR', '50%'), TypeError,
+     "TLabel.WidthR must be a number (percent of the parent's size) or None, not '50%'"),
+    (TPanel, lambda f, p: setattr(p, 'Opacity', '50%'), TypeError,
+     "TPanel.Opacity must be a number (percent: 100 opaque, 0 invisible), not '50%'"),
+    (TProgressBar, lambda f, b: setattr(b, 'Position', '50'), TypeError, "TProgressBar.Position must be a number, not '50'"),
+    (TMediaPlayer, lambda f, m: setattr(m, 'Volume', 'loud'), TypeError,
+     "TMediaPlayer.Volume must be a number from 0 to 100, not 'loud'"),
+    (TGridLayout, lambda f, g: setattr(g, 'Cols', 'two'), ValueError,
+     "TGridLayout.Cols must be a whole number (or its digits as text), not 'two'"),
+    (TGridLayout, lambda f, g: setattr(g, 'Rows', None), TypeError,
+     "TGridLayout.Rows must be a whole number (or its digits as text), not None"),
+    (lambda f: TTimer(), lambda f, t: setattr(t, 'Interval', None), TypeError,
+     "TTimer.Interval must be a number of seconds, not None"),
+    (TChart, lambda f, c: setattr(c, 'AxisX_Position', 'left'), TypeError,
+     "TChart.AxisX_Position must be a number (percent of the plotting area), not 'left'"),
+    # series settings stay assignable: the redraw names them
+    (TChart, lambda f, c: setattr(c.AddLineSeries('S'), 'LineStyle', 'dash') or c.AddXY(c.Series(0), 1, 2), TypeError,
+     SERIES.format('LineStyle', 'a TChartLineStyle member (such as TChartLineStyle.Dash)', "'dash'")),
+    (TChart, lambda f, c: setattr(c.AddBarSeries('S'), 'BarFillStyle', TChartLineStyle.Dash) or c.Clear(), TypeError,
+     SERIES.format('BarFillStyle', 'a TBarFillStyle member (such as TBarFillStyle.Slash)', 'a TChartLineStyle')),
+    (TChart, lambda f, c: setattr(c.AddBarSeries('S'), 'BarShapeStyle', 'ellipse') or c.Clear(), TypeError,
+     SERIES.format('BarShapeStyle', 'a TBarShapeStyle member (such as TBarShapeStyle.Ellipse)', "'ellipse'")),
+    (TChart, lambda f, c: setattr(c.AddPieSeries('S'), 'ExplodeIndex', None) or c.Clear(), TypeError,
+     SERIES.format('ExplodeIndex', 'an integer (-1 for none)', 'None')),
+    (TChart, lambda f, c: setattr(c.AddPieSeries('S'), 'ExplodeIndexes', 2) or c.Clear(), TypeError,
+     SERIES.format('ExplodeIndexes', 'a list of integers', '2')),
+    (TChart, lambda f, c: setattr(c.AddPieSeries('S'), 'ExplodeIndexes', ['1']) or c.Clear(), TypeError,
+     SERIES.format('ExplodeIndexes', 'a list of integers', "a list holding '1'")),
+]
+
+
+@pytest.mark.parametrize(('build', 'misuse', 'error', 'message'), VALUE_MISUSES,
+                         ids=[m.split(' must')[0] for *_, m in VALUE_MISUSES])
+async def test_a_value_of_the_wrong_kind_is_named(page, build, misuse, error, message):
+    def make(form):
+        target = build(form) if build else None
+        with pytest.raises(error) as info:
+            misuse(form, target)
+        return form, target, str(info.value)
+    form, target, said = await page(make)
+    assert said == message
+    assert target is None or not isinstance(target, TComponent) or form.children == [target]  # nothing added
+
+
+async def test_a_refused_value_changes_nothing(page):
+    def make(form):
+        combo = TComboBox(form, ['a', 'b'])
+        chart = TChart(form)
+        series = chart.AddLineSeries('S')
+        chart.AddXY(series, 1, 2)
+        before = chart.ui.figure
+        series.LineStyle = 'dash'  # assignable as before
+        with pytest.raises(TypeError):
+            chart.AddXY(series, 2, 3)  # the point is added, the redraw refuses the setting
+        figure_kept = chart.ui.figure is before
+        series.LineStyle = TChartLineStyle.Dash
+        chart.AddXY(series, 3, 4)
+        with pytest.raises(TypeError):
+            TComboBox(form, 'abc')
+        with pytest.raises(TypeError):
+            combo.ItemIndex = '1'
+        return form, combo, chart, series, figure_kept
+    form, combo, chart, series, figure_kept = await page(make)
+    assert form.children == [combo, chart] and combo.ItemIndex == -1
+    assert figure_kept and series.X == [1, 2, 3]
+    assert chart.ui.figure['data'][0]['line']['dash'] == 'dash'
+
+
+@pytest.mark.parametrize('use', [
+    lambda f: TComboBox(f, {'a': 'A'}),  # a mapping of values to labels, as the select element takes
+    lambda f: TStringGrid(f, ('Name', 'Age')),
+    lambda f: TStringGrid(f, ['Name', 2024]),
+    lambda f: TListBox(f).__setattr__('ItemIndex', 0.0),
+    lambda f: TButton(f, 'OK', None),
+    lambda f: TTimer(0.5).__setattr__('Interval', 2),
+    lambda f: TLabel({}),  # no parent element: NiceGUI's current place
+    lambda f: TImage(f, 'pic.png').__setattr__('WidthR', 50.5),
+    lambda f: TImage(f, pathlib.Path(__file__)).LoadImage(None),  # a path object: NiceGUI serves the file
+])
+async def test_values_that_work_keep_working(page, use):
+    await page(use)

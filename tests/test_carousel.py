@@ -158,7 +158,7 @@ async def test_classification(user: User, url: str, is_video: bool) -> None:
 async def test_add_of_a_non_text_stores_nothing(user: User) -> None:
     banner = await open_banner(user, 'a.png')
     before = slide_ids(banner)
-    with pytest.raises(AttributeError):
+    with pytest.raises(TypeError, match="argument 'url' must be a text"):
         banner.Medias.Add(42)
     assert banner.Medias.Count == 1 and slide_ids(banner) == before
 

@@ -84,7 +84,6 @@ TRACE_CASES = {
          'marker': {'symbol': 'triangle-up', 'size': 15, 'color': 'blue', 'line': OUTLINE}, 'showlegend': False},
         {'x': [2], 'y': [7], 'mode': 'markers', 'type': 'scatter', 'name': 'S',
          'marker': {'symbol': 'triangle-up', 'size': 21, 'color': 'blue', 'line': OUTLINE}, 'showlegend': False}]),
-    'bar unknown shape': (points('AddBarSeries', BarShapeStyle='rectangle'), []),
     'stacked solid': (points('AddStackedBarSeries', BarShapeStyle=TBarShapeStyle.Ellipse), [
         {'x': [1, 2], 'y': [5, 7], 'name': 'S', 'type': 'bar', 'width': 0.8,
          'marker': {'color': 'blue', 'line': OUTLINE}}]),
@@ -518,7 +517,13 @@ async def test_other_update_errors_reach_the_caller(chart: TChart, timers) -> No
 async def test_figure_errors_keep_the_previous_figure(chart: TChart) -> None:
     series = chart.AddLineSeries()
     before = chart.ui.figure
-    series.LineStyle = 'dash'  # no member: has no value
-    with pytest.raises(AttributeError):
+    series.LineStyle = 'dash'  # no member: refused by the redraw, naming the setting
+    with pytest.raises(TypeError, match=r"^TChartSeries.LineStyle of the series 'Series' must be a TChartLineStyle"):
         chart._refresh()
     assert chart.ui.figure is before
+    series.LineStyle, series.BarShapeStyle = TChartLineStyle.Dot, 'rectangle'  # no effect on a line
+    chart._refresh()
+    bars = chart.AddBarSeries('B')
+    bars.BarShapeStyle = 'rectangle'  # the value, not the member: no shape to draw
+    with pytest.raises(TypeError, match=r"^TChartSeries.BarShapeStyle of the series 'B' must be a TBarShapeStyle"):
+        chart._refresh()

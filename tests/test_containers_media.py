@@ -213,9 +213,10 @@ async def test_a_link_that_is_not_text(player):
     mp = await player()
     mp.LoadMedia('clip.mp4')
     video = mp.player
-    with pytest.raises(AttributeError):
+    shown = area_children(mp)
+    with pytest.raises(TypeError, match=r"^TMediaPlayer.LoadMedia\(\) argument 'url' must be a text \(an address\), not 42$"):
         mp.LoadMedia(42)
-    assert mp._url == 42 and area_children(mp) == [] and mp.player is video
+    assert mp._url == 'clip.mp4' and area_children(mp) == shown and mp.player is video
 
 
 def test_signatures():

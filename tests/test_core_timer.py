@@ -20,7 +20,9 @@ def test_new_timer():
     timer = TTimer()
     assert list(vars(timer).items()) == [('_interval', 1.0), ('_enabled', False), ('_timer', None), ('onTimer', None)]
     assert (timer.Enabled, timer.Interval) == (False, 1.0)
-    assert TTimer(interval='x').Interval == 'x' and TTimer(2).Interval == 2
+    assert TTimer(2).Interval == 2 and TTimer(interval=0.25).Interval == 0.25
+    with pytest.raises(TypeError, match=r"^TTimer.__init__\(\) argument 'interval' must be a number of seconds, not 'x'$"):
+        TTimer(interval='x')  # refused here, not later in the framework timer's loop
 
 
 async def test_ticks_call_the_handler_with_the_sender(client):

@@ -4,14 +4,12 @@ from __future__ import annotations
 
 import ast
 import importlib.util
-import os
 import re
-import subprocess
-import sys
 import textwrap
 from pathlib import Path
 
 import pytest
+from helpers.typecheck import run_mypy
 
 import lumvane.Lumvanemirk as core
 import lumvane.Lumvaneplot as plot
@@ -36,24 +34,6 @@ def test_stub_is_shipped_and_up_to_date(short):
     assert (PACKAGE_DIR / f'{short}.pyi').read_text() == generated, 'installed stub is stale'
     assert (REPO / 'lumvane' / f'{short}.pyi').read_text() == generated, \
         'run: PYTHONPATH=build/pkg python3 scripts/gen-stubs.py'
-
-
-def mypy_env() -> dict[str, str]:
-    """The environment for mypy: it finds an installed package through its py.typed marker, and a
-    development build (PYTHONPATH=build/pkg) through MYPYPATH."""
-    import site  # pylint: disable=import-outside-toplevel
-    env = dict(os.environ)
-    root = str(PACKAGE_DIR.parent)
-    if root not in site.getsitepackages() + [site.getusersitepackages()]:
-        env['MYPYPATH'] = root
-    env['PYTHONPATH'] = os.pathsep.join([root, env.get('PYTHONPATH', '')])
-    return env
-
-
-def run_mypy(*args: str, cwd: Path) -> subprocess.CompletedProcess:
-    pytest.importorskip('mypy')
-    return subprocess.run([sys.executable, '-m', *args], capture_output=True, text=True, timeout=600,
-                          check=False, cwd=cwd, env=mypy_env())
 
 
 def test_stubtest_finds_the_stubs_true_to_the_modules(tmp_path):

@@ -92,6 +92,7 @@ py::object media_extension(py::handle url) {
 }
 
 py::object mm_add(py::object self, py::object url) {
+    if (!is_text(url)) wrong_type(member_name(self, "Add() argument 'url'"), "a text (an address)", url);
     py::object ext = media_extension(url);
     bool is_video = false;
     for (const char *v : {"mp4", "avi", "mov", "webm", "mp3"}) {
@@ -110,6 +111,7 @@ py::object mm_add(py::object self, py::object url) {
 }
 
 void mm_delete(py::object self, py::object index) {
+    require_index(index, member_name(self, "Delete() argument 'index'"));
     py::object items = self.attr("_items");
     if (!index_in_range(index, py::len(items))) return;
     items.attr("pop")(index);
@@ -236,6 +238,7 @@ void banner_prior(py::object self) { self.attr("ui").attr("previous")(); }
 void banner_home(py::object self) { self.attr("ui").attr("value") = py::int_(0); }
 
 void banner_goto(py::object self, py::object index) {
+    require_number(index, member_name(self, "Goto() argument 'index'"), "an integer");
     if (index_in_range(index, self.attr("Medias").attr("Count"))) self.attr("ui").attr("value") = index;
 }
 

@@ -12,6 +12,10 @@ namespace {
 // TChartSeries
 
 void series_init(py::object self, py::object name, py::object series_type, py::object owner) {
+    // the owner is the chart that a new ExplodeBiggest or PieHole redraws
+    if (!owner.is_none() && !has_attr(owner, "_refresh")) {
+        wrong_type("TChartSeries.__init__() argument 'owner'", "a TChart or None", owner);
+    }
     self.attr("_owner") = owner;
     self.attr("Name") = name;
     self.attr("SeriesType") = series_type;
@@ -104,6 +108,7 @@ py::object chart_add_stacked(py::object self, py::object name) {
 }
 
 py::object chart_series(py::object self, py::object index) {
+    require_index(index, member_name(self, "Series() argument 'index'"));
     py::object series = self.attr("_series");
     if (!index_in_range(index, py::len(series))) return py::none();
     return series[index];
@@ -111,8 +116,23 @@ py::object chart_series(py::object self, py::object index) {
 
 void chart_add_xy(py::object self, py::object series, py::object x, py::object y) {
     if (series.is_none()) return;
-    series.attr("X").attr("append")(x);
-    series.attr("Y").attr("append")(y);
+    if (!is_instance(series, objects().TChartSeries)) {
+        const bool index = PyIndex_Check(series.ptr()) != 0;
+        throw py::type_error(member_name(self, "AddXY() argument 'series'") +
+                             " must be a TChartSeries (as the Add...Series methods return) or None, not " +
+                             describe(series) + (index ? "; chart.Series(index) gives the series at an index" : ""));
+    }
+    // the point goes into both lists or neither
+    py::object xs = series.attr("X"), ys = series.attr("Y");
+    for (const char *field : {"X", "Y"}) {
+        py::object values = series.attr(field);
+        if (!PyList_Check(values.ptr())) {
+            wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(series.attr("Name")),
+                       "a list", values);
+        }
+    }
+    xs.attr("append")(x);
+    ys.attr("append")(y);
     self.attr("_refresh")();
 }
 
@@ -126,6 +146,7 @@ void chart_clear(py::object self, py::object index) {
     if (index.is_none()) {
         for (py::handle s : series) empty_points(s);
     } else {
+        require_index(index, member_name(self, "Clear() argument 'index'"));
         empty_points(series[index]);
     }
     self.attr("_refresh")();
@@ -198,6 +219,8 @@ py::object get_position(py::object self) {
 }
 template <const char *Field>
 void set_position(py::object self, py::object value) {
+    require_number(value, member_name(self, Field == kAxisXPosition ? "AxisX_Position" : "AxisY_Position"),
+                   "a number (percent of the plotting area)");
     self.attr(Field) = py_div(value, py::float_(100.0));
     self.attr("_refresh")();
 }

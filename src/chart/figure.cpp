@@ -10,6 +10,29 @@ py::object member(py::handle enumeration, const char *name) {
     return enumeration.attr(name);
 }
 
+// Series settings are plain attributes, assignable to anything: a setting the figure cannot use
+// is refused here, at the redraw, naming the series and the setting.
+[[noreturn]] void bad_setting(py::handle s, const char *field, const char *takes, py::handle value) {
+    wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(s.attr("Name")),
+               takes, value);
+}
+
+// The setting `field` of the series, which must be a member of `enumeration`.
+py::object enum_setting(py::handle s, const char *field, const Ref &enumeration, const char *takes) {
+    py::object value = s.attr(field);
+    if (!is_instance(value, enumeration)) bad_setting(s, field, takes, value);
+    return value;
+}
+
+py::object line_style(py::handle s) {
+    return enum_setting(s, "LineStyle", objects().TChartLineStyle,
+                        "a TChartLineStyle member (such as TChartLineStyle.Dash)");
+}
+py::object fill_style(py::handle s) {
+    return enum_setting(s, "BarFillStyle", objects().TBarFillStyle,
+                        "a TBarFillStyle member (such as TBarFillStyle.Slash)");
+}
+
 py::dict outline(py::handle s) {
     py::dict line;
     line["color"] = s.attr("BarShapeColor");
@@ -33,7 +56,7 @@ py::dict line_trace(py::handle s) {
     py::dict line;
     line["color"] = s.attr("LineColor");
     line["width"] = s.attr("LineWidth");
-    line["dash"] = s.attr("LineStyle").attr("value");
+    line["dash"] = line_style(s).attr("value");
     t["line"] = line;
     return t;
 }
@@ -117,7 +140,7 @@ py::dict bar_trace(py::handle s, py::dict marker) {
 py::dict bar_marker(py::handle s) {
     py::dict marker;
     marker["line"] = outline(s);
-    py::object fill = s.attr("BarFillStyle");
+    py::object fill = fill_style(s);
     if (eq(fill, member(objects().TBarFillStyle, "Hollow"))) {
         marker["color"] = "rgba(0,0,0,0)";
     } else {
@@ -131,7 +154,7 @@ py::dict bar_marker(py::handle s) {
 // stacked series is drawn like a hollow bar series: transparent fill and no pattern.
 py::dict stacked_marker(py::handle s) {
     py::dict marker;
-    py::object fill = s.attr("BarFillStyle");
+    py::object fill = fill_style(s);
     bool hollow = eq(fill, member(objects().TBarFillStyle, "Hollow"));
     marker["color"] = hollow ? py::object(py::str("rgba(0,0,0,0)")) : s.attr("BarColor");
     marker["line"] = outline(s);
@@ -239,17 +262,30 @@ py::list pull_values(py::handle s) {
     py::list pull = py::reinterpret_steal<py::list>(zeros);
     py::int_ count(n);
     py::object radius = s.attr("ExplodeRadius");
-    auto select = [&](py::handle index) {
+    auto select = [&](py::handle index, const char *field, const char *takes) {
+        if (!PyIndex_Check(index.ptr())) bad_setting(s, field, takes, index);
         if (index_in_range(index, count)) {
             if (PyObject_SetItem(pull.ptr(), index.ptr(), radius.ptr()) < 0)
                 throw py::error_already_set();
         }
     };
-    select(s.attr("ExplodeIndex"));
-    for (py::handle index : s.attr("ExplodeIndexes")) select(index);
+    select(s.attr("ExplodeIndex"), "ExplodeIndex", "an integer (-1 for none)");
+    py::object indexes = s.attr("ExplodeIndexes");
+    const char *indexes_take = "a list of integers";
+    if (!PyList_Check(indexes.ptr()) && !PyTuple_Check(indexes.ptr())) {
+        bad_setting(s, "ExplodeIndexes", indexes_take, indexes);
+    }
+    py::list snapshot = list_of(indexes);
+    for (py::handle index : snapshot) {
+        if (!PyIndex_Check(index.ptr())) {
+            throw py::type_error("TChartSeries.ExplodeIndexes of the series " + describe(s.attr("Name")) +
+                                 " must be " + indexes_take + ", not a list holding " + describe(index));
+        }
+        select(index, "ExplodeIndexes", indexes_take);
+    }
     if (truthy(s.attr("ExplodeBiggest")) && n > 0) {
         py::object biggest = py::module_::import("builtins").attr("max")(ys);
-        select(ys.attr("index")(biggest));
+        select(ys.attr("index")(biggest), "Y", "a list of numbers");
     }
     return pull;
 }
@@ -278,6 +314,9 @@ void append_traces(py::list &data, py::handle s) {
             append_point_traces(data, s, "circle");
         } else if (eq(shape, member(objects().TBarShapeStyle, "Triangle"))) {
             append_point_traces(data, s, "triangle-up");
+        } else {
+            bad_setting(s, "BarShapeStyle", "a TBarShapeStyle member (such as TBarShapeStyle.Ellipse)",
+                        shape);
         }
     } else if (eq(kind, member(objects().TChartSeriesType, "StackedBar"))) {
         data.append(bar_trace(s, stacked_marker(s)));

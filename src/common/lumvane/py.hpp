@@ -15,6 +15,8 @@
 // - Values for the browser (values.cpp): the checks that keep a value given to an inline CSS
 //   declaration inside its property, a colour name given to the framework inside its class
 //   name, and an address given to the page's navigation an address that opens a page.
+// - Argument checks (checks.cpp): a parameter or setting given a value of the wrong kind raises
+//   an error that names it and what it takes.
 //
 // Built once as a static library and linked into each module: every .so holds its own copy of
 // the code and its state; nothing is shared between them.
@@ -573,4 +575,34 @@ void check_class_color(py::handle self, const char *member, py::handle value);
 // ends dropped, tabs and line breaks anywhere removed; the scheme's letter case ignored). Any
 // other scheme (javascript:, data:, vbscript:, file: ...) is not.
 bool is_page_address(const std::string &address);
+// ---------------------------------------------------------------------------------------------
+// Argument checks (checks.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// `where` names the parameter or setting the way a message names it: "TComboBox.__init__()
+// argument 'items'", "TChart.AddXY() argument 'series'", "TComboBox.ItemIndex". `takes` says
+// what it takes: "a list of option values or None".
+
+// "<qualified name of the class of self>.<member>": a member as a message names it
+// ("TLabel.WidthR", "TBanner.TMediaManager.Add() argument 'url'").
+std::string member_name(py::handle self, const std::string &member);
+// `value` in the words of a message: the repr of a text, number, bool or None (long texts cut),
+// else "a <type name>" ("a list", "an int" ...).
+std::string describe(py::handle value);
+// Raises TypeError "<where> must be <takes>, not <describe(value)>".
+[[noreturn]] void wrong_type(const std::string &where, const char *takes, py::handle value);
+// A number: anything the interpreter treats as one (int, bool, float, fractions, numpy numbers).
+bool is_number(py::handle value);
+// A text (str or a subclass).
+inline bool is_text(py::handle value) { return PyUnicode_Check(value.ptr()) != 0; }
+// list(value): a new list of the items of a sequence (a snapshot to walk while Python code runs).
+py::list list_of(py::handle value);
+// wrong_type unless `value` is a number.
+void require_number(py::handle value, const std::string &where, const char *takes);
+// wrong_type(where, "an integer") unless `value` is an integer (anything with __index__: int,
+// bool, numpy integers).
+void require_index(py::handle value, const std::string &where);
+// wrong_type unless `value` is callable or None (or another false value).
+void require_handler(py::handle value, const std::string &where);
+
 }  // namespace lv

@@ -223,6 +223,7 @@ py::object clamp_percent(py::handle v) {
 void set_relative(py::object self, py::object v, const char *prop, const char *rel_attr,
                   const char *size_attr) {
     if (v.is_none()) return;
+    require_number(v, member_name(self, prop), "a number (percent of the parent's size) or None");
     py::object c = clamp_percent(v);
     check_css_value(self, prop, c);  // a number, unless the value only compares like one
     self.attr(rel_attr) = c;
@@ -316,7 +317,21 @@ bool is_cell_parent(py::handle parent) {
     return r != 0;
 }
 
+// A text, a number or a plain sequence given as the parent is a mistake (most often the caption
+// given without the parent before it); everything else is taken as the parent it is, and a false
+// value means no parent.
+void check_parent(py::handle self, py::handle parent) {
+    PyObject *p = parent.ptr();
+    if (!truthy(parent)) return;
+    if (is_text(parent) || PyBytes_Check(p) || is_number(parent) || PyList_Check(p) ||
+        PyTuple_Check(p) || PyAnySet_Check(p)) {
+        wrong_type(member_name(self, "__init__() argument 'parent'"),
+                   "a component, a form, a grid cell (TGridLayout.Grid(row, col)) or None", parent);
+    }
+}
+
 void component_init(py::handle self, py::handle parent) {
+    check_parent(self, parent);
     // the common attributes, in their order; the names are made once
     static PyObject *const none_attrs[] = {
         intern_name("onClick"), intern_name("onMouseMove"), intern_name("onMouseKeyDown"),

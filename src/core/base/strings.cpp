@@ -7,6 +7,11 @@ namespace {
 void strings_init(py::object self, py::object owner, py::object on_change) {
     self.attr("_owner") = owner;
     self.attr("_items") = py::list();
+    // a false value means no callback
+    if (truthy(on_change) && !PyCallable_Check(on_change.ptr())) {
+        wrong_type("TStrings.__init__() argument 'on_change_callback'",
+                   "a function without arguments or None", on_change);
+    }
     self.attr("_on_change") = on_change;
 }
 
@@ -15,6 +20,7 @@ bool in_range(py::object self, py::handle index) {
 }
 
 py::object strings_getitem(py::object self, py::object index) {
+    require_index(index, "TStrings index");
     if (!in_range(self, index)) throw py::index_error("TStrings index out of range");
     return self.attr("_items")[index];
 }
@@ -41,6 +47,7 @@ py::object strings_add(py::object self, py::object value) {
 }
 
 void strings_delete(py::object self, py::object index) {
+    require_index(index, "TStrings.Delete() argument 'index'");
     if (!in_range(self, index)) return;
     self.attr("_items").attr("pop")(index);
     self.attr("_update_behavior")();

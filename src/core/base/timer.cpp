@@ -4,7 +4,14 @@
 namespace lv::core {
 namespace {
 
+// The period goes to the framework's timer only when the timer starts: a value that is no
+// number is refused where it is given.
+void check_interval(py::handle value, const std::string &where) {
+    require_number(value, where, "a number of seconds");
+}
+
 void timer_init(py::object self, py::object interval) {
+    check_interval(interval, member_name(self, "__init__() argument 'interval'"));
     self.attr("_interval") = interval;
     self.attr("_enabled") = false;
     self.attr("_timer") = py::none();
@@ -56,6 +63,7 @@ void timer_set_enabled(py::object self, py::object value) {
 
 py::object timer_get_interval(py::object self) { return self.attr("_interval"); }
 void timer_set_interval(py::object self, py::object value) {
+    check_interval(value, member_name(self, "Interval"));
     if (eq(value, self.attr("_interval"))) return;
     self.attr("_interval") = value;
     if (truthy(self.attr("_enabled"))) {

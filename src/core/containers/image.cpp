@@ -43,8 +43,16 @@ void image_error(py::object self) {
     self.attr("_set_loading")(false);
 }
 
+// A picture's source: an address or file path as text, or a path object; a false value is none.
+void check_source(py::handle self, py::handle src, const char *where) {
+    if (truthy(src) && !is_text(src) && !has_attr(src, "__fspath__")) {
+        wrong_type(member_name(self, where), "a text (an address or a file path), a path or None", src);
+    }
+}
+
 void img_init(py::object self, py::object parent, py::object src, py::object width,
               py::object height) {
+    check_source(self, src, "__init__() argument 'src'");
     check_css_value(self, "__init__() width", width);
     check_css_value(self, "__init__() height", height);
     component_init(self, parent);
@@ -93,6 +101,7 @@ py::object shown_source(py::handle img) {
 }
 
 void img_load_image(py::object self, py::object src) {
+    check_source(self, src, "LoadImage() argument 'src'");
     if (!truthy(src)) {
         self.attr("Clear")();
         return;
@@ -151,8 +160,14 @@ Step load_finish_step(py::handle state, int stage, py::handle) {
     if (stage == 0) {
         self.attr(kLoadReport) = py::str("load");
         self.attr("_set_loading")(false);
-        py::object normal = objects().TImageDisplayStyle.get().attr("Normal");
-        if (!eq(self.attr("DisplayStyle"), normal)) {
+        py::object styles = objects().TImageDisplayStyle.get();
+        py::object style = self.attr("DisplayStyle");
+        // a plain attribute: checked when it is used, here
+        if (!is_instance(style, styles)) {
+            wrong_type(member_name(self, "DisplayStyle"),
+                       "a TImageDisplayStyle member (such as TImageDisplayStyle.FadeIn)", style);
+        }
+        if (!eq(style, styles.attr("Normal"))) {
             py::object img = self.attr("img_obj");
             remove_animation(img);
             // the pause runs in the page of the image element's own client

@@ -166,7 +166,19 @@ void grid_init(py::object self, py::object parent) {
 // A row or column count: int(v), refused with OverflowError when it does not fit the cell
 // rebuild's 64-bit counter. The setters check it before they store or clear anything.
 py::object grid_count(py::handle v, const char *what) {
-    py::object count = py::module_::import("builtins").attr("int")(v);
+    py::object count;
+    try {
+        count = py::module_::import("builtins").attr("int")(v);
+    } catch (py::error_already_set &e) {
+        // the same kind of error, naming the setting: ValueError for a text that is no whole
+        // number, TypeError for a value int() does not take
+        const bool value_error = e.matches(PyExc_ValueError);
+        if (!value_error && !e.matches(PyExc_TypeError)) throw;
+        std::string msg = std::string("TGridLayout.") + what +
+                          " must be a whole number (or its digits as text), not " + describe(v);
+        if (value_error) throw py::value_error(msg);
+        throw py::type_error(msg);
+    }
     int overflow = 0;
     long long n = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
     if (n == -1 && PyErr_Occurred()) throw py::error_already_set();

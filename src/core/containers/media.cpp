@@ -93,6 +93,8 @@ void mp_init(py::object self, py::object parent) {
 }
 
 void mp_load_media(py::object self, py::object url) {
+    // checked before anything changes: the medium on show stays
+    if (!is_text(url)) wrong_type(member_name(self, "LoadMedia() argument 'url'"), "a text (an address)", url);
     self.attr("_url") = url;
     py::object area = self.attr("ui_container");
     area.attr("clear")();
@@ -165,6 +167,7 @@ void mp_set_visible(py::object self, py::object v) {
 
 py::object mp_get_volume(py::object self) { return self.attr("_volume"); }
 void mp_set_volume(py::object self, py::object value) {
+    require_number(value, member_name(self, "Volume"), "a number from 0 to 100");
     py::module_ b = py::module_::import("builtins");
     py::object clamped = b.attr("max")(0, b.attr("min")(100, value));
     if (eq(self.attr("_volume"), clamped)) return;

@@ -28,12 +28,14 @@ py::object tabs_count(py::object self) {
 }
 
 py::object tabs_sheet(py::object self, py::object index) {
+    require_index(index, member_name(self, "Sheet() argument 'index'"));
     py::list sheets = sheets_of(self.attr("owner"));
     if (!index_in_range(index, sheets.size())) return py::none();
     return sheets[index];
 }
 
 py::object tabs_getitem(py::object self, py::object index) {
+    require_index(index, member_name(self, "__getitem__() argument 'index'"));
     return self.attr("Sheet")(index);
 }
 
@@ -206,6 +208,7 @@ py::object pc_get_active_page_index(py::object self) {
 }
 
 void pc_set_active_page_index(py::object self, py::object index) {
+    require_index(index, member_name(self, "ActivePageIndex"));
     py::object sheet = self.attr("Tabs")[index];
     py::object tabs = self.attr("tabs_ui");
     if (sheet.is_none() || !truthy(tabs)) return;

@@ -241,6 +241,14 @@ py::object panel_resize_release(py::object panel, py::object e) {
     return panel.attr("_handle_mouseup_sync")(e);
 }
 
+py::object panel_get_opacity(py::object self) { return self.attr("_opacity"); }
+// The style divides the opacity by 100: it takes a number.
+void panel_set_opacity(py::object self, py::object value) {
+    require_number(value, member_name(self, "Opacity"), "a number (percent: 100 opaque, 0 invisible)");
+    self.attr("_opacity") = value;
+    apply_style(self);
+}
+
 }  // namespace
 
 void define_TPanel() {
@@ -253,7 +261,7 @@ void define_TPanel() {
         .field("Visible", "_visible", restyle(), "v")
         .field("Sizeable", "_sizeable", restyle(), "v")
         .prop("DragDrop", &panel_get_drag_drop, &panel_set_drag_drop)
-        .field("Opacity", "_opacity", restyle())
+        .prop("Opacity", &panel_get_opacity, &panel_set_opacity)
         .css_field("ZOrder", "_z_order", restyle())
         .css_field("BorderRadius", "_border_radius", restyle())
         .def("handle_sync_all", &panel_handle_sync_all, py::arg("l"), py::arg("t"), py::arg("w"),

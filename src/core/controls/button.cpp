@@ -5,6 +5,7 @@ namespace lv::core {
 namespace {
 
 void button_init(py::object self, py::object parent, py::object caption, py::object on_click) {
+    require_handler(on_click, member_name(self, "__init__() argument 'onClick'"));
     component_init(self, parent);
     self.attr(LV_NAME("_caption")) = caption;
     self.attr(LV_NAME("_shape")) = objects().TButtonShape.get().attr(LV_NAME("Rectangle"));

@@ -8,6 +8,11 @@ namespace {
 // TComboBox
 
 void combo_init(py::object self, py::object parent, py::object items) {
+    // the select element takes a list of values (or a mapping of values to labels)
+    if (truthy(items) && !PyList_Check(items.ptr()) && !PyDict_Check(items.ptr())) {
+        wrong_type(member_name(self, "__init__() argument 'items'"),
+                   "a list of option values or None", items);
+    }
     component_init(self, parent);
     // A fresh list for every box without items: two boxes never share their options.
     if (!truthy(items)) items = py::list();
@@ -41,6 +46,7 @@ py::object combo_get_item_index(py::object self) {
 }
 
 void combo_set_item_index(py::object self, py::object index) {
+    require_index(index, member_name(self, "ItemIndex"));
     py::object el = self.attr("ui");
     py::object options = el.attr("options");
     if (!index_in_range(index, py::len(options))) return;
@@ -50,7 +56,22 @@ void combo_set_item_index(py::object self, py::object index) {
 // ---------------------------------------------------------------------------------------------
 // TStringGrid
 
+// The column names: a sequence of texts (numbers are shown as well). Anything else (a single
+// text, a list of column records) is refused before anything is built.
+void check_columns(py::handle self, py::handle columns) {
+    const std::string where = member_name(self, "__init__() argument 'columns'");
+    const char *takes = "a list of column names (texts) or None";
+    if (!PyList_Check(columns.ptr()) && !PyTuple_Check(columns.ptr())) wrong_type(where, takes, columns);
+    py::list names = list_of(columns);
+    for (py::handle name : names) {
+        if (!is_text(name) && !PyLong_Check(name.ptr()) && !PyFloat_Check(name.ptr())) {
+            throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(name));
+        }
+    }
+}
+
 void grid_init(py::object self, py::object parent, py::object columns) {
+    if (truthy(columns)) check_columns(self, columns);
     component_init(self, parent);
     if (!truthy(columns)) columns = py::list();
     in_container(self, [&] {
@@ -71,6 +92,15 @@ void grid_init(py::object self, py::object parent, py::object columns) {
 }
 
 void grid_set_data(py::object self, py::object rows) {
+    const std::string where = member_name(self, "set_data() argument 'rows'");
+    const char *takes = "a list of dicts keyed by column name";
+    if (!PyList_Check(rows.ptr()) && !PyTuple_Check(rows.ptr())) wrong_type(where, takes, rows);
+    py::list snapshot = list_of(rows);
+    for (py::handle row : snapshot) {
+        if (!PyDict_Check(row.ptr())) {
+            throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(row));
+        }
+    }
     py::object el = self.attr("ui");
     el.attr("rows") = rows;
     el.attr("update")();

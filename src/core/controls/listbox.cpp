@@ -234,9 +234,19 @@ py::object listbox_get_item_index(py::object self) {
 }
 
 void listbox_set_item_index(py::object self, py::object index) {
+    require_number(index, member_name(self, "ItemIndex"), "an integer");
     if (!compare(index, py::int_(-1), Py_GE)) return;
     if (!compare(index, py::int_(strings_count(self)), Py_LT)) return;
     self.attr("_selected_index") = index;
+    self.attr("_refresh_items")();
+}
+
+py::object listbox_get_item_height(py::object self) { return self.attr("_item_height"); }
+// A number of pixels (0 or less: rows fit their text), checked here rather than at the next
+// rebuild, which may come much later (the next Add).
+void listbox_set_item_height(py::object self, py::object value) {
+    require_number(value, member_name(self, "ItemHeight"), "a number of pixels");
+    self.attr("_item_height") = value;
     self.attr("_refresh_items")();
 }
 
@@ -258,7 +268,7 @@ void define_TListBox() {
         .def("_on_item_click", &listbox_on_item_click, py::arg("index"))
         .def("_bind_events", &listbox_bind_events)
         .prop("ItemIndex", &listbox_get_item_index, &listbox_set_item_index, "index")
-        .field("ItemHeight", "_item_height", Then::call("_refresh_items"))
+        .prop("ItemHeight", &listbox_get_item_height, &listbox_set_item_height)
         .css_field("SelectColor", "_select_color", Then::call("_refresh_items"))
         .css_field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"))
         .prop_ro("Count", &listbox_get_count)

@@ -108,6 +108,21 @@ void progress_update_ui(py::object self) {
     }
 }
 
+// Position, Min and Max take numbers: the fraction shown is computed from them at once.
+void progress_store(py::object self, py::object v, const char *attr, const char *name) {
+    require_number(v, member_name(self, name), "a number");
+    self.attr(attr) = v;
+    self.attr("_update_ui")();
+}
+py::object progress_get_position(py::object self) { return self.attr("_position"); }
+void progress_set_position(py::object self, py::object v) {
+    progress_store(self, v, "_position", "Position");
+}
+py::object progress_get_min(py::object self) { return self.attr("_min"); }
+void progress_set_min(py::object self, py::object v) { progress_store(self, v, "_min", "Min"); }
+py::object progress_get_max(py::object self) { return self.attr("_max"); }
+void progress_set_max(py::object self, py::object v) { progress_store(self, v, "_max", "Max"); }
+
 py::object progress_get_bar_color(py::object self) { return self.attr("_bar_color"); }
 void progress_set_bar_color(py::object self, py::object v) {
     check_class_color(self, "BarColor", v);
@@ -132,9 +147,9 @@ void define_TProgressBar() {
     ClassBuilder("TProgressBar", bases_of({objects().TComponent}))
         .init(&progress_init, py::arg_v("parent", py::none()))
         .def("_update_ui", &progress_update_ui)
-        .field("Position", "_position", Then::call("_update_ui"))
-        .field("Min", "_min", Then::call("_update_ui"))
-        .field("Max", "_max", Then::call("_update_ui"))
+        .prop("Position", &progress_get_position, &progress_set_position)
+        .prop("Min", &progress_get_min, &progress_set_min)
+        .prop("Max", &progress_get_max, &progress_set_max)
         .prop("BarColor", &progress_get_bar_color, &progress_set_bar_color)
         .build();
 }

@@ -9,6 +9,7 @@ namespace {
 // TLabel
 
 void label_init(py::object self, py::object parent, py::object caption, py::object on_click) {
+    require_handler(on_click, member_name(self, "__init__() argument 'onClick'"));
     component_init(self, parent);
     self.attr(LV_NAME("_caption")) = caption;
     self.attr(LV_NAME("onClick")) = on_click;
