@@ -99,6 +99,30 @@ def test_time_picker_takes_the_hour_then_the_minute(app_page) -> None:
     assert page.text_content('.time-status') == 'time: 10:45 11:45'
 
 
+def drag_hand(page, clock, start: str, end: str) -> None:
+    """Drags the clock's hand from the number ``start`` to the number ``end`` with the mouse."""
+    a, b = clock_number(clock, start).bounding_box(), clock_number(clock, end).bounding_box()
+    page.mouse.move(a['x'] + a['width'] / 2, a['y'] + a['height'] / 2)
+    page.mouse.down()
+    page.mouse.move(b['x'] + b['width'] / 2, b['y'] + b['height'] / 2, steps=10)
+    page.mouse.up()
+
+
+def test_time_picker_hands_dragged(app_page) -> None:
+    page = app_page(APP)
+    field = page.locator('.test-time input')
+    clock = open_time_picker(page)
+    drag_hand(page, clock, '3', '5')
+    clock.locator('.q-time__link--active', has_text='30').wait_for()  # on to the minutes
+    page.wait_for_timeout(300)
+    assert clock.is_visible() and field.input_value() == '08:30'
+    assert page.text_content('.time-status') == 'time: none'
+    drag_hand(page, clock, '15', '40')
+    page.wait_for_function("document.querySelector('.time-status').textContent === 'time: 05:40'")
+    clock.wait_for(state='hidden')
+    assert field.input_value() == '05:40'
+
+
 def test_moving_the_slide_bar(app_page) -> None:
     page = app_page(APP)
     slider = page.locator('.test-slider')

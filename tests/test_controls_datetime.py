@@ -215,7 +215,8 @@ async def test_time_picker_reports_once_the_minute_is_chosen(page) -> None:
     field.onChange = lambda sender: calls.append(sender.Time)
     picker, popup = field.time_picker, field.picker_container
     (minute_click,) = listeners(picker, 'click.capture')
-    assert '.q-time__clock' in minute_click.js_handler
+    (minute_drag,) = listeners(picker, 'mousedown.capture')  # a drag of the hand ends in no click
+    assert '.q-time__clock' in minute_click.js_handler and '.q-time__clock' in minute_drag.js_handler
     field._open_picker()
     emit_value(picker, '10:30')  # the hour is clicked: the picker shows 10:30 and turns to the minutes
     assert field.Time == '08:30' and calls == [] and popup.value is True
@@ -226,7 +227,7 @@ async def test_time_picker_reports_once_the_minute_is_chosen(page) -> None:
 
     # the same time picked again: the popup closes, nothing is reported
     field._open_picker()
-    emit(picker, 'click.capture')
+    emit(picker, 'mousedown.capture')  # the release of a drag in the minutes
     assert popup.value is False and calls == ['10:45']
 
     # an hour, then the popup closed by the user: the time the picker shows is taken

@@ -9,16 +9,26 @@ namespace {
 const char *const kDayClickJs =
     "(e) => { if (e.target.closest('.q-date__calendar-item--in')) emit(); }";
 
-// A click on the time picker's clock while it shows the minutes: the pick is done. The clock
-// shows the hours first and turns to the minutes after an hour is clicked; the listener runs in
-// the capture phase, before the picker handles the click, so the header still tells which of the
-// two the click chose (its last link is the minutes' one). The report leaves after the picker's
-// own report of the value.
-const char *const kMinuteClickJs =
-    "(e) => { if (!e.target.closest('.q-time__clock')) return; "
-    "const links = e.currentTarget.querySelectorAll('.q-time__header-label .q-time__link'); "
-    "const last = links[links.length - 1]; "
-    "if (last && last.classList.contains('q-time__link--active')) setTimeout(() => emit(), 0); }";
+// The time picker's clock shows the hours first and turns to the minutes once an hour is chosen;
+// the pick is done when the minute is chosen, by a click on the clock or by dragging its hand.
+// The listeners run in the capture phase, before the picker handles the press or the click, so
+// the header still tells which of the two the user is choosing (its last link, the minutes', is
+// the active one). Each report leaves after the picker's own report of the value.
+#define LV_IN_MINUTES                                                                            \
+    "if (!e.target.closest('.q-time__clock')) return; "                                          \
+    "const links = e.currentTarget.querySelectorAll('.q-time__header-label .q-time__link'); "   \
+    "const last = links[links.length - 1]; "                                                     \
+    "if (!last || !last.classList.contains('q-time__link--active')) return; "
+const char *const kMinuteClickJs = "(e) => { " LV_IN_MINUTES "setTimeout(() => emit(), 0); }";
+// A drag of the hand ends in a release that is no click (the picker holds the pointer events
+// meanwhile): a press in the minutes that is released elsewhere reports at the release.
+const char *const kMinuteDragJs =
+    "(e) => { " LV_IN_MINUTES
+    "const x = e.clientX, y = e.clientY; "
+    "document.addEventListener('mouseup', (u) => { "
+    "if (u.clientX !== x || u.clientY !== y) setTimeout(() => emit(), 0); }, "
+    "{capture: true, once: true}); }";
+#undef LV_IN_MINUTES
 
 // What tells the two fields apart.
 struct PickerKind {
@@ -33,12 +43,14 @@ struct PickerKind {
     bool commits;
     const char *done_event;       // the picker's event that ends a pick
     const char *done_js;          // ... and its handler in the browser
+    const char *drag_event;       // the press that may end a pick in a drag (nullptr: none)
+    const char *drag_js;
 };
 
 const PickerKind kDate{"%Y-%m-%d", "event", "anchor=\"bottom left\" self=\"top left\"", "date",
-                       "date_picker", false, "click", kDayClickJs};
+                       "date_picker", false, "click", kDayClickJs, nullptr, nullptr};
 const PickerKind kTime{"%H:%M", "access_time", nullptr, "time", "time_picker", true,
-                       "click.capture", kMinuteClickJs};
+                       "click.capture", kMinuteClickJs, "mousedown.capture", kMinuteDragJs};
 
 void picker_init(const PickerKind &kind, py::object self, py::object parent, py::object start,
                  py::object caption) {
@@ -85,10 +97,13 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                     self.attr(kind.picker_attr) =
                         picker.attr(LV_NAME("on"))(LV_NAME("change"), self.attr("_close_picker"));
                     if (!kind.commits) picker.attr("props")[py::str("no-unset")] = true;
-                    picker.attr(LV_NAME("on"))(
-                        kind.done_event,
-                        self.attr(kind.commits ? "_commit_picker" : "_close_picker"),
-                        py::none(), py::arg("js_handler") = kind.done_js);
+                    py::object done = self.attr(kind.commits ? "_commit_picker" : "_close_picker");
+                    picker.attr(LV_NAME("on"))(kind.done_event, done, py::none(),
+                                               py::arg("js_handler") = kind.done_js);
+                    if (kind.drag_event) {
+                        picker.attr(LV_NAME("on"))(kind.drag_event, done, py::none(),
+                                                   py::arg("js_handler") = kind.drag_js);
+                    }
                 });
             });
             // closed by the user (a click beside it, Escape) before the minute was chosen: what
