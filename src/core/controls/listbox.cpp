@@ -166,7 +166,11 @@ void listbox_refresh_items(py::object self) {
     Py_ssize_t pos = 0;
     try {
         with_context(list, [&] {
-            for (py::handle s : strings) {
+            // the strings as they are now, held while rows are built (a row's text is taken by
+            // the framework, which may run code of the application's values)
+            py::tuple snapshot = py::reinterpret_steal<py::tuple>(PySequence_Tuple(strings.ptr()));
+            if (!snapshot.ptr()) throw py::error_already_set();
+            for (py::handle s : snapshot) {
                 bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
                 py::handle style = is_sel ? selected_style : plain_style;
                 Py_ssize_t kept = PyList_GET_SIZE(rows.ptr());
