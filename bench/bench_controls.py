@@ -75,7 +75,7 @@ def build_plain(n: int, styles: dict[str, str]):
                     button.on(event, handler)
                 button.style(styles['button'])
             else:
-                edit = ui.input(value=f'Text {i}').classes('w-full').style(styles['edit'])
+                edit = ui.input(value=f'Text {i}').classes('w-full mirk-field').style(styles['edit'])
                 edit.on('change', handler)
     return root
 

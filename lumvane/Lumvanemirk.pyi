@@ -213,7 +213,8 @@ class TEdit(TComponent):
 class TMemo(TComponent):
     """
     A multi-line text input that fills its parent's width (and its height, where the parent has
-    one).
+    one). The typing area fills the memo's height (its `Height`, or the height a layout gives
+    it); longer text scrolls inside it.
     """
     Lines: TStrings
     onChange: _OnSender[TMemo]
@@ -601,7 +602,8 @@ class TProgressBar(TComponent):
 class TDateComboBox(TComponent):
     """
     A read-only field showing a date, with a calendar icon that opens a date picker. Picking a
-    date writes it into the field, closes the picker and calls `onChange`.
+    date writes it into the field, closes the picker and calls `onChange`; clicking the date
+    already shown keeps it and closes the picker.
     """
     PopupWidth: str
     PopupHeight: str
@@ -623,7 +625,10 @@ class TDateComboBox(TComponent):
 class TTimeComboBox(TComponent):
     """
     The same for a time of day: the first time defaults to now, as `'HH:MM'` (24 hours), and the
-    value property is `Time`. The picker element is in `time_picker`.
+    value property is `Time`. The picker element is in `time_picker`. The user picks the hour,
+    then the minute: only then does the time go into the field (closing the picker and calling
+    `onChange`). A picker closed before a minute was chosen (a click beside it, Escape) gives
+    the field the time it shows.
     """
     PopupWidth: str
     PopupHeight: str

@@ -41,8 +41,8 @@ async def test_checkbox_element(page) -> None:
     assert box.ui.props['dense'] is True
     assert box.Checked is False
     assert box.onChange is None and box.onClick is None
-    assert box.ui.style['display'] == 'block' and box.ui.style['color'] == 'black'
-    assert '_apply_visual_style' not in vars(TCheckBox)  # styled by the base routine
+    # the base style, but the element's own flex layout: the caption stands beside the box
+    assert box.ui.style['display'] == 'flex' and box.ui.style['color'] == 'black'
     assert_inspectable(box.ui, at_least=3)
 
 

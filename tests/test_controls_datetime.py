@@ -8,7 +8,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers.events import assert_inspectable, emit, emit_value
+from helpers.events import assert_inspectable, emit, emit_value, listeners
 from lumvane.Lumvanemirk import TComponent, TDateComboBox, TTimeComboBox
 
 
@@ -38,6 +38,7 @@ async def test_date_field_elements(page) -> None:
     assert picker.style == {'width': '100%'}
     assert picker.value == field.Date
     assert any(l.type == 'change' for l in picker._event_listeners.values())
+    assert picker.props['no-unset'] is True  # a click on the picked day does not clear it
     assert field.ui.style['font-family'] == 'Arial' and field.ui.style['font-size'] == '14px'
     assert field.ui.style['color'] == 'black'
 
@@ -181,12 +182,65 @@ async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page, cl
 
     field = await page(cls)
     picker = getattr(field, picker_attr)
-    for element in (field.ui, field.icon, picker):
+    for element in (field.ui, field.icon, picker, field.picker_container):
         assert_inspectable(element)
     calls = []
     field.onChange = lambda sender: calls.append(sender)
     emit(field.icon, 'click', {})
     assert field.picker_container.value is True
     emit_value(picker, '2030-01-02' if cls is TDateComboBox else '23:59')
+    if cls is TTimeComboBox:  # the hour alone: nothing yet
+        assert calls == [] and field.picker_container.value is True
+        emit(picker, 'click.capture')  # the click that chose the minute
     assert calls == [field] and field.picker_container.value is False
     assert field.ui.value == picker.value
+
+
+async def test_date_picker_click_on_a_day_closes_the_popup(page) -> None:
+    field = await page(lambda form: TDateComboBox(form, '2024-03-10'))
+    calls = []
+    field.onChange = lambda sender: calls.append(sender.Date)
+    picker = field.date_picker
+    (day_click,) = listeners(picker, 'click')
+    assert '.q-date__calendar-item--in' in day_click.js_handler  # only a click on a day reports
+    field._open_picker()
+    emit(picker, 'click')  # the picked day clicked again: the picker keeps it, the popup closes
+    assert field.picker_container.value is False
+    assert field.Date == '2024-03-10' and calls == []
+
+
+async def test_time_picker_reports_once_the_minute_is_chosen(page) -> None:
+    field = await page(lambda form: TTimeComboBox(form, '08:30'))
+    calls = []
+    field.onChange = lambda sender: calls.append(sender.Time)
+    picker, popup = field.time_picker, field.picker_container
+    (minute_click,) = listeners(picker, 'click.capture')
+    (minute_drag,) = listeners(picker, 'mousedown.capture')  # a drag of the hand ends in no click
+    assert '.q-time__clock' in minute_click.js_handler and '.q-time__clock' in minute_drag.js_handler
+    field._open_picker()
+    emit_value(picker, '10:30')  # the hour is clicked: the picker shows 10:30 and turns to the minutes
+    assert field.Time == '08:30' and calls == [] and popup.value is True
+    emit_value(picker, '10:45')  # the minute is pressed on the clock
+    assert field.Time == '08:30' and calls == []
+    emit(picker, 'click.capture')  # ... and the click ends: the pick is done
+    assert field.Time == '10:45' and calls == ['10:45'] and popup.value is False
+
+    # the same time picked again: the popup closes, nothing is reported
+    field._open_picker()
+    emit(picker, 'mousedown.capture')  # the release of a drag in the minutes
+    assert popup.value is False and calls == ['10:45']
+
+    # an hour, then the popup closed by the user: the time the picker shows is taken
+    field._open_picker()
+    emit_value(picker, '11:45')
+    emit_value(popup, False)
+    emit(popup, 'hide')
+    assert field.Time == '11:45' and calls == ['10:45', '11:45']
+    emit(popup, 'hide')  # nothing new to take
+    assert calls == ['10:45', '11:45']
+
+    # the program's time reaches the picker; the picker's own report does not reach the field
+    field.Time = '12:00'
+    assert picker.value == '12:00' and calls[-1] == '12:00'
+    emit_value(picker, '13:00')
+    assert field.Time == '12:00'

@@ -380,6 +380,11 @@ async def test_a_rebuild_replaces_only_the_rows_that_change(page) -> None:
     assert rows(box)[:4] == before  # the same row elements: an Add builds one row
     box.ItemIndex = 2
     after = rows(box)
-    assert [a is b for a, b in zip(after, before)] == [True, True, False, True]
+    # a new selection only restyles the row: the row element stays (with the keyboard focus the
+    # user's click gave it)
+    assert after[:4] == before
+    assert after[2].style['color'] == 'white !important'
     box.Items.Delete(3)
     assert rows(box)[:3] == after[:3] and len(rows(box)) == 4
+    box.Items.Delete(0)  # the texts move up: the rows whose text changes are new
+    assert [a is b for a, b in zip(rows(box), after)] == [False, False, False]

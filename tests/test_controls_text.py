@@ -40,7 +40,8 @@ def class_members(cls) -> dict:
                     '_apply_visual_style': '(self)', 'ButtonColor': ('property', '(self, value)'),
                     'Checked': ('property', '(self, v)'), 'Caption': ('property', '(self, value)')}),
     (TCheckBox, {'__init__': "(self, parent=None, caption='CheckBox')", '_handle_change': '(self, e=None)',
-                 '_handle_click': '(self, e=None)', 'Checked': ('property', '(self, v)'),
+                 '_handle_click': '(self, e=None)', '_apply_visual_style': '(self)',
+                 'Checked': ('property', '(self, v)'),
                  'Caption': ('property', '(self, value)')}),
 ])
 def test_members_and_signatures(cls, members) -> None:
@@ -152,9 +153,10 @@ async def test_label_restyles_through_common_properties(page) -> None:
 async def test_edit_element_and_text_property(page) -> None:
     edit = await page(lambda form: TEdit(form, 'start'))
     assert isinstance(edit.ui, ui.input)
-    assert 'w-full' in edit.ui.classes
+    assert edit.ui.classes == ['w-full', 'mirk-field']
     assert edit.ui.value == 'start' and edit.text == 'start' and edit._text == 'start'
-    assert dict(edit.ui.style) == BASE_STYLE
+    # the base style, and the font colour handed on to the typed text
+    assert dict(edit.ui.style) == {**BASE_STYLE, '--mirk-font-color': 'black'}
     assert edit.onChange is None
     assert_inspectable(edit.ui, at_least=2)
 
@@ -219,9 +221,11 @@ async def test_edit_handler_without_sender_is_not_retried(page) -> None:
 async def test_memo_element_and_lines(page) -> None:
     memo = await page(TMemo)
     assert isinstance(memo.ui, ui.textarea)
-    assert {'w-full', 'h-full'} <= set(memo.ui.classes)
+    assert memo.ui.classes == ['w-full', 'h-full', 'mirk-field']
     assert memo.ui.props.get('label') is None
-    assert dict(memo.ui.style) == BASE_STYLE
+    # the base style, the font colour handed on to the typed text, and the field's own flex
+    # layout, in which the text area fills the memo's height
+    assert dict(memo.ui.style) == {**BASE_STYLE, 'display': 'flex', '--mirk-font-color': 'black'}
     assert isinstance(memo.Lines, TStrings) and len(memo.Lines) == 0
     assert memo.Lines._owner is memo
     assert memo.Lines._on_change == memo._refresh_from_lines

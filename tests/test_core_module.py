@@ -219,14 +219,21 @@ def test_page_style_sheet_added_once_shared():
     rules = ['@keyframes fadeIn', '@keyframes zoomIn', '@keyframes slideUp', '@keyframes bounceIn',
              '.fade-in {', '.zoom-in {', '.slide-up {', '.bounce-in {', '.mirk-panel {', '.mirk-panel-resizable {',
              '.mirk-panel-dragging {', '.mirk-scrollbar::-webkit-scrollbar {',
-             '.mirk-scrollbar::-webkit-scrollbar-thumb {']
+             '.mirk-scrollbar::-webkit-scrollbar-thumb {',
+             # the font colour of the field controls reaches the text inside the framework's
+             # field, a memo's text area fills its height, the grid's cells take its font size
+             '.mirk-field .q-field__native, .mirk-field .q-field__input {',
+             '.mirk-field.q-textarea .q-field__control {', '.mirk-field.q-textarea .q-field__native {',
+             '.mirk-string-grid th, .mirk-string-grid td {']
     positions = [compact.index(rule) for rule in rules]
     assert positions == sorted(positions)
     for declaration in ['animation: zoomIn 0.5s cubic-bezier(0.175, 0.885, 0.32, 1.275) forwards',
                         'box-shadow: 0 10px 25px rgba(0,0,0,0.2) !important',
                         '0% { transform: scale(0.3); opacity: 0; }',
                         'resize: both; overflow: auto !important; position: absolute !important;',
-                        'background: rgba(0,0,0,0.2); border-radius: 4px;']:
+                        'background: rgba(0,0,0,0.2); border-radius: 4px;',
+                        'color: var(--mirk-font-color);', 'height: 100%; min-height: 0;',
+                        'font-size: inherit;']:
         assert declaration in compact
     assert 'mirk-form' not in compact
 

@@ -10,9 +10,9 @@ from __future__ import annotations
 import pytest
 from nicegui.style import Style
 
-from lumvane.Lumvanemirk import (TButton, TButtonShape, TComponent, TDateComboBox, TFrame, TGridLayout, THLayout,
-                                 TImage, TListBox, TPageControl, TPanel, TRadioButton, TStringGrid, TTabSheet,
-                                 TTimeComboBox, TVLayout)
+from lumvane.Lumvanemirk import (TButton, TButtonShape, TCheckBox, TComboBox, TComponent, TDateComboBox, TEdit, TFrame,
+                                 TGridLayout, THLayout, TImage, TLabel, TListBox, TMemo, TPageControl, TPanel, TRadioButton,
+                                 TStringGrid, TTabSheet, TTimeComboBox, TVLayout)
 
 
 def page_control(form):
@@ -40,6 +40,10 @@ COMPONENTS = {
     'round button': shaped(TButtonShape.RoundRect),
     'circle button': shaped(TButtonShape.Circle),
     'radio button': lambda form: TRadioButton(form, 'R'),
+    'check box': TCheckBox,
+    'edit': TEdit,
+    'memo': TMemo,
+    'combo box': TComboBox,
     'date field': TDateComboBox,
     'time field': TTimeComboBox,
     'panel': TPanel,
@@ -101,3 +105,40 @@ async def test_each_restyle_is_one_call_with_the_style_of_two(page, monkeypatch,
         assert text == base or text.startswith(base + '; '), name
         expected = Style.update_dict(Style.update_dict(before, base), text[len(base) + 2:], remove)
         assert list(element.style.items()) == list(expected.items()), name
+
+
+# Controls whose framework element lays out its parts with a flex layout of its own keep it while
+# shown (the base routine's "display: block" would stack a check box's caption under its box,
+# keep a memo's text area from filling its height and let a grid's rows spill out of its height);
+# hidden, they keep the base routine's "display: none !important". The controls built on the
+# framework's input field hand their font colour to the text inside it.
+OWN_LOOK = {
+    # kind: (make, shown display, class of the element, hands on its font colour)
+    'check box': (TCheckBox, 'flex', None, False),
+    'memo': (TMemo, 'flex', 'mirk-field', True),
+    'string grid': (TStringGrid, 'flex', 'mirk-string-grid', False),
+    'edit': (TEdit, 'block', 'mirk-field', True),
+    'combo box': (TComboBox, 'block', 'mirk-field', True),
+    'date field': (TDateComboBox, 'block', 'mirk-field', True),
+    'time field': (TTimeComboBox, 'block', 'mirk-field', True),
+    'radio button': (lambda form: TRadioButton(form, 'R'), 'inline-flex', None, False),
+    'label': (lambda form: TLabel(form, 'L'), 'block', None, False),
+}
+
+
+@pytest.mark.parametrize('kind', OWN_LOOK)
+async def test_own_display_and_text_colour(page, kind) -> None:
+    make, display, css_class, hands_on_colour = OWN_LOOK[kind]
+    control = await page(make)
+    style = control.ui.style
+    assert style['display'] == display
+    assert css_class is None or css_class in control.ui.classes
+    assert ('--mirk-font-color' in style) == hands_on_colour
+    control.FontColor = 'rgb(1, 2, 3)'
+    assert style['color'] == 'rgb(1, 2, 3)'
+    if hands_on_colour:
+        assert style['--mirk-font-color'] == 'rgb(1, 2, 3)'
+    control.Visible = False
+    assert style['display'] == 'none !important'
+    control.Visible = True
+    assert style['display'] == display

@@ -33,5 +33,6 @@ async def test_demo_section_is_wired(user: User, page) -> None:
     emit_value(parts['date'].date_picker, '2024-05-06')
     assert log.ui.rows[0] == {'Event': 'date', 'Value': '2024-05-06'}
     emit_value(parts['time'].time_picker, '10:15')
+    emit(parts['time'].time_picker, 'click.capture')  # the click on the clock that chose the minute
     assert log.ui.rows[0] == {'Event': 'time', 'Value': '10:15'}
     assert len(log.ui.rows) == 4

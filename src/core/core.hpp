@@ -147,6 +147,12 @@ void style_with_base(py::handle self, py::handle el, const std::string &own,
 // its own).
 std::string font_css(py::handle self, bool color = true, std::string (*write)(py::handle) = text);
 
+// The text colour of a control built on the framework's input field (edit, memo, combo box, date
+// and time fields, which carry the class "mirk-field"): "--mirk-font-color: <FontColor>", the value
+// written as the base style writes "color". The framework colours the field's inner text itself;
+// the page style sheet hands this colour to that text instead.
+std::string field_color_css(py::handle self);
+
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);
 

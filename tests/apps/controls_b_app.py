@@ -1,4 +1,5 @@
-"""A page with a combo box, date and time fields, a slide bar and two list boxes whose events show in labels."""
+"""A page with a combo box, date and time fields, a slide bar and two list boxes whose events (the
+first list box's keys included) show in labels."""
 import os
 
 from nicegui import ui
@@ -20,6 +21,9 @@ class ControlsForm(TForm):
 
         self.time = TTimeComboBox(self, '08:30', 'Time')
         self.time.ui.classes('test-time')
+        self.time.onChange = self.time_changed
+        self.time_changes = []
+        self.time_status = ui.label('time: none').classes('time-status')
 
         self.slider = TSlideBar(self)
         self.slider.Width = 400
@@ -33,7 +37,11 @@ class ControlsForm(TForm):
         for text in ('a', 'b', 'c'):
             self.list.Items.Add(text)
         self.list.onClick = self.list_clicked
+        self.list.onKeyDown = self.list_key_down
+        self.list.onKeyUp = self.list_key_up
         self.list_status = ui.label('list: none').classes('list-status')
+        self.keys = []
+        self.keys_status = ui.label('keys:').classes('keys-status')
 
         self.list_off = TListBox(self)
         self.list_off.ui.classes('test-list-off')
@@ -48,6 +56,18 @@ class ControlsForm(TForm):
 
     def date_changed(self, sender):
         self.date_status.text = f'date: {sender.Date}'
+
+    def time_changed(self, sender):
+        self.time_changes.append(sender.Time)
+        self.time_status.text = 'time: ' + ' '.join(self.time_changes)
+
+    def list_key_down(self, sender, args):
+        self.keys.append(f'down {args.Key}')
+        self.keys_status.text = 'keys: ' + ', '.join(self.keys)
+
+    def list_key_up(self, sender, args):
+        self.keys.append(f'up {args.Key}')
+        self.keys_status.text = 'keys: ' + ', '.join(self.keys)
 
     def list_clicked(self):
         self.list_status.text = f'list: {self.list.ItemIndex} {self.list.Items[self.list.ItemIndex]}'

@@ -247,6 +247,10 @@ std::string font_css(py::handle self, bool color, std::string (*write)(py::handl
     return css;
 }
 
+std::string field_color_css(py::handle self) {
+    return "--mirk-font-color: " + ftext(self.attr(LV_NAME("_font_color")));
+}
+
 void show_caption(py::handle self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (truthy(el)) el.attr(LV_NAME("text")) = self.attr(LV_NAME("_caption"));

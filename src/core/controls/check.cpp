@@ -32,6 +32,15 @@ void checkbox_handle_click(py::object self, py::object /*e*/) {
     if (truthy(handler)) handler();
 }
 
+// The caption sits beside its box: a shown check box keeps the framework's flex layout (box, then
+// caption, on one line) in the place of the base routine's "display: block". It stays a block-level
+// box, so check boxes still stand one under the other wherever they did.
+void checkbox_apply_visual_style(py::object self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    style_with_base(self, el, truthy(self.attr(LV_NAME("_visible"))) ? "display: flex" : "");
+}
+
 py::object checkbox_get_checked(py::object self) { return self.attr("ui").attr("value"); }
 void checkbox_set_checked(py::object self, py::object v) { self.attr("ui").attr("value") = v; }
 
@@ -166,6 +175,7 @@ void define_TCheckBox() {
               py::arg_v("caption", py::str("CheckBox")))
         .def("_handle_change", &checkbox_handle_change, py::arg_v("e", py::none()))
         .def("_handle_click", &checkbox_handle_click, py::arg_v("e", py::none()))
+        .def("_apply_visual_style", &checkbox_apply_visual_style)
         .prop("Checked", &checkbox_get_checked, &checkbox_set_checked, "v")
         .field("Caption", "_caption", Then::run(&show_caption))
         .build();

@@ -19,14 +19,19 @@ void combo_init(py::object self, py::object parent, py::object items) {
     self.attr("onChange") = py::none();
     in_container(self, [&] {
         py::object el = ui().attr("select")(items, py::arg("on_change") = self.attr("_on_change"));
-        el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
+        el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
         self.attr("ui") = el;
         el.attr("props")("outlined dense");
     });
     apply_style(self);
 }
 
-void combo_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+// The selected option's text takes the combo box's FontColor (the font reaches it by inheritance).
+void combo_apply_visual_style(py::object self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    style_with_base(self, el, field_color_css(self));
+}
 
 void combo_on_change(py::object self, py::object /*e*/) {
     if (!effectively_enabled(self)) return;
@@ -85,7 +90,7 @@ void grid_init(py::object self, py::object parent, py::object columns) {
             records.append(col);
         }
         py::object el = ui().attr("table")(py::arg("columns") = records, py::arg("rows") = py::list());
-        el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
+        el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-string-grid"));
         self.attr("ui") = el;
     });
     apply_style(self);
@@ -109,8 +114,12 @@ void grid_set_data(py::object self, py::object rows) {
 void grid_apply_visual_style(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::handle());
     if (!el.ptr()) return;
-    // The stored font size goes in as it is (not through the size rule) and wins by !important.
+    // The stored font size goes in as it is (not through the size rule) and wins by !important;
+    // the page style sheet passes it on to the cells and headers. A shown grid keeps the
+    // framework's flex column (in the place of the base routine's "display: block"), in which
+    // the rows scroll within the grid's Height.
     std::string own = "font-size: " + text(self.attr("_font_size")) + "px !important;";
+    if (truthy(self.attr(LV_NAME("_visible")))) own += " display: flex;";
     if (!truthy(el)) {
         el.attr("style")(own);  // an element that tests false: its own declarations alone
         return;

@@ -4,6 +4,32 @@
 namespace lv::core {
 namespace {
 
+// A click on a day of the date picker's calendar: the pick is done. Clicking the day already
+// picked changes nothing (the picker keeps its date, "no-unset"), but the popup closes as well.
+const char *const kDayClickJs =
+    "(e) => { if (e.target.closest('.q-date__calendar-item--in')) emit(); }";
+
+// The time picker's clock shows the hours first and turns to the minutes once an hour is chosen;
+// the pick is done when the minute is chosen, by a click on the clock or by dragging its hand.
+// The listeners run in the capture phase, before the picker handles the press or the click, so
+// the header still tells which of the two the user is choosing (its last link, the minutes', is
+// the active one). Each report leaves after the picker's own report of the value.
+#define LV_IN_MINUTES                                                                            \
+    "if (!e.target.closest('.q-time__clock')) return; "                                          \
+    "const links = e.currentTarget.querySelectorAll('.q-time__header-label .q-time__link'); "   \
+    "const last = links[links.length - 1]; "                                                     \
+    "if (!last || !last.classList.contains('q-time__link--active')) return; "
+const char *const kMinuteClickJs = "(e) => { " LV_IN_MINUTES "setTimeout(() => emit(), 0); }";
+// A drag of the hand ends in a release that is no click (the picker holds the pointer events
+// meanwhile): a press in the minutes that is released elsewhere reports at the release.
+const char *const kMinuteDragJs =
+    "(e) => { " LV_IN_MINUTES
+    "const x = e.clientX, y = e.clientY; "
+    "document.addEventListener('mouseup', (u) => { "
+    "if (u.clientX !== x || u.clientY !== y) setTimeout(() => emit(), 0); }, "
+    "{capture: true, once: true}); }";
+#undef LV_IN_MINUTES
+
 // What tells the two fields apart.
 struct PickerKind {
     const char *strftime_format;  // start text when none is given
@@ -11,11 +37,20 @@ struct PickerKind {
     const char *menu_props;       // props of the drop-down menu (nullptr: none)
     const char *picker;           // ui.date / ui.time
     const char *picker_attr;      // attribute that keeps the picker element
+    // The date picker's value is the field's, both ways: a click on a day is a whole pick. The
+    // time picker only follows the field; what it shows goes into the field when the pick is
+    // done (`_commit_picker`: the minute chosen, or the popup closed).
+    bool commits;
+    const char *done_event;       // the picker's event that ends a pick
+    const char *done_js;          // ... and its handler in the browser
+    const char *drag_event;       // the press that may end a pick in a drag (nullptr: none)
+    const char *drag_js;
 };
 
 const PickerKind kDate{"%Y-%m-%d", "event", "anchor=\"bottom left\" self=\"top left\"", "date",
-                       "date_picker"};
-const PickerKind kTime{"%H:%M", "access_time", nullptr, "time", "time_picker"};
+                       "date_picker", false, "click", kDayClickJs, nullptr, nullptr};
+const PickerKind kTime{"%H:%M", "access_time", nullptr, "time", "time_picker", true,
+                       "click.capture", kMinuteClickJs, "mousedown.capture", kMinuteDragJs};
 
 void picker_init(const PickerKind &kind, py::object self, py::object parent, py::object start,
                  py::object caption) {
@@ -36,6 +71,7 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                                               py::arg("on_change") = self.attr("_handle_change"));
         self.attr("ui") = field;
         field.attr("props")("readonly outline dense");
+        field.attr(LV_NAME("classes"))(LV_NAME("mirk-field"));
         with_context(field.attr("add_slot")("append"), [&] {
             py::object icon = ui().attr("icon")(kind.icon);
             icon.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
@@ -56,12 +92,23 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                                    "; padding: 0; overflow: hidden;");
                 with_context(card, [&] {
                     py::object picker = ui().attr(kind.picker)();
-                    picker.attr("bind_value")(field);
+                    picker.attr(kind.commits ? "bind_value_from" : "bind_value")(field);
                     picker.attr("style")("width: 100%");
                     self.attr(kind.picker_attr) =
                         picker.attr(LV_NAME("on"))(LV_NAME("change"), self.attr("_close_picker"));
+                    if (!kind.commits) picker.attr("props")[py::str("no-unset")] = true;
+                    py::object done = self.attr(kind.commits ? "_commit_picker" : "_close_picker");
+                    picker.attr(LV_NAME("on"))(kind.done_event, done, py::none(),
+                                               py::arg("js_handler") = kind.done_js);
+                    if (kind.drag_event) {
+                        picker.attr(LV_NAME("on"))(kind.drag_event, done, py::none(),
+                                                   py::arg("js_handler") = kind.drag_js);
+                    }
                 });
             });
+            // closed by the user (a click beside it, Escape) before the minute was chosen: what
+            // the picker shows is the pick
+            if (kind.commits) popup.attr(LV_NAME("on"))("hide", self.attr("_commit_picker"));
         });
     });
     apply_style(self);
@@ -76,6 +123,19 @@ void time_init(py::object self, py::object parent, py::object time_str, py::obje
 
 void open_picker(py::object self) { self.attr("picker_container").attr("open")(); }
 void close_picker(py::object self) { self.attr("picker_container").attr("close")(); }
+
+// The end of a pick in the time picker: a value other than the field's goes into the field, whose
+// change closes the popup and fires onChange (`handle_change`); the same value only closes it.
+template <const PickerKind &K>
+void commit_picker(py::object self, py::object /*e*/) {
+    py::object field = self.attr("ui");
+    py::object picked = self.attr(K.picker_attr).attr("value");
+    if (!eq(picked, field.attr("value"))) {
+        field.attr("value") = picked;
+        return;
+    }
+    self.attr("_close_picker")();
+}
 
 // The field's value-change callback: closes the popup and fires onChange, whatever the enabled
 // state (the field is read-only; its value only changes through the picker or the program).
@@ -92,7 +152,7 @@ template <const PickerKind &K>
 void apply_visual_style(py::object self) {
     py::object field = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(field)) return;
-    style_with_base(self, field, font_css(self) + "; ");
+    style_with_base(self, field, font_css(self) + "; " + field_color_css(self) + "; ");
     py::object picker = get_attr(self, K.picker_attr, py::none());
     if (!picker.is_none()) set_inert(picker, !effectively_enabled(self));
 }
@@ -108,12 +168,13 @@ void set_value(py::object self, py::object v) { self.attr("ui").attr("value") = 
 
 template <const PickerKind &K, typename Init>
 void define_field(const char *name, Init init, const char *text_param, const char *value_prop) {
-    ClassBuilder(name, bases_of({objects().TComponent}))
-        .init(init, py::arg_v("parent", py::none()), py::arg_v(text_param, py::str("")),
-              py::arg_v("caption", py::str("")))
+    ClassBuilder cls(name, bases_of({objects().TComponent}));
+    cls.init(init, py::arg_v("parent", py::none()), py::arg_v(text_param, py::str("")),
+             py::arg_v("caption", py::str("")))
         .def("_open_picker", &open_picker)
-        .def("_close_picker", &close_picker)
-        .def("_handle_change", &handle_change, py::arg("e"))
+        .def("_close_picker", &close_picker);
+    if (K.commits) cls.def("_commit_picker", &commit_picker<K>, py::arg_v("e", py::none()));
+    cls.def("_handle_change", &handle_change, py::arg("e"))
         .def("_apply_visual_style", &apply_visual_style<K>)
         .field("Caption", "_caption", Then::run(&show_label))
         .prop(value_prop, &get_value, &set_value)

@@ -86,12 +86,15 @@ py::list kept_rows(py::handle self, py::handle children) {
     return py::reinterpret_borrow<py::list>(rows);
 }
 
-// A row can stay when it shows the same text with the same style. Only plain strings are
-// compared: any other value is shown by its text, which may have changed since.
-bool row_unchanged(py::handle entry, py::handle s, py::handle style) {
+// A row can stay when it shows the same text. Only plain strings are compared: any other value
+// is shown by its text, which may have changed since.
+bool row_text_unchanged(py::handle entry, py::handle s) {
     PyObject *shown = PyTuple_GET_ITEM(entry.ptr(), 1);
     if (!PyUnicode_CheckExact(shown) || !PyUnicode_CheckExact(s.ptr())) return false;
-    if (shown != s.ptr() && !eq(shown, s)) return false;
+    return shown == s.ptr() || eq(shown, s);
+}
+
+bool row_style_unchanged(py::handle entry, py::handle style) {
     PyObject *had = PyTuple_GET_ITEM(entry.ptr(), 2);
     return had == style.ptr() || eq(had, style);
 }
@@ -111,9 +114,11 @@ py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle s
 }
 
 // The rebuild: the rows show the strings with the selection, the row height, the selection
-// colours and the font as they are now. Rows of the last rebuild that would be built exactly as
-// they are stay; the others are replaced in place, so the list ends up row for row as if it had
-// been cleared and built anew (an Add builds one row, a new selection two).
+// colours and the font as they are now. Rows of the last rebuild that show the same text stay,
+// given the new style where it differs; the others are replaced in place, so the list ends up row
+// for row as if it had been cleared and built anew (an Add builds one row, a new selection
+// restyles two). A row that stays keeps the keyboard focus: after a click on a row the list box
+// still hears the keys.
 void listbox_refresh_items(py::object self) {
     py::object list = self.attr("list_container");
     // Everything taken from the list box's settings is worked out before any row goes, so that
@@ -161,11 +166,23 @@ void listbox_refresh_items(py::object self) {
     Py_ssize_t pos = 0;
     try {
         with_context(list, [&] {
-            for (py::handle s : strings) {
+            // the strings as they are now, held while rows are built (a row's text is taken by
+            // the framework, which may run code of the application's values)
+            py::tuple snapshot = py::reinterpret_steal<py::tuple>(PySequence_Tuple(strings.ptr()));
+            if (!snapshot.ptr()) throw py::error_already_set();
+            for (py::handle s : snapshot) {
                 bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
                 py::handle style = is_sel ? selected_style : plain_style;
                 Py_ssize_t kept = PyList_GET_SIZE(rows.ptr());
-                if (pos < kept && row_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s, style)) {
+                if (pos < kept && row_text_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s)) {
+                    py::object entry =
+                        py::reinterpret_borrow<py::object>(PyList_GET_ITEM(rows.ptr(), pos));
+                    if (!row_style_unchanged(entry, style)) {
+                        py::object row = py::reinterpret_borrow<py::object>(
+                            PyTuple_GET_ITEM(entry.ptr(), 0));
+                        row.attr("style")(py::arg("replace") = style);
+                        rows[pos] = py::make_tuple(row, s, style);
+                    }
                     ++pos;
                     continue;
                 }

@@ -39,14 +39,19 @@ void edit_init(py::object self, py::object parent, py::object text_value) {
     self.attr(LV_NAME("onChange")) = py::none();
     in_container(self, [&] {
         py::object el = ui().attr(LV_NAME("input"))(py::arg("value") = self.attr(LV_NAME("_text")));
-        self.attr(LV_NAME("ui")) = el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
+        self.attr(LV_NAME("ui")) = el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
     });
     apply_style(self);
     self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = self.attr(LV_NAME("_text"));
     self.attr(LV_NAME("ui")).attr(LV_NAME("on"))(LV_NAME("change"), self.attr(LV_NAME("_change")));
 }
 
-void edit_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+// The typed text takes the edit's FontColor (the font reaches it by inheritance).
+void edit_apply_visual_style(py::object self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    style_with_base(self, el, field_color_css(self));
+}
 
 py::object edit_get_text(py::object self) {
     return self.attr(LV_NAME("ui")).attr(LV_NAME("value"));
@@ -78,13 +83,22 @@ void memo_init(py::object self, py::object parent) {
     in_container(self, [&] {
         py::object el =
             ui().attr("textarea")(py::arg("on_change") = self.attr("_handle_change"));
-        self.attr("ui") = el.attr("classes")("w-full h-full");
+        self.attr("ui") = el.attr("classes")("w-full h-full mirk-field");
     });
     self.attr("Lines") = objects().TStrings.get()(self, self.attr("_refresh_from_lines"));
     apply_style(self);
 }
 
-void memo_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+// The typed text takes the memo's FontColor, and the typing area fills the memo's height: a shown
+// memo keeps the framework's flex layout of its field (the page style sheet stretches the text
+// area in it), which the base routine's "display: block" would undo.
+void memo_apply_visual_style(py::object self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    std::string own = field_color_css(self);
+    if (truthy(self.attr(LV_NAME("_visible")))) own += "; display: flex";
+    style_with_base(self, el, own);
+}
 
 // The lines a text stands for: its str() split at every line feed.
 py::object split_lines(py::handle value) { return to_str(value).attr("split")("\n"); }
