@@ -171,7 +171,9 @@ void banner_refresh_ui(py::object self) {
     with_context(el, [&] {
         py::object make_slide = ui().attr("carousel_slide");
         Py_ssize_t i = 0;
-        for (py::handle item : py::list(medias.attr("_items"))) {
+        // the media as they are now: building a slide runs code of the item's address, which
+        // may change the list
+        for (py::handle item : snapshot(medias.attr("_items"))) {
             py::int_ name(i++);
             py::object slide = make_slide(py::arg("name") = name);
             // the framework gives a falsy name (slide 0) a generated one: every slide is named

@@ -75,7 +75,8 @@ py::object bar_width(py::handle s) {
     py::object dt = py::module_::import("datetime");
     if (!as_datetime(seq[0], dt).ptr()) return width;
     py::list times;
-    for (py::handle x : seq) {
+    // the class tests may run code of the values that changes X: the values as they are now
+    for (py::handle x : snapshot(xs)) {
         py::object t = as_datetime(x, dt);
         if (t.ptr()) times.append(t);
     }

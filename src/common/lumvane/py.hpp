@@ -79,6 +79,11 @@ bool index_in_range(py::handle index, py::handle count);
 bool index_in_range(py::handle index, size_t count);
 // float(a) / float(b) and friends through the interpreter.
 py::object py_div(py::handle a, py::handle b);
+// list(items): a new list of the items of `items` (any iterable) as they are now. A walk over it
+// holds a strong reference to each item, whatever the code it calls does to `items` meanwhile
+// (a walk over a list itself by borrowed handle reads freed memory once that code replaces or
+// grows the list).
+py::list snapshot(py::handle items);
 
 // ---------------------------------------------------------------------------------------------
 // Interned names (semantics.cpp)

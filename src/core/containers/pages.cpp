@@ -7,12 +7,12 @@ namespace {
 
 py::object none_obj() { return py::none(); }
 
-// The sheets of a page control: its TTabSheet children, in creation order.
+// The sheets of a page control: its TTabSheet children, in creation order. The class test may
+// run a child's own code, which may add components: the children are walked as they were.
 py::list sheets_of(py::handle owner) {
     py::object sheet_cls = objects().TTabSheet.get();
     py::list out;
-    py::list children = owner.attr("children");
-    for (py::handle child : children) {
+    for (py::handle child : snapshot(owner.attr("children"))) {
         if (is_instance(child, sheet_cls)) out.append(child);
     }
     return out;
@@ -172,8 +172,8 @@ void pc_set_enabled(py::object self, py::object v) {
     py::object comp = objects().TComponent.get();
     for (py::handle sheet : sheets_of(self)) {
         apply_style(sheet);
-        py::list children = sheet.attr("children");
-        for (py::handle child : children) {
+        // a child's style routine may add components to the sheet: its children as they were
+        for (py::handle child : snapshot(sheet.attr("children"))) {
             if (is_instance(child, comp)) apply_style(child);
         }
     }
