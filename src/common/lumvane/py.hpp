@@ -12,6 +12,8 @@
 //   namespace), stored properties in one line each, enumerations.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
 // - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
+// - Browser values (browser.cpp): the values a visitor's browser reports for the framework's
+//   value elements, checked before they become the element's value.
 //
 // Built once as a static library and linked into each module: every .so holds its own copy of
 // the code and its state; nothing is shared between them.
@@ -100,6 +102,26 @@ PyObject *intern_name(const char *name);
         static PyObject *const lv_name_object = ::lv::intern_name(literal);                    \
         return lv_name_object;                                                                 \
     }())
+
+// ---------------------------------------------------------------------------------------------
+// Browser values (browser.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A framework value element takes each value its browser reports through the element's
+// _event_args_to_value(e) (e.args: what the browser sent), before any change handler runs. These
+// two put a check there, so that a value out of type or range never becomes the element's value
+// and runs no change handler; values the program assigns are not checked.
+//
+// Makes `element` hand every browser event `e` to `filter(e)` (a functools.partial of a module
+// function, holding what the check needs), which returns the value the element takes.
+void filter_browser_values(py::handle element, py::handle filter);
+// What a filter returns: the element's own conversion of `e` when the value is `accepted`, else
+// the element's present value (which changes nothing).
+py::object browser_value(py::handle element, py::handle e, bool accepted);
+// What the browser sent with the event `e`: its `args` (None when it has none).
+py::object browser_args(py::handle e);
+// An int or a float, not a bool, with a finite value: a number that a browser reports.
+bool finite_number(py::handle v);
 
 // ---------------------------------------------------------------------------------------------
 // Module state (module.cpp)

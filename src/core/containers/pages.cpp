@@ -46,6 +46,25 @@ py::object tabs_iter(py::object self) {
 // ---------------------------------------------------------------------------------------------
 // TPageControl
 
+// The name of one of the page control's tabs: the Caption of a sheet that is shown (a hidden
+// sheet has no tab to choose). A comparison that fails counts as no match.
+bool names_a_tab(py::handle pc, py::handle name) {
+    for (py::handle sheet : sheets_of(pc)) {
+        if (!truthy(get_attr(sheet, "_visible", Py_True))) continue;
+        try {
+            if (eq(sheet.attr("Caption"), name)) return true;
+        } catch (py::error_already_set &e) {
+            if (!e.matches(PyExc_Exception)) throw;
+        }
+    }
+    return false;
+}
+
+// The tab row takes from the browser only the names of its tabs.
+py::object browser_page(py::object pc, py::object element, py::object e) {
+    return browser_value(element, e, names_a_tab(pc, browser_args(e)));
+}
+
 const char *const kColumnClasses = "gap-0 p-0 items-stretch h-full w-full overflow-hidden";
 const char *const kPanelsClasses = "w-full flex-grow min-h-0";
 
@@ -72,6 +91,7 @@ void pc_init(py::object self, py::object parent) {
     py::object col = self.attr("ui");
     with_context(col, [&] {
         py::object tabs = ui().attr("tabs")().attr(LV_NAME("classes"))(LV_NAME("w-full"));
+        filter_browser_values(tabs, partial(objects()._browser_page.get(), self, tabs));
         tabs.attr("on")("update:model-value", self.attr("_handle_tab_change"));
         self.attr("tabs_ui") = tabs;
         py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());
@@ -158,6 +178,7 @@ void pc_handle_tab_change(py::object self, py::object e) {
         return;
     }
     py::object name = has_attr(e, "value") ? e.attr("value") : e.attr("args");
+    if (!names_a_tab(self, name)) return;  // not one of its tabs: ignored
     if (truthy(panels)) panels.attr("value") = name;
     self.attr("_accepted_page") = name;
     fire_change(self);
@@ -364,6 +385,8 @@ void define_TTabSheet() {
 }
 
 void define_TPageControl() {
+    objects()._browser_page.set(function("_browser_page", &browser_page, py::arg("page_control"),
+                                         py::arg("element"), py::arg("e")));
     py::object proxy = ClassBuilder("TabsProxy", py::tuple(), "TPageControl.TabsProxy")
                            .init(&tabs_init, py::arg("owner"))
                            .prop_ro("Count", &tabs_count)

@@ -15,6 +15,7 @@ void combo_init(py::object self, py::object parent, py::object items) {
     in_container(self, [&] {
         py::object el = ui().attr("select")(items, py::arg("on_change") = self.attr("_on_change"));
         el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
+        filter_browser_values(el, partial(objects()._browser_choice.get(), el));
         self.attr("ui") = el;
         el.attr("props")("outlined dense");
     });
@@ -22,6 +23,26 @@ void combo_init(py::object self, py::object parent, py::object items) {
 }
 
 void combo_apply_visual_style(py::object self) { base_apply_visual_style(self); }
+
+// The browser reports the chosen option as {"value": its position, "label": ...}, or None once
+// the choice is cleared; a text only where the select takes new values. Anything else (a
+// position no option has, another type) is not taken.
+py::object browser_choice(py::object element, py::object e) {
+    py::object v = browser_args(e);
+    bool ok = v.is_none();
+    if (PyDict_Check(v.ptr())) {
+        PyObject *found = PyDict_GetItemWithError(v.ptr(), py::str("value").ptr());
+        if (!found && PyErr_Occurred()) throw py::error_already_set();
+        py::object pos = py::reinterpret_borrow<py::object>(found);  // held: null when missing
+        ok = pos && PyLong_Check(pos.ptr()) && !PyBool_Check(pos.ptr()) &&
+             index_in_range(pos, py::len(element.attr("options")));
+    } else if (PyUnicode_Check(v.ptr())) {
+        ok = element.attr("props").contains(py::str("new-value-mode"));
+    } else if (PyList_Check(v.ptr())) {
+        ok = truthy(element.attr("multiple"));  // a select of several options: its own rules
+    }
+    return browser_value(element, e, ok);
+}
 
 void combo_on_change(py::object self, py::object /*e*/) {
     if (!effectively_enabled(self)) return;
@@ -91,6 +112,8 @@ void grid_apply_visual_style(py::object self) {
 }  // namespace
 
 void define_TComboBox() {
+    objects()._browser_choice.set(
+        function("_browser_choice", &browser_choice, py::arg("element"), py::arg("e")));
     ClassBuilder("TComboBox", bases_of({objects().TComponent}))
         .init(&combo_init, py::arg_v("parent", py::none()), py::arg_v("items", py::none()))
         .def("_apply_visual_style", &combo_apply_visual_style)
