@@ -3,7 +3,9 @@
     python tests/helpers/fuzz_cases.py CLASS
 
 Builds a page in NiceGUI's simulated client and, for the class CLASS (a name of the three
-modules, nested classes as TBanner.TMediaManager), makes every call of the table below with
+modules, nested classes as TBanner.TMediaManager), first runs the class's cases of WALKS
+(application objects that change a list while the library walks it), then makes every call of
+the table below with
 every hostile value: the constructor (one parameter at a time), every writable property, every
 public method and every element event listener of the instance (browser arguments and event
 handlers). Each call may succeed or raise any Python exception but SystemError, and the
