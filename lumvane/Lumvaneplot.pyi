@@ -102,7 +102,11 @@ class TChart(TComponent):
     A chart (drawn with Plotly in the browser) of line, bar, stacked bar and pie series. Every
     change redraws the whole chart; nothing is drawn (not even the title) until the first series
     is added or the first property assigned. Size it with `Width` and `Height` like any
-    component.
+    component. Every text (title, axis titles, series names, category and slice labels) is shown
+    as the characters it holds: Plotly's markup (`<b>`, `<br>`, `<a href=...>`, entities) is not
+    interpreted. In the figure the chart hands to its element (`ui.figure`) these texts carry
+    `&`, `<` and `>` as the entities `&amp;`, `&lt;` and `&gt;`; the chart's and the series' own
+    attributes keep the text as given.
     """
     def __init__(self, parent: _Parent = None, title: str = 'Chart') -> None: ...
     def AddLineSeries(self, name: str = 'Series') -> TChartSeries: ...

@@ -84,3 +84,34 @@ def test_bars_over_dates_are_visible(app_page) -> None:
     page.wait_for_function(f'(({DATED})("one-day") || {{widths: []}}).widths.length === 2')
     drawn = page.evaluate(DATED, 'one-day')
     assert drawn['type'] == 'date' and min(drawn['widths']) > 50  # one point in time: the library's width
+
+
+MARKUP = '<b>bold</b> <a href="https://example.com/">link</a> &amp; <i>x</i>'  # as in the app
+
+TEXTS = '''(id) => {
+    const plot = document.getElementById(id);
+    if (!plot || !plot._fullLayout || !plot.querySelector('.gtitle')) return null;
+    return {
+        texts: Array.from(plot.querySelectorAll('svg text')).map(text => text.textContent),
+        links: plot.querySelectorAll('svg a').length,
+        styled: plot.querySelectorAll('svg tspan[style*="bold"], svg tspan[style*="italic"]').length,
+    };
+}'''
+
+
+def test_texts_are_drawn_as_the_characters_they_hold(app_page) -> None:
+    """Titles, axis titles, legend entries, category and slice labels and the hover label show
+    the application's text, markup characters included: nothing bold, italic or linked."""
+    page = app_page(APPS / 'chart_app.py')
+    for chart_id, expected in (('markup', ['title', 'category', 'x title', 'y title', 'legend']),
+                               ('markup-pie', ['slice text', 'legend'])):
+        page.wait_for_function(f'({TEXTS})("{chart_id}") !== null')
+        drawn = page.evaluate(TEXTS, chart_id)
+        assert (drawn['links'], drawn['styled']) == (0, 0)
+        assert sum(MARKUP in text for text in drawn['texts']) == len(expected)
+    box = page.locator('#markup .barlayer .point path').first.bounding_box()
+    page.mouse.move(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
+    page.wait_for_function("document.querySelector('#markup .hoverlayer text') !== null")
+    hover = page.evaluate("Array.from(document.querySelectorAll('#markup .hoverlayer text')).map(t => t.textContent)")
+    assert any(f'({MARKUP}, ' in text for text in hover)  # the point: category and value
+    assert page.locator('#markup .hoverlayer a').count() == 0

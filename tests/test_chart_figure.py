@@ -527,3 +527,44 @@ async def test_figure_errors_keep_the_previous_figure(chart: TChart) -> None:
     bars.BarShapeStyle = 'rectangle'  # the value, not the member: no shape to draw
     with pytest.raises(TypeError, match=r"^TChartSeries.BarShapeStyle of the series 'B' must be a TBarShapeStyle"):
         chart._refresh()
+
+
+MARKUP = '<b>x</b> <a href="https://example.com/">y</a> &amp; z'
+SHOWN = '&lt;b&gt;x&lt;/b&gt; &lt;a href="https://example.com/"&gt;y&lt;/a&gt; &amp;amp; z'
+
+
+async def test_texts_go_into_the_figure_as_text_not_markup(chart: TChart) -> None:
+    """Plotly reads a figure's texts as markup: the figure holds each text with "&", "<" and ">"
+    as entities, which Plotly draws as those characters. The series keep the application's text."""
+    chart.Title = chart.AxisX_Title = chart.AxisY_Title = MARKUP
+    line = chart.AddLineSeries(MARKUP)
+    chart.AddXY(line, MARKUP, 1)
+    chart.AddXY(line, 'plain', MARKUP)
+    shapes = chart.AddBarSeries(MARKUP)
+    shapes.BarShapeStyle = TBarShapeStyle.Triangle
+    chart.AddXY(shapes, MARKUP, 2)
+    pie = chart.AddPieSeries(MARKUP)
+    chart.AddXY(pie, MARKUP, 3)
+    layout, data = chart.ui.figure['layout'], chart.ui.figure['data']
+    assert [layout['title']['text'], layout['xaxis']['title']['text'], layout['yaxis']['title']['text']] == [SHOWN] * 3
+    assert [trace['name'] for trace in data] == [SHOWN] * 3
+    assert data[0]['x'] == [SHOWN, 'plain'] and data[0]['y'] == [1, SHOWN]
+    assert data[1]['x'] == [SHOWN] and data[1]['marker']['size'] == 6
+    assert data[2]['labels'] == [SHOWN] and data[2]['values'] is pie.Y
+    assert line.X == [MARKUP, 'plain'] and chart.Title == MARKUP and pie.Name == MARKUP
+
+
+DAY = datetime.date(2024, 1, 2)
+
+
+@pytest.mark.parametrize('value, shown', [
+    ('a < b > c', 'a &lt; b &gt; c'), ('&lt;', '&amp;lt;'), ('plain text', 'plain text'),
+    (5, 5), (None, None), (DAY, DAY),
+])
+async def test_one_text_in_the_figure(chart: TChart, value, shown) -> None:
+    chart.Title = value
+    series = chart.AddBarSeries(value)
+    chart.AddXY(series, value, 1)
+    title, trace = chart.ui.figure['layout']['title']['text'], chart.ui.figure['data'][0]
+    assert title == trace['name'] == trace['x'][0] == shown
+    assert (trace['x'] is series.X) == (shown is value)  # a list without markup goes in as it is

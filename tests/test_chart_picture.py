@@ -2,6 +2,8 @@
 from __future__ import annotations
 
 import base64
+import os
+import socket
 
 import pytest
 
@@ -78,6 +80,37 @@ async def test_failing_load_prints_and_keeps_the_picture(chart: TChart, tmp_path
     out = capsys.readouterr().out
     assert out.startswith('LoadPicture Error: ') and message in out and out.endswith('\n')
     assert chart._background_image == 'https://example.com/old.png'
+
+
+def fifo(tmp) -> str:
+    os.mkfifo(tmp / 'pipe')
+    return str(tmp / 'pipe')
+
+
+def link_to_device(tmp) -> str:
+    os.symlink('/dev/zero', tmp / 'zero.png')
+    return str(tmp / 'zero.png')
+
+
+@pytest.mark.parametrize('make_name', [
+    lambda tmp: '/dev/zero',  # endless: read whole, it would fill the memory
+    lambda tmp: '/dev/null',
+    fifo,  # opened for reading, it would wait for a writer for ever
+    link_to_device,
+])
+async def test_only_regular_files_are_read(chart: TChart, tmp_path, capsys, make_name) -> None:
+    name = make_name(tmp_path)
+    chart.LoadPicture('https://example.com/old.png')
+    assert chart.LoadPicture(name) is False
+    assert capsys.readouterr().out == f'LoadPicture Error: {name!r} is not a regular file\n'
+    assert chart._background_image == 'https://example.com/old.png'
+
+
+async def test_a_socket_is_no_picture(chart: TChart, tmp_path, capsys) -> None:
+    with socket.socket(socket.AF_UNIX) as server:
+        server.bind(str(tmp_path / 'sock'))
+        assert chart.LoadPicture(str(tmp_path / 'sock')) is False
+    assert capsys.readouterr().out.startswith('LoadPicture Error: ')
 
 
 async def test_failing_redraw_keeps_the_new_picture(chart: TChart, tmp_path, capsys) -> None:

@@ -123,6 +123,16 @@ py::object mm_count(py::object self) { return py::int_(py::len(self.attr("_items
 // ---------------------------------------------------------------------------------------------
 // TBanner
 
+// The carousel takes from the browser only the name of one of its slides: an index of the media
+// list (an int, not a bool). Anything else never becomes the shown slide nor reaches
+// onMediaChange.
+py::object browser_slide(py::object banner, py::object element, py::object e) {
+    py::object v = browser_args(e);
+    bool ok = PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr()) &&
+              index_in_range(v, banner.attr("Medias").attr("Count"));
+    return browser_value(element, e, ok);
+}
+
 void banner_init(py::object self, py::object parent) {
     objects().TComponent.get().attr("__init__")(self, parent);
     self.attr("Medias") = self.attr("TMediaManager")(self);
@@ -134,6 +144,7 @@ void banner_init(py::object self, py::object parent) {
             py::arg("animated") = true, py::arg("arrows") = true, py::arg("navigation") = true,
             py::arg("on_value_change") = self.attr("_handle_value_change"));
         el.attr("props")(kCarouselProps);
+        filter_browser_values(el, partial(objects()._browser_slide.get(), self, el));
         self.attr("ui") = el;
     });
     self.attr("_apply_visual_style")();
@@ -184,7 +195,9 @@ void banner_refresh_ui(py::object self) {
     with_context(el, [&] {
         py::object make_slide = ui().attr("carousel_slide");
         Py_ssize_t i = 0;
-        for (py::handle item : py::list(medias.attr("_items"))) {
+        // the media as they are now: building a slide runs code of the item's address, which
+        // may change the list
+        for (py::handle item : snapshot(medias.attr("_items"))) {
             py::int_ name(i++);
             py::object slide = make_slide(py::arg("name") = name);
             // the framework gives a falsy name (slide 0) a generated one: every slide is named
@@ -253,6 +266,8 @@ void banner_set_interval(py::object self, py::object value) {
 
 void define_TBanner() {
     objects()._set_volume.set(function("_set_volume", &set_volume, py::arg("video"), py::arg("volume")));
+    objects()._browser_slide.set(function("_browser_slide", &browser_slide, py::arg("banner"),
+                                          py::arg("element"), py::arg("e")));
     py::object media_manager =
         ClassBuilder("TMediaManager", py::tuple(), "TBanner.TMediaManager")
             .init(&mm_init, py::arg("owner"))

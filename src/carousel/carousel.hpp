@@ -15,6 +15,7 @@ struct Objects {
     Ref TComponent;
     Ref _Real, _Decimal, _isfinite;  // numbers.Real, decimal.Decimal, math.isfinite
     Ref _set_volume;                 // the volume script sender
+    Ref _browser_slide;              // the check of the slides browsers report
 };
 inline Objects &objects() { return module_objects<Objects>(); }
 

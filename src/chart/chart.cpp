@@ -176,6 +176,29 @@ void chart_refresh(py::object self) {
 
 // Background picture --------------------------------------------------------------------------
 
+// The opener of the picture's open() call: regular files only. A device or a pipe would be read
+// without end (/dev/zero) or block the event loop while waiting for data, so anything else is
+// refused before a byte is read; O_NONBLOCK keeps the open itself from waiting for a pipe's
+// writer. A directory goes on to open(), which refuses it with the interpreter's own error.
+py::object picture_opener(py::object path, py::object flags) {
+    py::object os = objects().os.get();
+    py::object fd = os.attr("open")(path, flags | get_attr(os, "O_NONBLOCK", py::int_(0)));
+    try {
+        py::object mode = os.attr("fstat")(fd).attr("st_mode");
+        py::module_ stat = py::module_::import("stat");
+        if (!truthy(stat.attr("S_ISREG")(mode)) && !truthy(stat.attr("S_ISDIR")(mode))) {
+            std::string msg = std::string(py::repr(path)) + " is not a regular file";
+            PyErr_SetString(PyExc_OSError, msg.c_str());
+            throw py::error_already_set();
+        }
+    } catch (...) {
+        py::error_already_set err = current_error();
+        os.attr("close")(fd);
+        throw err;
+    }
+    return fd;
+}
+
 py::object load_picture(py::object self, py::object file_name) {
     try {
         py::object lower = file_name.attr("lower")();
@@ -188,7 +211,8 @@ py::object load_picture(py::object self, py::object file_name) {
             py::object ext = path.attr("splitext")(file_name)[py::int_(1)].attr("lower")();
             const char *mime = picture_mime(text(ext));
             py::object encoded;
-            py::object f = py::module_::import("builtins").attr("open")(file_name, "rb");
+            py::object f = py::module_::import("builtins").attr("open")(
+                file_name, "rb", py::arg("opener") = objects()._picture_opener.get());
             with_context(f, [&] {
                 py::object data = f.attr("read")();
                 encoded = objects().base64.get().attr("b64encode")(data).attr("decode")("ascii");
@@ -274,6 +298,8 @@ void define_TChartSeries() {
 
 void define_TChart() {
     objects()._chart_retry.set(function("_chart_retry", &retry_update, py::arg("chart")));
+    objects()._picture_opener.set(
+        function("_picture_opener", &picture_opener, py::arg("path"), py::arg("flags")));
     ClassBuilder("TChart", bases_of({objects().TComponent}))
         .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
         .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))

@@ -15,6 +15,7 @@ struct Objects {
     Ref base64, os;
     Ref _figure_dict;  // the dict type the figures are built as
     Ref _chart_retry;  // the redraw retried by a timer
+    Ref _picture_opener;  // opens a background picture's file: regular files only
 };
 inline Objects &objects() { return module_objects<Objects>(); }
 

@@ -33,6 +33,52 @@ py::object fill_style(py::handle s) {
                         "a TBarFillStyle member (such as TBarFillStyle.Slash)");
 }
 
+// Plotly reads the texts of a figure (titles, names, labels, category values) as markup: "<b>"
+// makes bold, "<a href=...>" a link, "&...;" an entity. A text of the application is shown as the
+// characters it holds: "&", "<" and ">" go into the figure as the entities that Plotly draws as
+// those characters. Values that are no text go in unchanged.
+bool has_markup(PyObject *v) {
+    if (!PyUnicode_Check(v)) return false;
+    const Py_ssize_t n = PyUnicode_GET_LENGTH(v);
+    for (Py_UCS4 c : {Py_UCS4('<'), Py_UCS4('>'), Py_UCS4('&')}) {
+        Py_ssize_t at = PyUnicode_FindChar(v, c, 0, n, 1);
+        if (at == -2) throw py::error_already_set();
+        if (at >= 0) return true;
+    }
+    return false;
+}
+
+py::object replaced(py::handle text, const char *what, const char *with) {
+    PyObject *r = PyUnicode_Replace(text.ptr(), py::str(what).ptr(), py::str(with).ptr(), -1);
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+// One value as the figure shows it literally.
+py::object plot_text(py::handle v) {
+    if (!has_markup(v.ptr())) return py::reinterpret_borrow<py::object>(v);
+    return replaced(replaced(replaced(v, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
+}
+
+// A list or tuple of values as the figure shows them literally: the object itself when no text in
+// it needs an entity (the series' own lists go into the figure as they are), else a new list.
+// Anything else goes in unchanged.
+py::object plot_texts(py::handle values) {
+    PyObject *v = values.ptr();
+    if (!PyList_Check(v) && !PyTuple_Check(v)) return py::reinterpret_borrow<py::object>(values);
+    // nothing here runs code of the values: the items can be read in place
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
+    Py_ssize_t first = 0;
+    while (first < n && !has_markup(PySequence_Fast_GET_ITEM(v, first))) ++first;
+    if (first == n) return py::reinterpret_borrow<py::object>(values);
+    py::list out = snapshot(values);
+    for (Py_ssize_t i = first; i < n; ++i) {
+        py::object item = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(out.ptr(), i));
+        if (has_markup(item.ptr())) out[i] = plot_text(item);
+    }
+    return std::move(out);
+}
+
 py::dict outline(py::handle s) {
     py::dict line;
     line["color"] = s.attr("BarShapeColor");
@@ -48,9 +94,9 @@ py::dict pattern_of(py::handle fill) {
 
 py::dict line_trace(py::handle s) {
     py::dict t;
-    t["x"] = s.attr("X");
-    t["y"] = s.attr("Y");
-    t["name"] = s.attr("Name");
+    t["x"] = plot_texts(s.attr("X"));
+    t["y"] = plot_texts(s.attr("Y"));
+    t["name"] = plot_text(s.attr("Name"));
     t["type"] = "scatter";
     t["mode"] = "lines";
     py::dict line;
@@ -98,7 +144,8 @@ py::object bar_width(py::handle s) {
     py::object dt = py::module_::import("datetime");
     if (!as_datetime(seq[0], dt).ptr()) return width;
     py::list times;
-    for (py::handle x : seq) {
+    // the class tests may run code of the values that changes X: the values as they are now
+    for (py::handle x : snapshot(xs)) {
         py::object t = as_datetime(x, dt);
         if (t.ptr()) times.append(t);
     }
@@ -125,9 +172,9 @@ py::object bar_width(py::handle s) {
 
 py::dict bar_trace(py::handle s, py::dict marker) {
     py::dict t;
-    t["x"] = s.attr("X");
-    t["y"] = s.attr("Y");
-    t["name"] = s.attr("Name");
+    t["x"] = plot_texts(s.attr("X"));
+    t["y"] = plot_texts(s.attr("Y"));
+    t["name"] = plot_text(s.attr("Name"));
     t["type"] = "bar";
     py::object width = bar_width(s);
     if (width.ptr()) t["width"] = width;
@@ -184,13 +231,13 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
         if (!size) throw py::error_already_set();
         py::dict t;
         py::list px, pyy;
-        px.append(xo);
-        pyy.append(yo);
+        px.append(plot_text(xo));
+        pyy.append(plot_text(yo));
         t["x"] = px;
         t["y"] = pyy;
         t["mode"] = "markers";
         t["type"] = "scatter";
-        t["name"] = s.attr("Name");
+        t["name"] = plot_text(s.attr("Name"));
         py::dict marker;
         marker["symbol"] = symbol;
         marker["size"] = py::reinterpret_steal<py::object>(size);
@@ -204,9 +251,9 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
 
 py::dict pie_trace(py::handle s) {
     py::dict t;
-    t["labels"] = s.attr("X");
+    t["labels"] = plot_texts(s.attr("X"));
     t["values"] = s.attr("Y");
-    t["name"] = s.attr("Name");
+    t["name"] = plot_text(s.attr("Name"));
     t["type"] = "pie";
     t["pull"] = pull_values(s);
     t["hole"] = s.attr("PieHole");
@@ -275,8 +322,8 @@ py::list pull_values(py::handle s) {
     if (!PyList_Check(indexes.ptr()) && !PyTuple_Check(indexes.ptr())) {
         bad_setting(s, "ExplodeIndexes", indexes_take, indexes);
     }
-    py::list snapshot = list_of(indexes);
-    for (py::handle index : snapshot) {
+    py::list held = snapshot(indexes);
+    for (py::handle index : held) {
         if (!PyIndex_Check(index.ptr())) {
             throw py::type_error("TChartSeries.ExplodeIndexes of the series " + describe(s.attr("Name")) +
                                  " must be " + indexes_take + ", not a list holding " + describe(index));
@@ -342,7 +389,7 @@ py::dict axis_dict(py::handle chart, const char *axis, bool values_are_text) {
     std::string p = std::string("_axis") + axis;
     py::dict a;
     py::dict title;
-    title["text"] = chart.attr((p + "_title").c_str());
+    title["text"] = plot_text(chart.attr((p + "_title").c_str()));
     title["font"] = font_dict(chart.attr((p + "_font_size").c_str()), py::handle(),
                               chart.attr((p + "_font_color").c_str()));
     a["title"] = title;
@@ -367,7 +414,7 @@ py::dict layout_dict(py::handle chart, py::handle data) {
     py::dict layout;
     layout["barmode"] = "stack";
     py::dict title;
-    title["text"] = chart.attr("_title");
+    title["text"] = plot_text(chart.attr("_title"));
     title["font"] = font_dict(chart.attr("_title_font_size"), chart.attr("_title_font_name"),
                               chart.attr("_title_font_color"));
     layout["title"] = title;

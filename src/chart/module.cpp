@@ -13,10 +13,10 @@ void take_over_public_names(py::module_ m, py::object core) {
         for (py::handle name : exported) m.attr(name) = core.attr(name);
         return;
     }
-    py::dict ns = core.attr("__dict__");
-    for (auto item : ns) {
-        py::str key = py::reinterpret_borrow<py::str>(item.first);
-        if (!truthy(key.attr("startswith")("_"))) m.attr(key) = item.second;
+    // the names and values as they are now, each held while it is bound
+    for (py::handle item : snapshot(core.attr("__dict__").attr("items")())) {
+        py::object key = item[py::int_(0)];
+        if (!truthy(key.attr("startswith")("_"))) m.attr(key) = item[py::int_(1)];
     }
 }
 

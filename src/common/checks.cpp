@@ -35,12 +35,6 @@ void wrong_type(const std::string &where, const char *takes, py::handle value) {
     throw py::type_error(where + " must be " + takes + ", not " + describe(value));
 }
 
-py::list list_of(py::handle value) {
-    PyObject *l = PySequence_List(value.ptr());
-    if (!l) throw py::error_already_set();
-    return py::reinterpret_steal<py::list>(l);
-}
-
 bool is_number(py::handle value) { return PyNumber_Check(value.ptr()) != 0; }
 
 void require_number(py::handle value, const std::string &where, const char *takes) {

@@ -121,6 +121,12 @@ bool index_in_range(py::handle index, size_t count) {
     return index_in_range(index, py::int_(count));
 }
 
+py::list snapshot(py::handle items) {
+    PyObject *copy = PySequence_List(items.ptr());
+    if (!copy) throw py::error_already_set();
+    return py::reinterpret_steal<py::list>(copy);
+}
+
 py::object py_div(py::handle a, py::handle b) {
     PyObject *r = PyNumber_TrueDivide(a.ptr(), b.ptr());
     if (!r) throw py::error_already_set();

@@ -20,6 +20,8 @@ struct Objects {
     Ref _slot_get_stack, _slot_prune_stack, _element_enter, _element_exit;
     // the function behind the base size rule
     Ref _base_parse_size;
+    // the checks of the values browsers report (filter_browser_values)
+    Ref _browser_text, _browser_flag, _browser_option, _browser_choice, _browser_position, _browser_page;
 };
 inline Objects &objects() { return module_objects<Objects>(); }
 
@@ -124,6 +126,14 @@ void in_container(py::handle self, F &&body) {
     }
     leave_slot(entry);
 }
+
+// Values the browser reports for an element of a control: `take_browser_text` lets only a text
+// (or None, an emptied field) through, `take_browser_flag` only True, False or None.
+void take_browser_text(py::handle element);
+void take_browser_flag(py::handle element);
+// A mouse or key event the browser reports: nothing but a mapping (or nothing at all), whose
+// coordinates, when it has them, are finite numbers and whose key names are texts.
+bool browser_event_fits(py::handle e);
 
 // The listener `listener` (objects()._on_mousemove, _on_mousedown, _on_mouseup, _on_keydown or
 // _on_keyup) bound to the component: called with the framework's event, it dispatches the

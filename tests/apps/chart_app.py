@@ -20,6 +20,9 @@ def tiny_png(width: int = 4, height: int = 4) -> bytes:
     return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b'')
 
 
+# a text that reads as Plotly's markup (bold, a link, an entity): the charts show its characters
+MARKUP = '<b>bold</b> <a href="https://example.com/">link</a> &amp; <i>x</i>'
+
 PNG = tiny_png()
 PICTURE = os.path.join(tempfile.mkdtemp(), 'background.png')
 with open(PICTURE, 'wb') as f:
@@ -56,6 +59,22 @@ class ChartForm(TForm):
         months = labels.AddBarSeries('months')
         for month, value in (('Jan', 3), ('Feb', 5), ('Mar', 4)):
             labels.AddXY(months, month, value)
+
+        # texts of every kind that look like markup: title, axis titles, series names, categories
+        markup = TChart(self, MARKUP)
+        markup.ui.props('id=markup')
+        markup.Width, markup.Height = 900, 500
+        markup.AxisX_Title = markup.AxisY_Title = MARKUP
+        for name in (MARKUP, 'plain'):
+            series = markup.AddBarSeries(name)
+            for x, y in ((MARKUP, 3), ('plain', 5)):
+                markup.AddXY(series, x, y)
+        pie = TChart(self, 'pie')
+        pie.ui.props('id=markup-pie')
+        pie.Width, pie.Height = 500, 400
+        slices = pie.AddPieSeries(MARKUP)
+        for label, value in ((MARKUP, 1), ('plain', 2)):
+            pie.AddXY(slices, label, value)
 
         # bars and stacked bars over dates, date texts and times; one bar alone
         for chart_id, xs in (('days', [datetime.date(2024, 1, d) for d in (1, 2, 3, 5)]),

@@ -3,7 +3,9 @@
     python tests/helpers/fuzz_cases.py CLASS
 
 Builds a page in NiceGUI's simulated client and, for the class CLASS (a name of the three
-modules, nested classes as TBanner.TMediaManager), makes every call of the table below with
+modules, nested classes as TBanner.TMediaManager), first runs the class's cases of WALKS
+(application objects that change a list while the library walks it), then makes every call of
+the table below with
 every hostile value: the constructor (one parameter at a time), every writable property, every
 public method and every element event listener of the instance (browser arguments and event
 handlers). Each call may succeed or raise any Python exception but SystemError, and the
@@ -74,6 +76,128 @@ HOSTILE = {
     'css ;': 'red; background-image: url(/x)', 'css url(': 'url(/x)', 'css escape': 'a\\3b b',
     'css open quote': '"Arial', 'css comment': 'red /* x', 'class words': 'red extra',
     'javascript:': ' Java\tScript:alert(1)', 'data:': 'data:text/html,<script>alert(1)</script>',
+}
+
+# ---- application objects that change a list while the library walks it ------------------------
+# Each case builds a component whose application objects (a selection's __eq__, a text's strip(),
+# a child's style routine, an object's __class__) replace or grow the very list the library is
+# walking at that moment. Nothing may fault; a Python error is allowed.
+
+def _grow(items: list, n: int = 64) -> None:
+    """Replaces the list's items by many new ones: the list's storage is freed and made anew."""
+    items[:] = [f'new {i}' for i in range(n)]
+
+
+def _listbox_selection_changes_items(form) -> None:
+    box = mirk.TListBox(form)
+    for i in range(3):
+        box.Items.Add(f'row {i}')
+
+    class Selection(int):
+        def __eq__(self, other):
+            _grow(box.Items.Strings)
+            return int(self) == other
+        __hash__ = int.__hash__
+    box.ItemIndex = Selection(1)
+    box._refresh_items()
+
+
+def _listbox_selection_adds_rows(form) -> None:
+    box = mirk.TListBox(form)
+    for i in range(3):
+        box.Items.Add(f'row {i}')
+    depth = []
+
+    class Selection(int):
+        def __eq__(self, other):
+            if len(depth) < 3:  # each Add rebuilds the rows from within this rebuild
+                depth.append(1)
+                box.Items.Add('added')
+            return int(self) == other
+        __hash__ = int.__hash__
+    box.ItemIndex = Selection(1)
+    box._refresh_items()
+
+
+def _listbox_kept_row_comparison_drops_rows(form) -> None:
+    box = mirk.TListBox(form)
+    for i in range(3):
+        box.Items.Add(f'row {i}')
+
+    class Style(str):
+        def __eq__(self, other):
+            box._rows.clear()  # the rows the rebuild keeps, while it compares one of them
+            return False
+        __hash__ = str.__hash__
+    box._rows[:] = [(row, text, Style(style)) for row, text, style in box._rows]
+    box._refresh_items()
+
+
+def _banner_address_changes_media(form) -> None:
+    banner = slide.TBanner(form)
+
+    class Address(str):
+        def strip(self, *args):
+            banner.Medias._items[:] = [{'url': f'{i}.png', 'is_video': False} for i in range(64)]
+            return str.strip(self, *args)
+    banner.Medias._items[:] = [{'url': Address('a.png'), 'is_video': False}, {'url': 'b.mp4', 'is_video': True}]
+    banner.Medias.Add('c.png')
+
+
+def _page_control_child_style_adds_children(form) -> None:
+    pages = mirk.TPageControl(form)
+    sheet = pages.NewTabSheet('one')
+
+    class Growing(mirk.TLabel):
+        def _apply_visual_style(self):
+            if self.parent is sheet and len(sheet.children) < 200:
+                for _ in range(64):
+                    sheet.children.append(object())
+            super()._apply_visual_style()
+    Growing(sheet, 'x')
+    mirk.TLabel(sheet, 'y')
+    pages.Enabled = False
+    pages.Enabled = True
+
+
+def _page_control_child_class_adds_children(form) -> None:
+    pages = mirk.TPageControl(form)
+    pages.NewTabSheet('one')
+
+    class Sneaky:
+        @property
+        def __class__(self):
+            if len(pages.children) < 200:
+                pages.children.extend(object() for _ in range(64))
+            return Sneaky
+    pages.children.append(Sneaky())
+    pages.NewTabSheet('two')
+    pages.Enabled = False
+    list(pages.Tabs)
+    _ = pages.ActivePageIndex
+
+
+def _chart_x_value_clears_points(form) -> None:
+    import datetime
+    chart = plot.TChart(form)
+    series = chart.AddBarSeries('s')
+
+    class Sneaky:
+        @property
+        def __class__(self):
+            series.X.clear()
+            series.X.extend(range(64))
+            return Sneaky
+    series.X[:] = [datetime.datetime(2024, 1, 1), Sneaky(), datetime.datetime(2024, 1, 2)]
+    series.Y[:] = [1, 2, 3]
+    chart._refresh()
+
+
+WALKS = {
+    'TListBox': [_listbox_selection_changes_items, _listbox_selection_adds_rows, _listbox_kept_row_comparison_drops_rows],
+    'TBanner': [_banner_address_changes_media],
+    'TPageControl': [_page_control_child_style_adds_children, _page_control_child_class_adds_children],
+    'TChart': [_chart_x_value_clears_points],
 }
 
 EVENT_KEYS = ('x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey', 'key', 'code', 'value', 'w', 'h')
@@ -246,7 +370,12 @@ class Fuzz:
                     self.call(f'{name} {type(el).__name__}.value = {label}', lambda el=el, value=value: el.set_value(value))
                 self.works(name, obj)
 
+    def walks(self, name: str) -> None:
+        for case in WALKS.get(name, []):
+            self.call(f'{name}: {case.__name__.strip("_")}', lambda case=case: case(self.form))
+
     def run(self, name: str) -> None:
+        self.walks(name)
         self.constructor(name)
         self.begin(f'{name}: normal construction')
         obj = self.make(name)

@@ -17,6 +17,8 @@
 //   name, and an address given to the page's navigation an address that opens a page.
 // - Argument checks (checks.cpp): a parameter or setting given a value of the wrong kind raises
 //   an error that names it and what it takes.
+// - Browser values (browser.cpp): the values a visitor's browser reports for the framework's
+//   value elements, checked before they become the element's value.
 //
 // Built once as a static library and linked into each module: every .so holds its own copy of
 // the code and its state; nothing is shared between them.
@@ -84,6 +86,11 @@ bool index_in_range(py::handle index, py::handle count);
 bool index_in_range(py::handle index, size_t count);
 // float(a) / float(b) and friends through the interpreter.
 py::object py_div(py::handle a, py::handle b);
+// list(items): a new list of the items of `items` (any iterable) as they are now. A walk over it
+// holds a strong reference to each item, whatever the code it calls does to `items` meanwhile
+// (a walk over a list itself by borrowed handle reads freed memory once that code replaces or
+// grows the list).
+py::list snapshot(py::handle items);
 
 // ---------------------------------------------------------------------------------------------
 // Interned names (semantics.cpp)
@@ -100,6 +107,26 @@ PyObject *intern_name(const char *name);
         static PyObject *const lv_name_object = ::lv::intern_name(literal);                    \
         return lv_name_object;                                                                 \
     }())
+
+// ---------------------------------------------------------------------------------------------
+// Browser values (browser.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A framework value element takes each value its browser reports through the element's
+// _event_args_to_value(e) (e.args: what the browser sent), before any change handler runs. These
+// two put a check there, so that a value out of type or range never becomes the element's value
+// and runs no change handler; values the program assigns are not checked.
+//
+// Makes `element` hand every browser event `e` to `filter(e)` (a functools.partial of a module
+// function, holding what the check needs), which returns the value the element takes.
+void filter_browser_values(py::handle element, py::handle filter);
+// What a filter returns: the element's own conversion of `e` when the value is `accepted`, else
+// the element's present value (which changes nothing).
+py::object browser_value(py::handle element, py::handle e, bool accepted);
+// What the browser sent with the event `e`: its `args` (None when it has none).
+py::object browser_args(py::handle e);
+// An int or a float, not a bool, with a finite value: a number that a browser reports.
+bool finite_number(py::handle v);
 
 // ---------------------------------------------------------------------------------------------
 // Module state (module.cpp)
@@ -595,8 +622,6 @@ std::string describe(py::handle value);
 bool is_number(py::handle value);
 // A text (str or a subclass).
 inline bool is_text(py::handle value) { return PyUnicode_Check(value.ptr()) != 0; }
-// list(value): a new list of the items of a sequence (a snapshot to walk while Python code runs).
-py::list list_of(py::handle value);
 // wrong_type unless `value` is a number.
 void require_number(py::handle value, const std::string &where, const char *takes);
 // wrong_type(where, "an integer") unless `value` is an integer (anything with __index__: int,

@@ -106,6 +106,7 @@ py::object tc_exit(py::object self, py::object et, py::object ev, py::object tb)
 enum class Record { Mouse, Key };
 template <Record R>
 py::object dispatch_event(py::handle component, py::handle handler_name, py::handle e) {
+    if (!browser_event_fits(e)) return py::none();  // a report no browser makes: ignored
     py::object handler = component.attr(handler_name);
     py::object args = (R == Record::Mouse ? objects().TMouseEventArgs : objects().TKeyEventArgs).get()(e);
     return component.attr(LV_NAME("_trigger_event"))(handler, args);
@@ -513,6 +514,40 @@ void base_apply_visual_style(py::handle self) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Values and events that browsers report
+
+static py::object browser_text(py::object element, py::object e) {
+    py::object v = browser_args(e);
+    return browser_value(element, e, v.is_none() || PyUnicode_Check(v.ptr()));
+}
+
+static py::object browser_flag(py::object element, py::object e) {
+    py::object v = browser_args(e);
+    return browser_value(element, e, v.is_none() || PyBool_Check(v.ptr()));
+}
+
+void take_browser_text(py::handle element) {
+    filter_browser_values(element, partial(objects()._browser_text.get(), element));
+}
+
+void take_browser_flag(py::handle element) {
+    filter_browser_values(element, partial(objects()._browser_flag.get(), element));
+}
+
+bool browser_event_fits(py::handle e) {
+    py::object args = browser_args(e);
+    if (args.is_none()) return true;
+    if (!PyDict_Check(args.ptr())) return false;
+    for (const char *key : {"x", "y", "key", "code"}) {
+        PyObject *v = PyDict_GetItemString(args.ptr(), key);  // borrowed; no code runs below
+        if (!v) continue;
+        bool number = key[1] == '\0';  // "x" and "y"
+        if (number ? !finite_number(v) : !PyUnicode_Check(v)) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Class statements
 
 void define_TMouseEventArgs() {
@@ -529,6 +564,8 @@ void define_TComponent() {
     objects()._on_mouseup.set(function("_on_mouseup", &on_mouseup, py::arg("component"), py::arg("e")));
     objects()._on_keydown.set(function("_on_keydown", &on_keydown, py::arg("component"), py::arg("e")));
     objects()._on_keyup.set(function("_on_keyup", &on_keyup, py::arg("component"), py::arg("e")));
+    objects()._browser_text.set(function("_browser_text", &browser_text, py::arg("element"), py::arg("e")));
+    objects()._browser_flag.set(function("_browser_flag", &browser_flag, py::arg("element"), py::arg("e")));
     ClassBuilder("TComponent", py::tuple())
         .init(&tc_init, py::arg_v("parent", py::none()))
         .def("__enter__", &tc_enter)

@@ -187,7 +187,7 @@ py::object img_handle_load_finish(py::object self, py::object /*e*/) {
 
 void img_internal_click_handler(py::object self, py::object e) {
     py::object handler = self.attr("onClick");
-    if (!truthy(handler)) return;
+    if (!truthy(handler) || !browser_event_fits(e)) return;
     try {
         py::object args = objects().TMouseEventArgs.get()(e);
         handler(self, args);

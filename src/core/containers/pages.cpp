@@ -7,12 +7,12 @@ namespace {
 
 py::object none_obj() { return py::none(); }
 
-// The sheets of a page control: its TTabSheet children, in creation order.
+// The sheets of a page control: its TTabSheet children, in creation order. The class test may
+// run a child's own code, which may add components: the children are walked as they were.
 py::list sheets_of(py::handle owner) {
     py::object sheet_cls = objects().TTabSheet.get();
     py::list out;
-    py::list children = owner.attr("children");
-    for (py::handle child : children) {
+    for (py::handle child : snapshot(owner.attr("children"))) {
         if (is_instance(child, sheet_cls)) out.append(child);
     }
     return out;
@@ -48,6 +48,25 @@ py::object tabs_iter(py::object self) {
 // ---------------------------------------------------------------------------------------------
 // TPageControl
 
+// The name of one of the page control's tabs: the Caption of a sheet that is shown (a hidden
+// sheet has no tab to choose). A comparison that fails counts as no match.
+bool names_a_tab(py::handle pc, py::handle name) {
+    for (py::handle sheet : sheets_of(pc)) {
+        if (!truthy(get_attr(sheet, "_visible", Py_True))) continue;
+        try {
+            if (eq(sheet.attr("Caption"), name)) return true;
+        } catch (py::error_already_set &e) {
+            if (!e.matches(PyExc_Exception)) throw;
+        }
+    }
+    return false;
+}
+
+// The tab row takes from the browser only the names of its tabs.
+py::object browser_page(py::object pc, py::object element, py::object e) {
+    return browser_value(element, e, names_a_tab(pc, browser_args(e)));
+}
+
 const char *const kColumnClasses = "gap-0 p-0 items-stretch h-full w-full overflow-hidden";
 const char *const kPanelsClasses = "w-full flex-grow min-h-0";
 
@@ -74,6 +93,7 @@ void pc_init(py::object self, py::object parent) {
     py::object col = self.attr("ui");
     with_context(col, [&] {
         py::object tabs = ui().attr("tabs")().attr(LV_NAME("classes"))(LV_NAME("w-full"));
+        filter_browser_values(tabs, partial(objects()._browser_page.get(), self, tabs));
         tabs.attr("on")("update:model-value", self.attr("_handle_tab_change"));
         self.attr("tabs_ui") = tabs;
         py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());
@@ -160,6 +180,7 @@ void pc_handle_tab_change(py::object self, py::object e) {
         return;
     }
     py::object name = has_attr(e, "value") ? e.attr("value") : e.attr("args");
+    if (!names_a_tab(self, name)) return;  // not one of its tabs: ignored
     if (truthy(panels)) panels.attr("value") = name;
     self.attr("_accepted_page") = name;
     fire_change(self);
@@ -174,8 +195,8 @@ void pc_set_enabled(py::object self, py::object v) {
     py::object comp = objects().TComponent.get();
     for (py::handle sheet : sheets_of(self)) {
         apply_style(sheet);
-        py::list children = sheet.attr("children");
-        for (py::handle child : children) {
+        // a child's style routine may add components to the sheet: its children as they were
+        for (py::handle child : snapshot(sheet.attr("children"))) {
             if (is_instance(child, comp)) apply_style(child);
         }
     }
@@ -372,6 +393,8 @@ void define_TTabSheet() {
 }
 
 void define_TPageControl() {
+    objects()._browser_page.set(function("_browser_page", &browser_page, py::arg("page_control"),
+                                         py::arg("element"), py::arg("e")));
     py::object proxy = ClassBuilder("TabsProxy", py::tuple(), "TPageControl.TabsProxy")
                            .init(&tabs_init, py::arg("owner"))
                            .prop_ro("Count", &tabs_count)

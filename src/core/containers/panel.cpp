@@ -1,6 +1,4 @@
 // TPanel: the free-standing container (absolutely positioned box the user can drag and resize).
-#include <cmath>
-
 #include "../core.hpp"
 
 namespace lv::core {
@@ -13,15 +11,6 @@ const char *const kDragEndProp =
     "e => {   if (e.clientX === 0) return;   const rect = $el.parentElement.getBoundingClientRect();"
     "   const newL = e.clientX - rect.left - ($el.offsetWidth / 2);   const newT = e.clientY - "
     "rect.top - 20;   $server.handle_sync_all(newL, newT, $el.offsetWidth, $el.offsetHeight); }";
-
-// A value sent by the browser that may go into an inline style: an int or a float (not a bool)
-// with a finite value.
-bool finite_number(py::handle v) {
-    if (PyBool_Check(v.ptr())) return false;
-    if (PyLong_Check(v.ptr())) return true;
-    if (PyFloat_Check(v.ptr())) return std::isfinite(PyFloat_AsDouble(v.ptr()));
-    return false;
-}
 
 // The browser side of the drag start: where the user grabbed the panel, from its top left
 // corner, kept on the element until the drag ends. Only the panel's own drag counts: the drag

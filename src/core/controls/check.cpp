@@ -15,6 +15,7 @@ void checkbox_init(py::object self, py::object parent, py::object caption) {
     in_container(self, [&] {
         py::object el = ui().attr("checkbox")(self.attr("_caption"),
                                               py::arg("on_change") = self.attr("_handle_change"));
+        take_browser_flag(el);
         self.attr("ui") = el.attr("props")("dense");
         self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_handle_click"));
     });
@@ -47,6 +48,15 @@ void checkbox_set_checked(py::object self, py::object v) { self.attr("ui").attr(
 // ---------------------------------------------------------------------------------------------
 // TRadioButton
 
+// The browser reports the position of the chosen option among the element's options (the
+// framework turns it into the option's value): only a position that exists is taken.
+py::object browser_option(py::object element, py::object e) {
+    py::object v = browser_args(e);
+    bool ok = PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr()) &&
+              index_in_range(v, py::len(element.attr("options")));
+    return browser_value(element, e, ok);
+}
+
 py::dict single_option(py::handle caption) {
     py::dict options;
     options[caption] = caption;
@@ -64,6 +74,7 @@ void radio_init(py::object self, py::object parent, py::object caption) {
                                            py::arg("value") = py::none(),
                                            py::arg("on_change") = self.attr("_handle_change"));
         el = el.attr("classes")("whitespace-normal flex-wrap");
+        filter_browser_values(el, partial(objects()._browser_option.get(), el));
         self.attr("ui") = el;
         el.attr("props")("dense");
         // the colour is an application value: its own prop key, the value as given
@@ -158,6 +169,8 @@ void radio_set_button_color(py::object self, py::object v) {
 }  // namespace
 
 void define_TRadioButton() {
+    objects()._browser_option.set(
+        function("_browser_option", &browser_option, py::arg("element"), py::arg("e")));
     ClassBuilder("TRadioButton", bases_of({objects().TComponent}))
         .init(&radio_init, py::arg_v("parent", py::none()),
               py::arg_v("caption", py::str("RadioButton")))

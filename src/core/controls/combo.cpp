@@ -20,6 +20,7 @@ void combo_init(py::object self, py::object parent, py::object items) {
     in_container(self, [&] {
         py::object el = ui().attr("select")(items, py::arg("on_change") = self.attr("_on_change"));
         el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
+        filter_browser_values(el, partial(objects()._browser_choice.get(), el));
         self.attr("ui") = el;
         el.attr("props")("outlined dense");
     });
@@ -31,6 +32,26 @@ void combo_apply_visual_style(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     style_with_base(self, el, field_color_css(self));
+}
+
+// The browser reports the chosen option as {"value": its position, "label": ...}, or None once
+// the choice is cleared; a text only where the select takes new values. Anything else (a
+// position no option has, another type) is not taken.
+py::object browser_choice(py::object element, py::object e) {
+    py::object v = browser_args(e);
+    bool ok = v.is_none();
+    if (PyDict_Check(v.ptr())) {
+        PyObject *found = PyDict_GetItemWithError(v.ptr(), py::str("value").ptr());
+        if (!found && PyErr_Occurred()) throw py::error_already_set();
+        py::object pos = py::reinterpret_borrow<py::object>(found);  // held: null when missing
+        ok = pos && PyLong_Check(pos.ptr()) && !PyBool_Check(pos.ptr()) &&
+             index_in_range(pos, py::len(element.attr("options")));
+    } else if (PyUnicode_Check(v.ptr())) {
+        ok = element.attr("props").contains(py::str("new-value-mode"));
+    } else if (PyList_Check(v.ptr())) {
+        ok = truthy(element.attr("multiple"));  // a select of several options: its own rules
+    }
+    return browser_value(element, e, ok);
 }
 
 void combo_on_change(py::object self, py::object /*e*/) {
@@ -67,7 +88,7 @@ void check_columns(py::handle self, py::handle columns) {
     const std::string where = member_name(self, "__init__() argument 'columns'");
     const char *takes = "a list of column names (texts) or None";
     if (!PyList_Check(columns.ptr()) && !PyTuple_Check(columns.ptr())) wrong_type(where, takes, columns);
-    py::list names = list_of(columns);
+    py::list names = snapshot(columns);
     for (py::handle name : names) {
         if (!is_text(name) && !PyLong_Check(name.ptr()) && !PyFloat_Check(name.ptr())) {
             throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(name));
@@ -100,8 +121,8 @@ void grid_set_data(py::object self, py::object rows) {
     const std::string where = member_name(self, "set_data() argument 'rows'");
     const char *takes = "a list of dicts keyed by column name";
     if (!PyList_Check(rows.ptr()) && !PyTuple_Check(rows.ptr())) wrong_type(where, takes, rows);
-    py::list snapshot = list_of(rows);
-    for (py::handle row : snapshot) {
+    py::list held = snapshot(rows);
+    for (py::handle row : held) {
         if (!PyDict_Check(row.ptr())) {
             throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(row));
         }
@@ -130,6 +151,8 @@ void grid_apply_visual_style(py::object self) {
 }  // namespace
 
 void define_TComboBox() {
+    objects()._browser_choice.set(
+        function("_browser_choice", &browser_choice, py::arg("element"), py::arg("e")));
     ClassBuilder("TComboBox", bases_of({objects().TComponent}))
         .init(&combo_init, py::arg_v("parent", py::none()), py::arg_v("items", py::none()))
         .def("_apply_visual_style", &combo_apply_visual_style)

@@ -69,6 +69,7 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
         py::object field = ui().attr("input")(py::arg("label") = self.attr("_caption"),
                                               py::arg("value") = start,
                                               py::arg("on_change") = self.attr("_handle_change"));
+        take_browser_text(field);
         self.attr("ui") = field;
         field.attr("props")("readonly outline dense");
         field.attr(LV_NAME("classes"))(LV_NAME("mirk-field"));
@@ -92,6 +93,7 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                                    "; padding: 0; overflow: hidden;");
                 with_context(card, [&] {
                     py::object picker = ui().attr(kind.picker)();
+                    take_browser_text(picker);
                     picker.attr(kind.commits ? "bind_value_from" : "bind_value")(field);
                     picker.attr("style")("width: 100%");
                     self.attr(kind.picker_attr) =

@@ -70,7 +70,8 @@ void row_click(py::object listbox, py::object index, py::object /*e*/) {
 }
 
 // The rows of the last rebuild, as the list box keeps them in `_rows`: one (row, string, style)
-// tuple per row, in the list's order.
+// tuple per row, in the list's order. A copy: what the rebuild calls (a selection's comparison,
+// the framework) may change `_rows` itself, or rebuild from within.
 py::list kept_rows(py::handle self, py::handle children) {
     py::object rows = get_attr(self, "_rows", py::none());
     if (!PyList_Check(rows.ptr()) || !PyList_Check(children.ptr())) return py::list();
@@ -83,7 +84,7 @@ py::list kept_rows(py::handle self, py::handle children) {
             return py::list();
         }
     }
-    return py::reinterpret_borrow<py::list>(rows);
+    return snapshot(rows);
 }
 
 // A row can stay when it shows the same text. Only plain strings are compared: any other value
@@ -123,7 +124,9 @@ void listbox_refresh_items(py::object self) {
     py::object list = self.attr("list_container");
     // Everything taken from the list box's settings is worked out before any row goes, so that
     // a setting that cannot be used leaves the rows on the page as they were.
-    py::list strings = self.attr("Items").attr("Strings");
+    // The strings as they are now: the comparisons and the framework calls below may run code
+    // that changes them (the rows show the strings as they were when the rebuild began).
+    py::list strings = snapshot(self.attr("Items").attr("Strings"));
     py::object selected = self.attr("_selected_index");
     py::object height = self.attr("_item_height");
     std::string sel_bg, sel_fg, h, font;
@@ -157,7 +160,9 @@ void listbox_refresh_items(py::object self) {
         py::list now = py::reinterpret_borrow<py::list>(children);
         if (from == 0 && PyList_GET_SIZE(now.ptr()) > 0) list.attr("clear")();
         for (Py_ssize_t i = PyList_GET_SIZE(now.ptr()) - 1; i >= from; --i) {
-            list.attr("remove")(py::reinterpret_borrow<py::object>(PyList_GET_ITEM(now.ptr(), i)));
+            if (i >= PyList_GET_SIZE(now.ptr())) continue;  // gone meanwhile
+            py::object row = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(now.ptr(), i));
+            list.attr("remove")(row);
         }
         if (PyList_SetSlice(rows.ptr(), from, PyList_GET_SIZE(rows.ptr()), nullptr) < 0) {
             throw py::error_already_set();
@@ -166,20 +171,22 @@ void listbox_refresh_items(py::object self) {
     Py_ssize_t pos = 0;
     try {
         with_context(list, [&] {
-            // the strings as they are now, held while rows are built (a row's text is taken by
-            // the framework, which may run code of the application's values)
-            py::tuple snapshot = py::reinterpret_steal<py::tuple>(PySequence_Tuple(strings.ptr()));
-            if (!snapshot.ptr()) throw py::error_already_set();
-            for (py::handle s : snapshot) {
+            // `strings` is this rebuild's own copy: nothing the loop calls can change it
+            const Py_ssize_t count = PyList_GET_SIZE(strings.ptr());
+            while (pos < count) {
+                py::object s =
+                    py::reinterpret_borrow<py::object>(PyList_GET_ITEM(strings.ptr(), pos));
                 bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
                 py::handle style = is_sel ? selected_style : plain_style;
-                Py_ssize_t kept = PyList_GET_SIZE(rows.ptr());
-                if (pos < kept && row_text_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s)) {
-                    py::object entry =
-                        py::reinterpret_borrow<py::object>(PyList_GET_ITEM(rows.ptr(), pos));
-                    if (!row_style_unchanged(entry, style)) {
-                        py::object row = py::reinterpret_borrow<py::object>(
-                            PyTuple_GET_ITEM(entry.ptr(), 0));
+                // the kept row at this position, held while its comparison runs
+                py::object kept;
+                if (pos < PyList_GET_SIZE(rows.ptr())) {
+                    kept = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(rows.ptr(), pos));
+                }
+                if (kept && row_text_unchanged(kept, s)) {
+                    if (!row_style_unchanged(kept, style)) {
+                        py::object row =
+                            py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(kept.ptr(), 0));
                         row.attr("style")(py::arg("replace") = style);
                         rows[pos] = py::make_tuple(row, s, style);
                     }
@@ -188,8 +195,9 @@ void listbox_refresh_items(py::object self) {
                 }
                 py::object row = build_row(self, s, py::int_(pos), style);
                 py::tuple entry = py::make_tuple(row, s, style);
-                if (pos < kept) {
-                    py::handle old_row = PyTuple_GET_ITEM(PyList_GET_ITEM(rows.ptr(), pos), 0);
+                if (kept) {
+                    py::object old_row =
+                        py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(kept.ptr(), 0));
                     list.attr("remove")(old_row);
                     row.attr("move")(py::arg("target_index") = pos);
                     rows[pos] = entry;

@@ -18,6 +18,23 @@ void set_prop(py::handle el, const char *key, py::handle value) {
 // ---------------------------------------------------------------------------------------------
 // TSlideBar
 
+// A position the browser may report: a finite number within Min..Max (compared by the
+// interpreter). Anything else, or a range that cannot be compared with it, is no position.
+bool is_position(py::handle bar, py::handle v) {
+    if (!finite_number(v)) return false;
+    try {
+        return compare(bar.attr("_min"), v, Py_LE) && compare(v, bar.attr("_max"), Py_LE);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        return false;
+    }
+}
+
+// The slider element takes only positions from the browser.
+py::object browser_position(py::object bar, py::object element, py::object e) {
+    return browser_value(element, e, is_position(bar, browser_args(e)));
+}
+
 void slide_init(py::object self, py::object parent) {
     component_init(self, parent);
     self.attr("onChange") = py::none();
@@ -30,6 +47,7 @@ void slide_init(py::object self, py::object parent) {
                                             py::arg("value") = self.attr("_value"));
         el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         el.attr("props")("selection-color=primary");
+        filter_browser_values(el, partial(objects()._browser_position.get(), self, el));
         self.attr("ui") = el;
         el.attr("on")("update:model-value", self.attr("_handle_change"), py::arg("throttle") = 0.1);
     });
@@ -41,6 +59,7 @@ void slide_handle_change(py::object self, py::object e) {
     if (!effectively_enabled(self)) return;
     py::object value = has_attr(e, "value") ? e.attr("value") : e.attr("args");
     if (value.is_none()) return;
+    if (!is_position(self, value)) return;  // no position: ignored
     if (eq(value, self.attr("_value"))) return;
     self.attr("_value") = value;
     py::object handler = self.attr("onChange");
@@ -134,6 +153,8 @@ void progress_set_bar_color(py::object self, py::object v) {
 }  // namespace
 
 void define_TSlideBar() {
+    objects()._browser_position.set(function("_browser_position", &browser_position,
+                                             py::arg("bar"), py::arg("element"), py::arg("e")));
     ClassBuilder("TSlideBar", bases_of({objects().TComponent}))
         .init(&slide_init, py::arg_v("parent", py::none()))
         .def("_handle_change", &slide_handle_change, py::arg("e"))

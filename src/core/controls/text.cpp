@@ -39,6 +39,7 @@ void edit_init(py::object self, py::object parent, py::object text_value) {
     self.attr(LV_NAME("onChange")) = py::none();
     in_container(self, [&] {
         py::object el = ui().attr(LV_NAME("input"))(py::arg("value") = self.attr(LV_NAME("_text")));
+        take_browser_text(el);
         self.attr(LV_NAME("ui")) = el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
     });
     apply_style(self);
@@ -83,6 +84,7 @@ void memo_init(py::object self, py::object parent) {
     in_container(self, [&] {
         py::object el =
             ui().attr("textarea")(py::arg("on_change") = self.attr("_handle_change"));
+        take_browser_text(el);
         self.attr("ui") = el.attr("classes")("w-full h-full mirk-field");
     });
     self.attr("Lines") = objects().TStrings.get()(self, self.attr("_refresh_from_lines"));
