@@ -99,9 +99,11 @@ CASES = {
     'date picker': Case(lambda form: TDateComboBox(form, '2024-01-02'), lambda c: c.date_picker,
                         VALUE, lambda c: c.Date, 'onChange',
                         {k: v for k, v in ODD.items() if k != 'text'}, '2024-03-04', '2024-03-04'),
+    # the picker holds the time being picked; the field takes it once the minute is chosen
     'time picker': Case(lambda form: TTimeComboBox(form, '10:00'), lambda c: c.time_picker,
-                        VALUE, lambda c: c.Time, 'onChange',
-                        {k: v for k, v in ODD.items() if k != 'text'}, '11:30', '11:30'),
+                        VALUE, lambda c: (c.Time, c.time_picker.value), 'onChange',
+                        {k: v for k, v in ODD.items() if k != 'text'}, '11:30', ('10:00', '11:30'),
+                        good_fires=False),
     'button press': Case(lambda form: TButton(form, 'b'), lambda c: c.ui, 'mousedown', lambda c: None,
                          'onMouseKeyDown', {'list': [1], 'text': 'abc', 'x text': {'x': 'a'}, 'x nan': {'x': NAN},
                                             'y dict': {'y': {}}, 'x True': {'x': True}}, {'x': 3, 'y': 4}, None),
