@@ -29,7 +29,9 @@ log "running the test suite"
 # The in-process tests once more against the lowest NiceGUI that pyproject.toml accepts
 # (requirements-floor.txt), in a second virtual environment, .venv-floor. A .pth file puts the main
 # environment's packages behind its own, so it shares the test tools and the installed package
-# (its modules built once, for the same interpreter) and only NiceGUI differs.
+# (its modules built once, for the same interpreter) and only NiceGUI differs. It has no pytest
+# script of its own: `python -m pytest` puts the repository root on sys.path, and tests/conftest.py
+# takes it off again before the tests import the package.
 FLOOR="$REPO_ROOT/.venv-floor"
 version='import sys; print(sys.version_info[:2])'
 if [ ! -x "$FLOOR/bin/python" ] || [ "$("$FLOOR/bin/python" -c "$version")" != "$("$PY" -c "$version")" ]; then
