@@ -2,8 +2,10 @@
 from __future__ import annotations
 
 import asyncio
+import gc
 import datetime
 import json
+import weakref
 
 import pytest
 from nicegui import json as nicegui_json
@@ -165,7 +167,11 @@ async def test_one_update_per_redraw_and_the_newest_figure_replaces_the_last(cha
     chart.AddXY(series, 2, 3)
     assert len(updates) == 2 and updates[0] is not updates[1] and all(sent is not first for sent in updates)
     assert chart.ui._props['options'] is updates[1]
-    assert not any(ref() is chart.ui._props for ref in first._observer_refs)  # the old one is let go
+    # the old figures are let go: nothing of the chart or its element keeps them
+    old = [weakref.ref(first), weakref.ref(updates[0])]
+    del first, updates[0]
+    gc.collect()
+    assert [ref() for ref in old] == [None, None]
 
 
 async def test_a_series_of_no_kind_leaves_the_others_in_place(chart: TChart) -> None:

@@ -4,7 +4,6 @@ from __future__ import annotations
 import pytest
 from nicegui import ui
 from nicegui.testing import User
-from nicegui.testing.user_interaction import UserInteraction
 
 from helpers.events import assert_inspectable, emit
 from lumvane.Lumvanemirk import TComponent, TListBox, TMouseEventArgs, TStrings
@@ -19,8 +18,11 @@ def row_texts(box):
 
 
 def click_row(user: User, box, index: int) -> None:
-    """A click on one row, delivered through the framework's event handling."""
-    UserInteraction(user, {rows(box)[index]}, None).click()
+    """A click on one row, delivered through the framework's event handling as the browser sends it
+    (a disabled row sends none)."""
+    row = rows(box)[index]
+    if row.enabled:
+        emit(row, 'click')
 
 
 def highlighted(box):

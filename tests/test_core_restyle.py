@@ -8,6 +8,7 @@ declarations gives, property for property and in the same order.
 from __future__ import annotations
 
 import pytest
+from nicegui import ui
 from nicegui.style import Style
 
 from lumvane.Lumvanemirk import (TButton, TButtonShape, TCheckBox, TComboBox, TComponent, TDateComboBox, TEdit, TFrame,
@@ -82,6 +83,21 @@ class Recorder:
         return [(add, remove) for el, add, remove in self.calls if el is element]
 
 
+def styled(element, before: dict, *calls) -> dict:
+    """The style a plain element of the page ends up with, starting from `before`, after NiceGUI's
+    style() calls with each (add, remove) of `calls` in turn."""
+    with element.client:
+        scratch = ui.element()
+    try:
+        scratch.style(replace='; '.join(f'{key}: {value}' for key, value in before.items()))
+        assert dict(scratch.style) == before
+        for add, remove in calls:
+            scratch.style(add, remove=remove)
+        return dict(scratch.style)
+    finally:
+        scratch.delete()
+
+
 @pytest.mark.parametrize('kind', COMPONENTS)
 async def test_each_restyle_is_one_call_with_the_style_of_two(page, monkeypatch, kind) -> None:
     make = COMPONENTS[kind]
@@ -103,7 +119,7 @@ async def test_each_restyle_is_one_call_with_the_style_of_two(page, monkeypatch,
         recorder.applying = True
         (_, base, _), = recorder.calls[-1:]
         assert text == base or text.startswith(base + '; '), name
-        expected = Style.update_dict(Style.update_dict(before, base), text[len(base) + 2:], remove)
+        expected = styled(element, before, (base, None), (text[len(base) + 2:], remove))
         assert list(element.style.items()) == list(expected.items()), name
 
 

@@ -7,7 +7,6 @@ import time
 import pytest
 from nicegui import ui
 from nicegui.testing import User
-from nicegui.testing.user_interaction import UserInteraction
 
 from helpers.events import emit
 from helpers import wait_until
@@ -189,7 +188,7 @@ async def test_timer_started_from_a_list_box_click_survives_the_row_rebuild(user
     timer, ticks = ticking_timer()
     box.onClick = timer.start
     row = box.list_container.default_slot.children[1]
-    UserInteraction(user, {row}, None).click()  # the click handler runs inside the list's rows
+    emit(row, 'click')  # the click handler runs inside the list's rows
     assert timer.Enabled is True
     box.Items.Add('c')  # clears and rebuilds every row
     assert not timer._timer.is_deleted  # pylint: disable=protected-access

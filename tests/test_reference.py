@@ -6,11 +6,14 @@ import ast
 import enum
 import inspect
 import re
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 import pytest
 from nicegui import ui
 from nicegui.testing import User
+
+from helpers import AppServer
 
 import lumvane.Lumvanemirk as core
 import lumvane.Lumvaneplot as plot
@@ -111,8 +114,9 @@ def test_readme_links_the_reference():
 
 
 @pytest.mark.parametrize('code', examples(), ids=[f'example{i}' for i in range(len(examples()))])
-async def test_example_runs(user: User, code: str) -> None:
-    namespace = {'__name__': 'reference_example'}
+async def test_example_runs(user: User, code: str, tmp_path: Path) -> None:
+    # as a module imported from a file of its own (ui.run() is left to the `__main__` run below)
+    namespace = {'__name__': 'reference_example', '__file__': str(tmp_path / 'example.py')}
     exec(compile(code, 'docs/reference.md', 'exec'), namespace)  # pylint: disable=exec-used
     if 'index' not in namespace:
         return  # an import line
@@ -120,6 +124,72 @@ async def test_example_runs(user: User, code: str) -> None:
     if "TButton(self, 'Click me')" in code:
         user.find('Click me').click()
         await user.should_see('Clicked!')
+
+
+PAGE_EXAMPLES = {f'example{i}': code for i, code in enumerate(examples()) if '@ui.page(' in code}
+EXAMPLE_RUNNER = Path(__file__).parent / 'apps' / 'reference_example.py'
+
+
+@pytest.fixture(scope='module')
+def example_servers(tmp_path_factory: pytest.TempPathFactory):
+    """Every example that defines a page, pasted into a file of its own and run as `python
+    example.py` (on a free port of 127.0.0.1, no browser window opened): name -> the AppServer,
+    or the exception that its start raised. The servers start all at once."""
+    servers = {}
+    for name, code in PAGE_EXAMPLES.items():
+        workdir = tmp_path_factory.mktemp(name)
+        (workdir / 'example.py').write_text(code)
+        servers[name] = AppServer(EXAMPLE_RUNNER, {'LUMVANE_EXAMPLE': str(workdir / 'example.py')},
+                                  workdir=workdir, startup_timeout=120)
+
+    def start(server: AppServer):
+        try:
+            return server.start()
+        except Exception as error:  # pylint: disable=broad-exception-caught
+            return error
+    try:
+        with ThreadPoolExecutor(len(servers)) as pool:
+            yield dict(zip(servers, pool.map(start, servers.values())))
+    finally:
+        for server in servers.values():
+            server.stop()
+
+
+@pytest.mark.parametrize('name', PAGE_EXAMPLES)
+def test_example_serves_its_page(example_servers, browser_page, name: str) -> None:
+    """Each page example is a complete program: run as pasted, it serves its page, which the browser
+    builds from the server alone (no other address is reached), without errors in the browser or
+    in the server's output."""
+    server = example_servers[name]
+    if isinstance(server, Exception):
+        raise server
+    page = browser_page
+    failures: list[str] = []
+    page.on('pageerror', lambda error: failures.append(f'page error: {error}'))
+    page.on('response', lambda response: response.status >= 400 and failures.append(
+        f'{response.status} {response.url}'))
+    # media requests that the browser itself breaks off (it reads what it needs) are no failures
+    page.on('requestfailed', lambda request: request.failure != 'net::ERR_ABORTED' and failures.append(
+        f'{request.failure} {request.url}'))
+    response = page.goto(server.url + '/', timeout=60_000)
+    assert response is not None and response.status == 200
+    page.wait_for_function('window.did_handshake === true', timeout=60_000)
+    # every picture loaded and every sound or video file readable
+    page.wait_for_function('() => [...document.images].every(image => image.complete)'
+                           ' && [...document.querySelectorAll("audio, video")]'
+                           '.every(media => media.readyState >= 1 || media.error)')
+    broken = page.evaluate('() => [...document.images].filter(image => !image.naturalWidth).map(image => image.src)'
+                           ' .concat([...document.querySelectorAll("audio, video")]'
+                           '.filter(media => media.error).map(media => media.currentSrc))')
+    assert broken == []
+    if "TButton(self, 'Click me')" in PAGE_EXAMPLES[name]:
+        page.get_by_role('button', name='Click me').click()
+        page.get_by_text('Clicked!').wait_for()
+    if 'A forest' in PAGE_EXAMPLES[name]:
+        page.get_by_text('A forest').wait_for()  # the picture's load event reached the form
+    assert failures == []
+    log = server.log_text()
+    assert 'Traceback' not in log and 'Error' not in log, log
 
 
 def test_examples_cover_every_component_family():

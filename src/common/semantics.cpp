@@ -2,7 +2,8 @@
 // only swallow AttributeError, interned names, and C++ exceptions as Python errors.
 #include "lumvane/py.hpp"
 
-#include <pybind11/detail/exception_translation.h>
+#include <new>
+#include <stdexcept>
 
 namespace lv {
 
@@ -102,13 +103,41 @@ void call_with_sender(py::handle handler, py::handle sender) {
 }
 
 
+// Sets `type` as the current error, chained to an error already set (as pybind11 does).
+static void raise_as(PyObject *type, const char *message) {
+    if (PyErr_Occurred()) {
+        py::raise_from(type, message);
+    } else {
+        py::set_error(type, message);
+    }
+}
+
+// The C++ exceptions map to Python errors as pybind11 maps them for a bound function.
 py::error_already_set current_error() {
     try {
         throw;
     } catch (py::error_already_set &e) {
         return e;
+    } catch (const py::builtin_exception &e) {
+        e.set_error();
+    } catch (const std::bad_alloc &e) {
+        raise_as(PyExc_MemoryError, e.what());
+    } catch (const std::domain_error &e) {
+        raise_as(PyExc_ValueError, e.what());
+    } catch (const std::invalid_argument &e) {
+        raise_as(PyExc_ValueError, e.what());
+    } catch (const std::length_error &e) {
+        raise_as(PyExc_ValueError, e.what());
+    } catch (const std::out_of_range &e) {
+        raise_as(PyExc_IndexError, e.what());
+    } catch (const std::range_error &e) {
+        raise_as(PyExc_ValueError, e.what());
+    } catch (const std::overflow_error &e) {
+        raise_as(PyExc_OverflowError, e.what());
+    } catch (const std::exception &e) {
+        raise_as(PyExc_RuntimeError, e.what());
     } catch (...) {
-        py::detail::try_translate_exceptions();
+        raise_as(PyExc_RuntimeError, "Caught an unknown exception!");
     }
     return py::error_already_set();
 }

@@ -74,8 +74,9 @@ void call_with_sender(py::handle handler, py::handle sender);
 // its removal from sys.modules, returns the module that exists and runs nothing.
 PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m));
 // Inside a catch block: the caught exception as a Python error. A Python error comes back as
-// it is; any other C++ exception is translated the way pybind11 translates it for a function
-// (cast_error and std::runtime_error become RuntimeError, value_error ValueError, ...).
+// it is; any other C++ exception is translated the way pybind11's built-in translation does it
+// for a function (cast_error and std::runtime_error become RuntimeError, value_error ValueError,
+// std::out_of_range IndexError, ...), through pybind11's public API only.
 py::error_already_set current_error();
 // Inside a catch block: sets the caught exception as the interpreter's current error.
 inline void restore_current_error() { current_error().restore(); }
