@@ -14,9 +14,9 @@ void checkbox_init(py::object self, py::object parent, py::object caption) {
     self.attr("onClick") = py::none();
     in_container(self, [&] {
         py::object el = ui().attr("checkbox")(self.attr("_caption"),
-                                              py::arg("on_change") = self.attr("_handle_change"));
+                                              py::arg("on_change") = method_listener(self, "_handle_change"));
         self.attr("ui") = el.attr("props")("dense");
-        self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), self.attr("_handle_click"));
+        self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, "_handle_click"));
     });
     apply_style(self);
 }
@@ -62,7 +62,7 @@ void radio_init(py::object self, py::object parent, py::object caption) {
     in_container(self, [&] {
         py::object el = ui().attr("radio")(single_option(self.attr("_caption")),
                                            py::arg("value") = py::none(),
-                                           py::arg("on_change") = self.attr("_handle_change"));
+                                           py::arg("on_change") = method_listener(self, "_handle_change"));
         el = el.attr("classes")("whitespace-normal flex-wrap");
         self.attr("ui") = el;
         el.attr("props")("dense");
