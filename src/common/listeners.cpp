@@ -14,67 +14,75 @@ namespace lv {
 namespace {
 
 struct ListenerObject {
-    PyObject_HEAD
+    PyObject_VAR_HEAD     // ob_size: the number of leading arguments
     PyObject *func;       // the function
-    PyObject *args;       // tuple: the arguments put before the event's
     PyObject *signature;  // what inspect.signature gives for the bound method or partial
     vectorcallfunc vectorcall;
+    PyObject *lead[1];    // the arguments put before the event's (ob_size of them)
 };
 
 PyTypeObject ListenerType;
 
 ListenerObject *as_listener(PyObject *o) { return reinterpret_cast<ListenerObject *>(o); }
+Py_ssize_t lead_count(ListenerObject *l) { return Py_SIZE(l); }
 
 int listener_traverse(PyObject *self, visitproc visit, void *arg) {
     ListenerObject *l = as_listener(self);
     Py_VISIT(l->func);
-    Py_VISIT(l->args);
     Py_VISIT(l->signature);
+    for (Py_ssize_t i = 0; i < lead_count(l); ++i) Py_VISIT(l->lead[i]);
     return 0;
 }
 
+// Called after the garbage collector has cleared it (while collecting a cycle it is part of).
+PyObject *cleared_vectorcall(PyObject *, PyObject *const *, size_t, PyObject *) {
+    PyErr_SetString(PyExc_RuntimeError, "the listener has been cleared");
+    return nullptr;
+}
+
+// Only the leading objects can lead back to the listener (component, element, listener):
+// they go, and the listener no longer calls anything.
 int listener_clear(PyObject *self) {
     ListenerObject *l = as_listener(self);
-    Py_CLEAR(l->func);
-    Py_CLEAR(l->args);
-    Py_CLEAR(l->signature);
+    Py_ssize_t n = lead_count(l);
+    Py_SET_SIZE(l, 0);
+    l->vectorcall = cleared_vectorcall;
+    for (Py_ssize_t i = 0; i < n; ++i) Py_CLEAR(l->lead[i]);
     return 0;
 }
 
 void listener_dealloc(PyObject *self) {
     PyObject_GC_UnTrack(self);
     listener_clear(self);
+    ListenerObject *l = as_listener(self);
+    Py_CLEAR(l->func);
+    Py_CLEAR(l->signature);
     Py_TYPE(self)->tp_free(self);
 }
 
-// func(*args, *call_args, **call_kwargs), without building a tuple.
+// func(*lead, *call_args, **call_kwargs), without building a tuple.
 PyObject *listener_vectorcall(PyObject *self, PyObject *const *call_args, size_t nargsf,
                               PyObject *kwnames) {
     ListenerObject *l = as_listener(self);
-    if (!l->func) {
-        PyErr_SetString(PyExc_RuntimeError, "the listener has been cleared");
-        return nullptr;
-    }
     Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
     Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
-    Py_ssize_t lead = PyTuple_GET_SIZE(l->args);
+    Py_ssize_t lead = lead_count(l);
     Py_ssize_t total = lead + nargs + nkw;
     PyObject *small[8];
     PyObject **stack = small;
     if (total > 8) {
-        stack = static_cast<PyObject **>(PyMem_Malloc(static_cast<size_t>(total) * sizeof(PyObject *)));
+        size_t bytes = static_cast<size_t>(total) * sizeof(PyObject *);
+        stack = static_cast<PyObject **>(PyMem_Malloc(bytes));
         if (!stack) return PyErr_NoMemory();
     }
-    // held for the call: the handler may drop the last other reference to this listener
-    PyObject *func = Py_NewRef(l->func);
-    PyObject *args = Py_NewRef(l->args);
-    for (Py_ssize_t i = 0; i < lead; ++i) stack[i] = PyTuple_GET_ITEM(args, i);
+    Py_INCREF(self);  // what it holds stays for the call, whatever the function does meanwhile
+    for (Py_ssize_t i = 0; i < lead; ++i) stack[i] = l->lead[i];
     if (nargs + nkw > 0) {
         std::memcpy(stack + lead, call_args, static_cast<size_t>(nargs + nkw) * sizeof(PyObject *));
     }
-    PyObject *result = PyObject_Vectorcall(func, stack, static_cast<size_t>(lead + nargs), kwnames);
-    Py_DECREF(args);
-    Py_DECREF(func);
+    PyObject *result =
+        PyObject_Vectorcall(l->func, stack, static_cast<size_t>(lead + nargs), kwnames);
+    Py_DECREF(self);
     if (stack != small) PyMem_Free(stack);
     return result;
 }
@@ -88,10 +96,17 @@ PyObject *listener_get_func(PyObject *self, void *) { return Py_NewRef(as_listen
 // As for a bound method: the first of the leading arguments (None without one).
 PyObject *listener_get_self(PyObject *self, void *) {
     ListenerObject *l = as_listener(self);
-    return Py_NewRef(PyTuple_GET_SIZE(l->args) ? PyTuple_GET_ITEM(l->args, 0) : Py_None);
+    return Py_NewRef(lead_count(l) ? l->lead[0] : Py_None);
 }
 
-PyObject *listener_get_args(PyObject *self, void *) { return Py_NewRef(as_listener(self)->args); }
+// As for a partial: all the leading arguments.
+PyObject *listener_get_args(PyObject *self, void *) {
+    ListenerObject *l = as_listener(self);
+    PyObject *t = PyTuple_New(lead_count(l));
+    if (!t) return nullptr;
+    for (Py_ssize_t i = 0; i < lead_count(l); ++i) PyTuple_SET_ITEM(t, i, Py_NewRef(l->lead[i]));
+    return t;
+}
 
 PyObject *listener_get_doc(PyObject *self, void *) {
     return PyObject_GetAttrString(as_listener(self)->func, "__doc__");
@@ -122,18 +137,18 @@ PyObject *listener_getattro(PyObject *self, PyObject *name) {
 // function with the same leading objects (compared by identity, as bound methods compare theirs).
 // -1: `other` is neither.
 int same_handler(ListenerObject *l, PyObject *other) {
-    Py_ssize_t n = PyTuple_GET_SIZE(l->args);
+    Py_ssize_t n = lead_count(l);
     if (Py_TYPE(other) == &ListenerType) {
         ListenerObject *o = as_listener(other);
-        if (o->func != l->func || PyTuple_GET_SIZE(o->args) != n) return 0;
+        if (o->func != l->func || lead_count(o) != n) return 0;
         for (Py_ssize_t i = 0; i < n; ++i) {
-            if (PyTuple_GET_ITEM(o->args, i) != PyTuple_GET_ITEM(l->args, i)) return 0;
+            if (o->lead[i] != l->lead[i]) return 0;
         }
         return 1;
     }
     if (PyMethod_Check(other)) {
         return n == 1 && PyMethod_GET_FUNCTION(other) == l->func &&
-               PyMethod_GET_SELF(other) == PyTuple_GET_ITEM(l->args, 0);
+               PyMethod_GET_SELF(other) == l->lead[0];
     }
     return -1;
 }
@@ -148,16 +163,16 @@ PyObject *listener_richcompare(PyObject *self, PyObject *other, int op) {
 // Equal handlers hash alike: a listener with one leading object as the bound method it equals.
 Py_hash_t listener_hash(PyObject *self) {
     ListenerObject *l = as_listener(self);
+    Py_ssize_t n = lead_count(l);
     PyObject *key;
-    if (PyTuple_GET_SIZE(l->args) == 1) {
-        key = PyMethod_New(l->func, PyTuple_GET_ITEM(l->args, 0));
+    if (n == 1) {
+        key = PyMethod_New(l->func, l->lead[0]);
     } else {
-        Py_ssize_t n = PyTuple_GET_SIZE(l->args);
         key = PyTuple_New(n + 1);
         if (key) {
             PyTuple_SET_ITEM(key, 0, Py_NewRef(l->func));
             for (Py_ssize_t i = 0; i < n; ++i) {
-                PyObject *id = PyLong_FromVoidPtr(PyTuple_GET_ITEM(l->args, i));
+                PyObject *id = PyLong_FromVoidPtr(l->lead[i]);
                 if (!id) {
                     Py_DECREF(key);
                     return -1;
@@ -181,10 +196,12 @@ PyObject *listener_repr(PyObject *self) {
         if (!name) return nullptr;
     }
     PyObject *r;
-    if (PyTuple_GET_SIZE(l->args) == 1) {
-        r = PyUnicode_FromFormat("<listener %S of %R>", name, PyTuple_GET_ITEM(l->args, 0));
+    if (lead_count(l) == 1) {
+        r = PyUnicode_FromFormat("<listener %S of %R>", name, l->lead[0]);
     } else {
-        r = PyUnicode_FromFormat("<listener %S of %R>", name, l->args);
+        PyObject *args = listener_get_args(self, nullptr);
+        r = args ? PyUnicode_FromFormat("<listener %S of %R>", name, args) : nullptr;
+        Py_XDECREF(args);
     }
     Py_DECREF(name);
     return r;
@@ -193,7 +210,8 @@ PyObject *listener_repr(PyObject *self) {
 PyTypeObject make_listener_type() {
     PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
     t.tp_name = "lumvane.listener";
-    t.tp_basicsize = sizeof(ListenerObject);
+    t.tp_basicsize = offsetof(ListenerObject, lead);
+    t.tp_itemsize = sizeof(PyObject *);
     t.tp_dealloc = listener_dealloc;
     t.tp_vectorcall_offset = offsetof(ListenerObject, vectorcall);
     t.tp_call = PyVectorcall_Call;
@@ -210,8 +228,9 @@ PyTypeObject make_listener_type() {
 
 // functools.partial(fn, *args)
 py::object partial_of(py::handle fn, py::tuple args) {
-    py::object call = py::reinterpret_steal<py::object>(PySequence_Concat(py::make_tuple(fn).ptr(), args.ptr()));
-    if (!call) throw py::error_already_set();
+    PyObject *all = PySequence_Concat(py::make_tuple(fn).ptr(), args.ptr());
+    if (!all) throw py::error_already_set();
+    py::object call = py::reinterpret_steal<py::object>(all);
     PyObject *p = PyObject_Call(module_state().partial.get().ptr(), call.ptr(), nullptr);
     if (!p) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(p);
@@ -260,12 +279,13 @@ py::object listener_of(py::handle fn, py::tuple args) {
     }
     py::object sig = signature_for(fn, args);
     PyTypeObject &type = listener_type();
-    ListenerObject *l = PyObject_GC_New(ListenerObject, &type);
+    Py_ssize_t n = static_cast<Py_ssize_t>(args.size());
+    ListenerObject *l = PyObject_GC_NewVar(ListenerObject, &type, n);
     if (!l) throw py::error_already_set();
     l->func = Py_NewRef(fn.ptr());
-    l->args = args.release().ptr();
     l->signature = sig.release().ptr();
     l->vectorcall = listener_vectorcall;
+    for (Py_ssize_t i = 0; i < n; ++i) l->lead[i] = Py_NewRef(PyTuple_GET_ITEM(args.ptr(), i));
     PyObject_GC_Track(reinterpret_cast<PyObject *>(l));
     return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject *>(l));
 }
