@@ -1,14 +1,17 @@
 """Event records, event binding and the dispatcher with its fallbacks."""
 from __future__ import annotations
 
-from types import SimpleNamespace
+import functools
+import inspect
+from types import FunctionType, MethodType, SimpleNamespace
 
 import pytest
 from nicegui import ui
 
 from helpers.components import Box, Plain, event_args
-from helpers.events import fire
-from lumvane.Lumvanemirk import TKeyEventArgs, TMouseButton, TMouseEventArgs, TShiftState
+from helpers.events import emit, fire
+from lumvane.Lumvanemirk import (TButton, TCheckBox, TComboBox, TEdit, TKeyEventArgs, TLabel, TListBox, TMouseButton,
+                                 TMouseEventArgs, TShiftState)
 
 ALL_SHIFT = {TShiftState.ssShift, TShiftState.ssAlt, TShiftState.ssCtrl, TShiftState.ssMeta}
 
@@ -266,5 +269,87 @@ async def test_component_with_bound_events_is_collected_with_its_element(client)
     component_ref, element_ref = weakref.ref(box), weakref.ref(box.ui)
     box.ui.delete()
     del box
+    gc.collect()
+    assert component_ref() is None and element_ref() is None
+
+
+# ---- what the framework inspects before every event ---------------------------------------------
+
+def _listbox(form):
+    box = TListBox(form)
+    box.Items.Add('first')
+    return box
+
+
+# (control, the element that receives the event, event, what the browser sends)
+INSPECTED_EVENTS = [
+    ('button click', lambda form: TButton(form), lambda c: c.ui, 'click', None),
+    ('button keydown', lambda form: TButton(form), lambda c: c.ui, 'keydown', {'key': 'a'}),
+    ('button mousemove', lambda form: TButton(form), lambda c: c.ui, 'mousemove', {'x': 1}),
+    ('label click', lambda form: TLabel(form), lambda c: c.ui, 'click', {}),
+    ('edit change', lambda form: TEdit(form), lambda c: c.ui, 'change', {}),
+    ('check box toggle', lambda form: TCheckBox(form), lambda c: c.ui, 'update:model-value', True),
+    ('combo box pick', lambda form: TComboBox(form, ['a', 'b']), lambda c: c.ui, 'update:model-value',
+     {'value': 1, 'label': 'b'}),
+    ('list box row click', _listbox, lambda c: c.list_container.default_slot.children[0], 'click', {}),
+    ('list box mousedown', _listbox, lambda c: c.ui, 'mousedown', {}),
+]
+
+
+@pytest.mark.parametrize(('make', 'target', 'event_type', 'args'),
+                         [case[1:] for case in INSPECTED_EVENTS], ids=[case[0] for case in INSPECTED_EVENTS])
+async def test_the_framework_reads_each_listener_signature_without_parsing_it(page, monkeypatch, make, target,
+                                                                             event_type, args):
+    """The framework inspects a handler before every call. A function of the library is built in:
+    inspect would parse its text signature at every event; the handler it gets carries it, read
+    once, and equal to what the framework would read from the method itself."""
+    from nicegui import helpers
+
+    control = await page(make)
+    calls = []
+    for name in ('onClick', 'onChange', 'onKeyDown', 'onMouseMove', 'onMouseKeyDown'):
+        setattr(control, name, lambda *a, name=name: calls.append(name))
+    inspected = []
+    original = helpers.expects_arguments
+    monkeypatch.setattr(helpers, 'expects_arguments', lambda fn: inspected.append(fn) or original(fn))
+    emit(target(control), event_type, args)
+    assert calls, 'the event reached no handler'
+    ours = [fn for fn in inspected if not isinstance(fn, FunctionType)]  # the framework's own are Python code
+    assert ours, 'no handler of the library was inspected'
+    for fn in ours:
+        assert not isinstance(fn, MethodType), f'{fn!r}: a built-in method, parsed at every event'
+        assert inspect.signature(fn) is inspect.signature(fn)  # held, not built again
+        model = functools.partial(fn.__func__, *fn.args)
+        assert inspect.signature(fn) == inspect.signature(model)
+        assert helpers.expects_arguments(fn) == helpers.expects_arguments(model)
+
+
+async def test_a_listener_stands_for_the_bound_method(page):
+    button, other = await page(lambda form: (TButton(form), TButton(form)))
+    listener = next(l.handler for l in button.ui._event_listeners.values() if l.type == 'keydown')
+    method = MethodType(listener.__func__, button)
+    assert listener.__self__ is button and listener.args == (button,)
+    assert listener == method and method == listener and hash(listener) == hash(method)
+    assert listener != MethodType(listener.__func__, other)
+    assert listener.__name__ == '_on_keydown' and listener.__doc__ == listener.__func__.__doc__
+    assert str(inspect.signature(listener)) == str(inspect.signature(method)) == '(e)'
+    seen = []
+    button.onKeyDown = lambda sender, args: seen.append((sender, args.Key))
+    assert listener(event_args(button.ui, {'key': 'x'})) is None
+    assert listener(e=event_args(button.ui, {'key': 'y'})) is None
+    assert seen == [(button, 'x'), (button, 'y')]
+    with pytest.raises(TypeError):
+        listener()  # the function's own argument error
+
+
+async def test_a_button_with_its_listeners_is_collected_with_its_element(client):
+    import gc
+    import weakref
+    with client:
+        button = TButton(None, 'collected')  # in the page's slot
+    button.onClick = lambda sender: None
+    component_ref, element_ref = weakref.ref(button), weakref.ref(button.ui)
+    button.ui.delete()
+    del button
     gc.collect()
     assert component_ref() is None and element_ref() is None

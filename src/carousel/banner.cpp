@@ -142,7 +142,7 @@ void banner_init(py::object self, py::object parent) {
     with_context(self.attr("_get_container")(), [&] {
         py::object el = ui().attr("carousel")(
             py::arg("animated") = true, py::arg("arrows") = true, py::arg("navigation") = true,
-            py::arg("on_value_change") = self.attr("_handle_value_change"));
+            py::arg("on_value_change") = method_listener(self, "_handle_value_change"));
         el.attr("props")(kCarouselProps);
         filter_browser_values(el, partial(objects()._browser_slide.get(), self, el));
         self.attr("ui") = el;
@@ -160,10 +160,10 @@ void build_video_slide(py::handle url) {
         with_context(row, [&] {
             py::object fn = objects()._set_volume.get();
             ui().attr("button")(py::arg("icon") = "volume_up",
-                                py::arg("on_click") = partial(fn, video, py::int_(1)))
+                                py::arg("on_click") = listener(fn, video, py::int_(1)))
                 .attr("props")("flat color=white");
             ui().attr("button")(py::arg("icon") = "volume_off",
-                                py::arg("on_click") = partial(fn, video, py::int_(0)))
+                                py::arg("on_click") = listener(fn, video, py::int_(0)))
                 .attr("props")("flat color=white");
         });
     });

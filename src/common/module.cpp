@@ -95,6 +95,8 @@ static py::module_ create_module(PyModuleDef *def) {
     st.property.set(builtins.attr("property"));
     st.type.set(builtins.attr("type"));
     st.partial.set(py::module_::import("functools").attr("partial"));
+    st.signature.set(py::module_::import("inspect").attr("signature"));
+    st.signatures.set(py::dict());
     return mod;
 }
 

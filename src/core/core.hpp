@@ -135,10 +135,11 @@ void take_browser_flag(py::handle element);
 // coordinates, when it has them, are finite numbers and whose key names are texts.
 bool browser_event_fits(py::handle e);
 
-// The listener `listener` (objects()._on_mousemove, _on_mousedown, _on_mouseup, _on_keydown or
-// _on_keyup) bound to the component: called with the framework's event, it dispatches the
-// component's handler of that event (read when the event fires) with a record of its own.
-py::object bound_listener(py::handle component, py::handle listener);
+// The listener function `fn` (objects()._on_mousemove, _on_mousedown, _on_mouseup, _on_keydown or
+// _on_keyup) bound to the component, as a listener (lv::listener): called with the framework's
+// event, it dispatches the component's handler of that event (read when the event fires) with a
+// record of its own.
+py::object bound_listener(py::handle component, py::handle fn);
 // The base style routine's declarations, for routines that add their own to the same style call.
 // `disabled`, when given, tells whether the disabled look was chosen: the element is then made
 // inert (set_inert), which the routine that sends the declarations does.

@@ -11,6 +11,7 @@
 // - Classes (classes.cpp): a builder that makes real Python classes with type(name, bases,
 //   namespace), stored properties in one line each, enumerations.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
+// - Listeners (listeners.cpp): event handlers for the framework whose signature is read once.
 // - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
 // - Values for the browser (values.cpp): the checks that keep a value given to an inline CSS
 //   declaration inside its property, a colour name given to the framework inside its class
@@ -155,6 +156,8 @@ class Ref {
 struct ModuleState {
     int started;  // 1 once the start-up has completed
     Ref property, type, partial;  // builtins.property, builtins.type, functools.partial
+    Ref signature;                // inspect.signature
+    Ref signatures;               // the listeners' signatures, by function (listeners.cpp)
     Ref Enum;                     // enum.Enum (set by the start-ups that make enumerations)
     Ref ui;                       // the framework's element module (set by each start-up)
 };
@@ -379,6 +382,32 @@ void with_context(py::handle cm, F &&body) {
 template <typename... A>
 py::object partial(py::handle fn, A &&...a) {
     return module_state().partial.get()(fn, std::forward<A>(a)...);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeners (listeners.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The framework reads a handler's inspect.signature before every call, to tell whether it takes
+// the event; for a built-in function (every function of this library) that means parsing its
+// text signature again at each event. Hand it a listener instead: a callable that calls
+// fn(*args, <the framework's arguments>), exactly as the bound method (one leading argument) or
+// the functools.partial it stands for would, and carries the signature inspect gives for that
+// method or partial as its __signature__, parsed once per function and number of leading
+// arguments. Like a bound method it has __func__ and __self__ (the first leading argument), reads
+// other attributes (__name__, __qualname__, __doc__ ...) from the function, and equals (and hashes
+// as) the bound method of the same function and object. The garbage collector sees what it holds.
+// For a function written in Python (quick to inspect) it is functools.partial(fn, *args).
+py::object listener_of(py::handle fn, py::tuple args);
+template <typename... A>
+py::object listener(py::handle fn, A &&...a) {
+    return listener_of(fn, py::make_tuple(std::forward<A>(a)...));
+}
+// What self.<name> gives, as a listener when it is a method of this library bound to `self`;
+// anything else (a method that an application subclass wrote in Python) as it is.
+py::object method_listener(py::handle self, py::handle name);
+inline py::object method_listener(py::handle self, const char *name) {
+    return method_listener(self, py::handle(intern_name(name)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -308,11 +308,9 @@ void leave_slot(SlotEntry &entry) {
     if (PyList_GET_SIZE(stack.ptr()) == 0) objects()._slot_prune_stack.get()();
 }
 
-py::object bound_listener(py::handle component, py::handle listener) {
-    // what types.MethodType(function, component) makes
-    PyObject *method = PyMethod_New(listener.ptr(), component.ptr());
-    if (!method) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(method);
+py::object bound_listener(py::handle component, py::handle fn) {
+    // called as types.MethodType(fn, component) would be, and inspected as quickly
+    return listener(fn, component);
 }
 
 bool is_cell_parent(py::handle parent) {

@@ -94,7 +94,7 @@ void pc_init(py::object self, py::object parent) {
     with_context(col, [&] {
         py::object tabs = ui().attr("tabs")().attr(LV_NAME("classes"))(LV_NAME("w-full"));
         filter_browser_values(tabs, partial(objects()._browser_page.get(), self, tabs));
-        tabs.attr("on")("update:model-value", self.attr("_handle_tab_change"));
+        tabs.attr("on")("update:model-value", method_listener(self, "_handle_tab_change"));
         self.attr("tabs_ui") = tabs;
         py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());
         panels.attr("classes")(kPanelsClasses);

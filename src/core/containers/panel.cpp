@@ -95,13 +95,13 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
     py::object el = self.attr("panel_ui");
     const long long id = el.attr("id").cast<long long>();
     el.attr("on")("dragstart", py::none(), py::none(), py::arg("js_handler") = drag_start_js(id));
-    el.attr("on")("dragend", partial(objects()._panel_drag_end.get(), self), py::none(),
+    el.attr("on")("dragend", listener(objects()._panel_drag_end.get(), self), py::none(),
                   py::arg("js_handler") = drag_end_js(id));
     // Drags that start in a control using the mouse itself stay with that control.
     el.attr("on")("pointerdown.capture", py::none(), py::none(), py::arg("js_handler") = press_js(id));
     // A resize by the user ends in a mouse release as well: while Sizeable is on, it is followed by
     // the size query even when DragDrop never registered one.
-    el.attr("on")("mouseup", partial(objects()._panel_resize_release.get(), self));
+    el.attr("on")("mouseup", listener(objects()._panel_resize_release.get(), self));
     apply_style(self);
 }
 
@@ -153,7 +153,7 @@ void panel_set_drag_drop(py::object self, py::object value) {
         // Each key on its own: the framework's props-text parser splits "v-on:dragover.prevent".
         props[py::str("v-on:dragover.prevent")] = py::bool_(true);
         props[py::str("v-on:dragend")] = py::str(kDragEndProp);
-        el.attr("on")("mouseup", self.attr("_handle_mouseup_sync"));
+        el.attr("on")("mouseup", method_listener(self, "_handle_mouseup_sync"));
     } else {
         py::object props = el.attr("props");
         for (const char *key : {"draggable", "v-on:dragover.prevent", "v-on:dragend"}) {

@@ -102,7 +102,7 @@ bool row_style_unchanged(py::handle entry, py::handle style) {
 
 // Builds one row with its label at the end of the list (the list is the current context).
 py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle style) {
-    py::object click = partial(objects()._listbox_row_click.get(), self, index);
+    py::object click = listener(objects()._listbox_row_click.get(), self, index);
     py::object row = ui().attr("item")(py::arg("on_click") = click);
     row.attr("classes")("cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center");
     row.attr("style")(style);

@@ -49,7 +49,7 @@ void slide_init(py::object self, py::object parent) {
         el.attr("props")("selection-color=primary");
         filter_browser_values(el, partial(objects()._browser_position.get(), self, el));
         self.attr("ui") = el;
-        el.attr("on")("update:model-value", self.attr("_handle_change"), py::arg("throttle") = 0.1);
+        el.attr("on")("update:model-value", method_listener(self, "_handle_change"), py::arg("throttle") = 0.1);
     });
     self.attr("_trigger_layout")();
     apply_style(self);

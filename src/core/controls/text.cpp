@@ -16,7 +16,7 @@ void label_init(py::object self, py::object parent, py::object caption, py::obje
     in_container(self, [&] {
         py::object el = ui().attr(LV_NAME("label"))(self.attr(LV_NAME("_caption")));
         self.attr(LV_NAME("ui")) = el;
-        el.attr(LV_NAME("on"))(LV_NAME("click"), self.attr(LV_NAME("_handle_click")));
+        el.attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, "_handle_click"));
         el.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
     });
     apply_style(self);
@@ -44,7 +44,7 @@ void edit_init(py::object self, py::object parent, py::object text_value) {
     });
     apply_style(self);
     self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = self.attr(LV_NAME("_text"));
-    self.attr(LV_NAME("ui")).attr(LV_NAME("on"))(LV_NAME("change"), self.attr(LV_NAME("_change")));
+    self.attr(LV_NAME("ui")).attr(LV_NAME("on"))(LV_NAME("change"), method_listener(self, "_change"));
 }
 
 // The typed text takes the edit's FontColor (the font reaches it by inheritance).
@@ -83,7 +83,7 @@ void memo_init(py::object self, py::object parent) {
     self.attr("onChange") = py::none();
     in_container(self, [&] {
         py::object el =
-            ui().attr("textarea")(py::arg("on_change") = self.attr("_handle_change"));
+            ui().attr("textarea")(py::arg("on_change") = method_listener(self, "_handle_change"));
         take_browser_text(el);
         self.attr("ui") = el.attr("classes")("w-full h-full mirk-field");
     });
