@@ -261,21 +261,21 @@ void listbox_refresh_items(py::object self) {
     // The record of the last rebuild. A token stands in its place until this rebuild has
     // finished: a reading of `Items.Strings` meanwhile replaces it, and no record is kept then.
     py::object shown = get_attr(self, LV_NAME("_shown"), py::none());
-    py::object kept = get_attr(self, LV_NAME("_rows"), py::none());
-    Py_ssize_t standing =
-        own_list && plain_selection
-            ? rows_standing(shown, kept, strings, children, plain_style, selected_style, selected_at)
-            : -1;
+    py::object last_rows = get_attr(self, LV_NAME("_rows"), py::none());
+    Py_ssize_t standing = own_list && plain_selection
+                              ? rows_standing(shown, last_rows, strings, children, plain_style,
+                                              selected_style, selected_at)
+                              : -1;
     py::object token = py::list();
     self.attr(LV_NAME("_shown")) = token;
     py::list rows;
     if (standing >= 0) {
-        rows = py::reinterpret_borrow<py::list>(kept);
+        rows = py::reinterpret_borrow<py::list>(last_rows);
     } else {
         rows = kept_rows(self, children);
         if (PyList_GET_SIZE(rows.ptr()) == 0) list.attr("clear")();  // unknown rows: start afresh
     }
-    kept = py::object();
+    last_rows = py::object();
     // what is left from position `from` on goes
     auto drop_from = [&](Py_ssize_t from) {
         py::list now = py::reinterpret_borrow<py::list>(children);
@@ -296,8 +296,8 @@ void listbox_refresh_items(py::object self) {
                 plain_texts = plain_texts && PyUnicode_CheckExact(s.ptr());
                 bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
                 py::handle style = is_sel ? selected_style : plain_style;
-                Py_ssize_t kept_count = PyList_GET_SIZE(rows.ptr());
-                if (pos < kept_count && row_text_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s)) {
+                Py_ssize_t kept = PyList_GET_SIZE(rows.ptr());
+                if (pos < kept && row_text_unchanged(PyList_GET_ITEM(rows.ptr(), pos), s)) {
                     py::object entry =
                         py::reinterpret_borrow<py::object>(PyList_GET_ITEM(rows.ptr(), pos));
                     if (!row_style_unchanged(entry, style)) {
@@ -311,7 +311,7 @@ void listbox_refresh_items(py::object self) {
                 }
                 py::object row = build_row(self, s, py::int_(pos), style);
                 py::tuple entry = py::make_tuple(row, s, style);
-                if (pos < kept_count) {
+                if (pos < kept) {
                     py::handle old_row = PyTuple_GET_ITEM(PyList_GET_ITEM(rows.ptr(), pos), 0);
                     list.attr("remove")(old_row);
                     row.attr("move")(py::arg("target_index") = pos);
