@@ -4,9 +4,9 @@ For each size N, fills a list box with N strings, one `Items.Add` each, and buil
 with NiceGUI directly, one at a time as an application would: a scroll area holding a list, one
 clickable item with its label per string, each item given the list box's classes and row style,
 and the scroll area updated after each new row. Prints both times, their ratio, and how each run
-grows with N (a list filled in linear time costs about 4 times as much for 4 times the strings).
+grows with N (a list filled in linear time costs about 10 times as much for 10 times the strings).
 
-    PYTHONPATH=<dir with the built package> python bench/bench_listbox.py [--sizes 30 100 400] [--rounds R]
+    PYTHONPATH=<dir with the built package> python bench/bench_listbox.py [--sizes 100 1000 10000] [--rounds R]
 """
 from __future__ import annotations
 
@@ -75,7 +75,7 @@ def main(sizes: list[int], rounds: int) -> None:
     print(f'list box filled one Items.Add at a time, median of {rounds} runs')
     print(f'  {"strings":>8}  {"lumvane":>10}  {"NiceGUI":>10}  {"ratio":>6}')
     for n in sizes:
-        print(f'  {n:8d}  {lib[n] * 1e3:7.1f} ms  {plain[n] * 1e3:7.1f} ms  {lib[n] / plain[n]:6.2f}')
+        print(f'  {n:8,d}  {lib[n] * 1e3:7.1f} ms  {plain[n] * 1e3:7.1f} ms  {lib[n] / plain[n]:6.2f}')
     for small, large in zip(sizes, sizes[1:]):
         print(f'  growth {small} -> {large} strings (x{large / small:.3g}):  lumvane x{lib[large] / lib[small]:.2f}   '
               f'NiceGUI x{plain[large] / plain[small]:.2f}')
@@ -83,7 +83,7 @@ def main(sizes: list[int], rounds: int) -> None:
 
 if __name__ == '__main__':
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--sizes', type=int, nargs='+', default=[30, 100, 400])
-    parser.add_argument('--rounds', type=int, default=7)
+    parser.add_argument('--sizes', type=int, nargs='+', default=[100, 1000, 10000])
+    parser.add_argument('--rounds', type=int, default=5)
     options = parser.parse_args()
     main(options.sizes, options.rounds)

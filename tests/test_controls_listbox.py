@@ -311,6 +311,110 @@ def bad_then_good_item_height(box) -> None:
     box.ItemHeight = 12
 
 
+def held_strings_changed_later(box) -> None:
+    held = box.Items.Strings  # taken once and kept: changes through it notify nobody
+    box.Items.Add('b')
+    held[0] = 'A'
+    box.Items.Add('c')
+    held.append('d')
+    box.Items.Add('e')
+    held[1:3] = ['x']
+    box.Items.Add('f')
+    held[0] = 'last'  # changed after the last Add, and then let go
+
+
+def list_taken_privately(box) -> None:
+    held = box.Items._items  # pylint: disable=protected-access  # not through Strings
+    held[0] = 'A'
+    box.Items.Add('b')  # while the list is still held
+
+
+def row_replaced_by_a_stray_element(box) -> None:
+    box.list_container.remove(rows(box)[-1])
+    stray_label(box)
+    box.Items.Add('c')
+
+
+def strings_changed_while_a_row_is_built(box) -> None:
+    original = ui.label
+
+    def label(*args, **kwargs):
+        ui.label = original
+        box.Items.Strings[0] = 'changed'
+        return original(*args, **kwargs)
+
+    ui.label = label
+    try:
+        box.Items.Add('c')
+    finally:
+        ui.label = original
+
+
+def same_length_other_strings(box) -> None:
+    box.Items.Strings.pop(0)
+    box.Items.Strings.append('z')
+    box.Items.Add('y')
+
+
+def selection_past_the_end_reached_by_adds(box) -> None:
+    box.ItemIndex = 2
+    box.Items.Strings.pop()  # the selection now names no row
+    box.Items.Add('x')  # ...and this row again
+    box.Items.Add('y')
+
+
+def a_value_whose_text_changes(box) -> None:
+    value = [1]
+    box.Items.Strings.append(value)
+    box.Items.Add('b')
+    value.append(2)  # shown by its new text at every later rebuild, an Add included
+    box.Items.Add('c')
+
+
+def text_subclass(box) -> None:
+    class Loud(str):
+        def __str__(self) -> str:
+            return self.upper()
+
+    box.Items.Strings.append(Loud('quiet'))
+    box.Items.Add('d')
+
+
+def equal_text_another_object(box) -> None:
+    box.Items.Strings[1] = ''.join(['b'])
+    box.Items.Add('c')
+
+
+def row_taken_out_of_the_list(box) -> None:
+    box.list_container.remove(rows(box)[0])
+    box.Items.Add('c')
+
+
+def items_replaced(box) -> None:
+    box.Items = TStrings(box, box._refresh_items)
+    box.Items.Add('new')
+    box.Items.Add('newer')
+
+
+def items_replaced_by_own_kind(box) -> None:
+    box.Items = type(box.Items)(box, box._refresh_items)
+    box.Items.Add('new')
+    box.Items.Add('newer')
+
+
+def items_list_swapped(box) -> None:
+    box.Items._items = ['p', 'q']  # pylint: disable=protected-access  # as a memo's text does
+    box.Items.Add('r')
+    box.Items.Add('s')
+
+
+def shown_record_lost(box) -> None:
+    box._shown = None
+    box.Items.Add('c')
+    box._shown = ('not', 'a', 'record')
+    box.Items.Add('d')
+
+
 CHANGE_SEQUENCES = {
     'adds': [add('a', 'b', 'c')],
     'add after a selection': [add('a', 'b', 'c'), assign('ItemIndex', 1), add('d')],
@@ -337,6 +441,40 @@ CHANGE_SEQUENCES = {
                                          lambda box: box.Items.Strings.__setitem__(0, 1.0), add('x')],
     'an element put into the list': [add('a', 'b'), stray_label, add('c')],
     'a failed rebuild': [add('a', 'b'), bad_then_good_item_height, add('c')],
+    # appends mixed with every other kind of change
+    'many adds': [add(*(f'row {i}' for i in range(40)))],
+    'adds around a selection': [add('a', 'b', 'c'), assign('ItemIndex', 2), add('d', 'e'), assign('ItemIndex', 4),
+                                add('f'), assign('ItemIndex', -1), add('g')],
+    'adds around a click': [add('a', 'b'), lambda box: box._on_item_click(1), add('c', 'd'),
+                            lambda box: box._on_item_click(1), add('e')],
+    'adds around deletes': [add('a', 'b', 'c'), assign('ItemIndex', 1), lambda box: box.Items.Delete(2), add('d'),
+                            lambda box: box.Items.Delete(0), add('e', 'f'), lambda box: box.Items.Delete(1), add('g')],
+    'adds around clears': [add('a', 'b'), lambda box: box.Items.Clear(), add('c'), lambda box: box.Items.Clear(),
+                           lambda box: box.Items.Clear(), add('d', 'e')],
+    'adds around settings': [add('a'), assign('ItemHeight', 24), add('b'), assign('ItemIndex', 0),
+                             assign('SelectColor', 'green'), add('c'), assign('SelectTextColor', 'black'), add('d'),
+                             assign('ItemHeight', 24), add('e')],
+    'adds around unchanged settings': [add('a', 'b'), assign('ItemIndex', 1), assign('ItemHeight', 0),
+                                       assign('SelectColor', '#3b82f6'), add('c'), assign('ItemIndex', 1), add('d')],
+    'adds around font changes': [add('a'), assign('FontSize', 18), add('b'), assign('FontName', 'Courier'),
+                                 assign('FontColor', 'red'), add('c')],
+    'adds around direct changes': [add('a', 'b'), lambda box: box.Items.Strings.__setitem__(0, 'A'), add('c'),
+                                   lambda box: box.Items.Strings.insert(0, 'first'), add('d'),
+                                   lambda box: box.Items.Strings.remove('b'), add('e')],
+    'a list held and changed later': [add('a'), held_strings_changed_later, add('g')],
+    'same length, other strings': [add('a', 'b'), same_length_other_strings, add('w')],
+    'selection past the end reached by adds': [add('a', 'b', 'c'), selection_past_the_end_reached_by_adds],
+    'a value whose text changes': [add('a'), a_value_whose_text_changes, add('d')],
+    'a string subclass': [add('a', 'b'), text_subclass, add('e')],
+    'equal text, another object': [add('a', 'b'), equal_text_another_object, add('d')],
+    'a row taken out of the list': [add('a', 'b'), row_taken_out_of_the_list, add('d')],
+    'items replaced': [add('a', 'b'), assign('ItemIndex', 0), items_replaced, add('c')],
+    'items replaced by their own kind': [add('a', 'b'), items_replaced_by_own_kind, add('c')],
+    'the list of strings swapped': [add('a', 'b', 'c'), items_list_swapped, add('t')],
+    'the record of the rows lost': [add('a', 'b'), shown_record_lost, add('e')],
+    'the list taken privately and held': [add('a'), list_taken_privately],
+    'a row replaced by a stray element': [add('a', 'b'), row_replaced_by_a_stray_element],
+    'strings changed while a row is built': [add('a', 'b'), strings_changed_while_a_row_is_built, add('d')],
 }
 
 
@@ -390,3 +528,72 @@ async def test_a_rebuild_replaces_only_the_rows_that_change(page) -> None:
     assert rows(box)[:3] == after[:3] and len(rows(box)) == 4
     box.Items.Delete(0)  # the texts move up: the rows whose text changes are new
     assert [a is b for a, b in zip(rows(box), after)] == [False, False, False]
+
+
+async def test_a_row_showing_no_string_is_built_again_at_every_add(page) -> None:
+    box = await filled(page, 'a')
+    value = [1]
+    box.Items.Strings.append(value)
+    box.Items.Add('b')
+    before = rows(box)
+    value.append(2)
+    box.Items.Add('c')
+    # the value's row is new, so the browser gets its text as it is now; the others stay
+    assert [a is b for a, b in zip(rows(box), before)] == [True, False, True]
+
+
+# --- an Add costs the same at any length -------------------------------------------------------------
+
+
+def touched_by(box, change) -> tuple[set, set, set]:
+    """The ids of the elements that `change` creates, marks for an update and deletes."""
+    client = box.ui.client
+    outbox = client.outbox
+    updated, deleted = set(), set()
+    before = set(client.elements)
+    outbox.enqueue_update = lambda el, original=outbox.enqueue_update: (updated.add(el.id), original(el))[1]
+    outbox.enqueue_delete = lambda el, original=outbox.enqueue_delete: (deleted.add(el.id), original(el))[1]
+    try:
+        change()
+    finally:
+        del outbox.enqueue_update, outbox.enqueue_delete
+    created = set(client.elements) - before
+    return created, updated - created, deleted
+
+
+@pytest.mark.parametrize('selection', [-1, 3])
+async def test_an_add_touches_the_same_elements_at_any_length(page, selection) -> None:
+    box = await filled(page, *'abcd')
+    box.ItemIndex = selection
+    for length in (10, 100, 1000):
+        while box.Count < length - 1:
+            box.Items.Add(f'row {box.Count}')
+        created, updated, deleted = touched_by(box, lambda: box.Items.Add('new'))
+        new_row = rows(box)[-1]
+        # the new row and its label; the list that holds it and the scroll area's update
+        assert created == {new_row.id, new_row.default_slot.children[0].id}
+        assert updated == {box.list_container.id, box.ui.id} and deleted == set()
+    assert highlighted(box) == ([] if selection == -1 else [selection])
+
+
+class CountedText(str):
+    """A row style whose comparisons are counted."""
+    compared = 0
+
+    def __eq__(self, other):
+        CountedText.compared += 1
+        return str.__eq__(self, other)
+
+    __hash__ = str.__hash__
+
+
+@pytest.mark.parametrize('length', [10, 1000])
+async def test_an_add_compares_no_earlier_row(page, length) -> None:
+    box = await filled(page, *(f'row {i}' for i in range(length)))
+    box._rows[:] = [(row, text, CountedText(style)) for row, text, style in box._rows]
+    CountedText.compared = 0
+    box.Items.Add('new')
+    assert CountedText.compared == 0
+    assert row_texts(box)[-2:] == [f'row {length - 1}', 'new']
+    box.ItemIndex = 0  # a new selection: every row is compared with what it should show
+    assert CountedText.compared >= length

@@ -10,6 +10,7 @@ namespace lv::core {
 struct Objects {
     // classes and enumerations
     Ref TComponent, TMouseEventArgs, TKeyEventArgs, TStrings, _ListBoxStrings, TTimer, TRadioButton;
+    Ref TListBox;
     Ref TMIRKLayoutBase, THLayout, TVLayout, TGridLayout, TTabSheet, TPageControl_TabsProxy;
     Ref TMouseButton, TShiftState, TImageDisplayStyle, TButtonShape;
     // the event listeners bound to each component (bound_listener)

@@ -4,8 +4,23 @@
 namespace lv::core {
 namespace {
 
+// The list of strings of `items` when it is the list box's own strings object (made by the list
+// box, for it), read without going through `Strings`: the list box's own readings do not count as
+// handing the list out (see `_shown` below). Null for any other object, or when the list is no
+// plain list.
+py::object own_strings(py::handle listbox, py::handle items) {
+    if (Py_TYPE(items.ptr()) != reinterpret_cast<PyTypeObject *>(objects()._ListBoxStrings.ptr()) ||
+        get_attr(items, LV_NAME("_owner"), py::none()).ptr() != listbox.ptr()) {
+        return py::object();
+    }
+    py::object strings = get_attr(items, LV_NAME("_items"), py::none());
+    return PyList_CheckExact(strings.ptr()) ? strings : py::object();
+}
+
 Py_ssize_t strings_count(py::handle listbox) {
-    return static_cast<Py_ssize_t>(py::len(listbox.attr("Items").attr("Strings")));
+    py::object items = listbox.attr("Items");
+    py::object own = own_strings(listbox, items);
+    return static_cast<Py_ssize_t>(py::len(own ? own : items.attr("Strings")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -34,6 +49,14 @@ void items_delete(py::object self, py::object index) {
 void items_clear(py::object self) {
     self.attr("_owner").attr("_selected_index") = -1;
     objects().TStrings.get().attr("Clear")(self);
+}
+
+// `Strings` hands the live list out: whoever reads it may change it in place, which notifies
+// nobody, so the owner's next rebuild compares every row again.
+py::object items_get_strings(py::object self) {
+    py::object owner = get_attr(self, LV_NAME("_owner"), py::none());
+    if (is_instance(owner, objects().TListBox)) owner.attr(LV_NAME("_shown")) = py::none();
+    return self.attr(LV_NAME("_items"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,19 +137,102 @@ py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle s
     return row;
 }
 
+// What the last rebuild showed, kept in `_shown` so that an Add can append its row without
+// looking at the rows before it: the rows (`_rows`), the list of strings they show, the list
+// element's children, their number, the two row styles and the selected position (-1: none).
+// A record is kept only when every row shows a plain string (any other value is shown by its
+// text, which can change while the list stays the same) and nothing but its strings object holds
+// the list of strings, so that nobody can change a string in place unnoticed: reading
+// `Items.Strings`, which hands the list out, forgets the record.
+enum ShownField : Py_ssize_t {
+    kRows, kStrings, kChildren, kCount, kPlainStyle, kSelectedStyle, kSelectedAt, kShownFields
+};
+
+bool is_record(py::handle shown) {
+    return PyTuple_CheckExact(shown.ptr()) && PyTuple_GET_SIZE(shown.ptr()) == kShownFields;
+}
+
+bool same_text(PyObject *a, py::handle b) {
+    if (!PyUnicode_CheckExact(a) || !PyUnicode_CheckExact(b.ptr())) return false;
+    int r = PyUnicode_Compare(a, b.ptr());
+    if (r == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return r == 0;
+}
+
+// The number of rows of the last rebuild that stand as they are, when nothing has changed since
+// but strings appended to the list: the rows are the ones of the record, still the list
+// element's only children; the list of strings is the record's, held by its strings object, the
+// record and the caller alone, and no shorter than the rows; the row styles and the selected
+// position are the same. Otherwise -1, and the rows are compared one by one.
+Py_ssize_t rows_standing(py::handle shown, py::handle rows, py::handle strings,
+                         py::handle children, py::handle plain_style, py::handle selected_style,
+                         Py_ssize_t selected_at) {
+    if (!is_record(shown)) return -1;
+    PyObject *rec = shown.ptr();
+    if (PyTuple_GET_ITEM(rec, kStrings) != strings.ptr() || Py_REFCNT(strings.ptr()) != 3 ||
+        PyTuple_GET_ITEM(rec, kRows) != rows.ptr() ||
+        PyTuple_GET_ITEM(rec, kChildren) != children.ptr() || !PyList_CheckExact(strings.ptr()) ||
+        !PyList_CheckExact(rows.ptr()) || !PyList_CheckExact(children.ptr())) {
+        return -1;
+    }
+    PyObject *count = PyTuple_GET_ITEM(rec, kCount), *sel = PyTuple_GET_ITEM(rec, kSelectedAt);
+    if (!PyLong_CheckExact(count) || !PyLong_CheckExact(sel)) return -1;
+    Py_ssize_t n = PyLong_AsSsize_t(count), was_selected = PyLong_AsSsize_t(sel);
+    if (PyErr_Occurred()) {
+        PyErr_Clear();
+        return -1;
+    }
+    if (n < 0 || PyList_GET_SIZE(rows.ptr()) != n || PyList_GET_SIZE(children.ptr()) != n ||
+        PyList_GET_SIZE(strings.ptr()) < n || was_selected != selected_at) {
+        return -1;
+    }
+    if (n > 0) {
+        PyObject *last = PyList_GET_ITEM(rows.ptr(), n - 1);
+        if (!PyTuple_Check(last) || PyTuple_GET_SIZE(last) != 3 ||
+            PyTuple_GET_ITEM(last, 0) != PyList_GET_ITEM(children.ptr(), n - 1)) {
+            return -1;
+        }
+    }
+    if (!same_text(PyTuple_GET_ITEM(rec, kPlainStyle), plain_style) ||
+        !same_text(PyTuple_GET_ITEM(rec, kSelectedStyle), selected_style)) {
+        return -1;
+    }
+    return n;
+}
+
+// The strings from position `from` on, held while their rows are built (a row's text is taken
+// by the framework, which may run code of the application's values).
+py::tuple strings_from(py::handle strings, Py_ssize_t from) {
+    if (from == 0) {
+        PyObject *all = PySequence_Tuple(strings.ptr());
+        if (!all) throw py::error_already_set();
+        return py::reinterpret_steal<py::tuple>(all);
+    }
+    py::object part = py::reinterpret_steal<py::object>(
+        PyList_GetSlice(strings.ptr(), from, PyList_GET_SIZE(strings.ptr())));
+    if (!part) throw py::error_already_set();
+    PyObject *t = PyList_AsTuple(part.ptr());
+    if (!t) throw py::error_already_set();
+    return py::reinterpret_steal<py::tuple>(t);
+}
+
 // The rebuild: the rows show the strings with the selection, the row height, the selection
-// colours and the font as they are now. Rows of the last rebuild that show the same text stay,
-// given the new style where it differs; the others are replaced in place, so the list ends up row
-// for row as if it had been cleared and built anew (an Add builds one row, a new selection
-// restyles two). A row that stays keeps the keyboard focus: after a click on a row the list box
-// still hears the keys.
+// colours and the font as they are now. When only strings have been appended since the last
+// rebuild, the rows for them are built and nothing else is looked at (an Add costs the same at
+// any length). Otherwise the rows of the last rebuild that show the same text stay, given the new
+// style where it differs, and the others are replaced in place, so the list ends up row for row
+// as if it had been cleared and built anew (a new selection restyles two rows). A row that stays
+// keeps the keyboard focus: after a click on a row the list box still hears the keys.
 void listbox_refresh_items(py::object self) {
     py::object list = self.attr("list_container");
     // Everything taken from the list box's settings is worked out before any row goes, so that
     // a setting that cannot be used leaves the rows on the page as they were.
-    // The strings as they are now: the comparisons and the framework calls below may run code
-    // that changes them (the rows show the strings as they were when the rebuild began).
-    py::list strings = snapshot(self.attr("Items").attr("Strings"));
+    py::object items = self.attr("Items");
+    py::object own = own_strings(self, items);
+    bool own_list = static_cast<bool>(own);
+    // the only reference of this rebuild to the list (see rows_standing)
+    py::list strings = own_list ? py::reinterpret_steal<py::list>(own.release())
+                                : py::list(py::object(items.attr("Strings")));
     py::object selected = self.attr("_selected_index");
     py::object height = self.attr("_item_height");
     std::string sel_bg, sel_fg, h, font;
@@ -153,8 +259,24 @@ void listbox_refresh_items(py::object self) {
     }
 
     py::object children = list.attr("default_slot").attr("children");
-    py::list rows = kept_rows(self, children);
-    if (PyList_GET_SIZE(rows.ptr()) == 0) list.attr("clear")();  // unknown rows: start afresh
+    // The record of the last rebuild. A token stands in its place until this rebuild has
+    // finished: a reading of `Items.Strings` meanwhile replaces it, and no record is kept then.
+    py::object shown = get_attr(self, LV_NAME("_shown"), py::none());
+    py::object last_rows = get_attr(self, LV_NAME("_rows"), py::none());
+    Py_ssize_t standing = own_list && plain_selection
+                              ? rows_standing(shown, last_rows, strings, children, plain_style,
+                                              selected_style, selected_at)
+                              : -1;
+    py::object token = py::list();
+    self.attr(LV_NAME("_shown")) = token;
+    py::list rows;
+    if (standing >= 0) {
+        rows = py::reinterpret_borrow<py::list>(last_rows);
+    } else {
+        rows = kept_rows(self, children);
+        if (PyList_GET_SIZE(rows.ptr()) == 0) list.attr("clear")();  // unknown rows: start afresh
+    }
+    last_rows = py::object();
     // what is left from position `from` on goes
     auto drop_from = [&](Py_ssize_t from) {
         py::list now = py::reinterpret_borrow<py::list>(children);
@@ -168,14 +290,13 @@ void listbox_refresh_items(py::object self) {
             throw py::error_already_set();
         }
     };
-    Py_ssize_t pos = 0;
+    Py_ssize_t pos = standing >= 0 ? standing : 0;
+    bool plain_texts = true;  // every row built or compared shows a plain string
     try {
         with_context(list, [&] {
-            // `strings` is this rebuild's own copy: nothing the loop calls can change it
-            const Py_ssize_t count = PyList_GET_SIZE(strings.ptr());
-            while (pos < count) {
-                py::object s =
-                    py::reinterpret_borrow<py::object>(PyList_GET_ITEM(strings.ptr(), pos));
+            py::tuple snapshot = strings_from(strings, pos);
+            for (py::handle s : snapshot) {
+                plain_texts = plain_texts && PyUnicode_CheckExact(s.ptr());
                 bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
                 py::handle style = is_sel ? selected_style : plain_style;
                 // the kept row at this position, held while its comparison runs
@@ -212,9 +333,25 @@ void listbox_refresh_items(py::object self) {
         // as a rebuild that stopped here: the rows before this one stay, nothing follows them
         drop_from(pos);
         self.attr("_rows") = rows;
+        self.attr(LV_NAME("_shown")) = py::none();
         throw;
     }
     self.attr("_rows") = rows;
+    // The record for the next rebuild, when the rows show every string of the list box's own
+    // list, all plain strings, and nobody has taken the list meanwhile: the list is held by its
+    // strings object and this rebuild, and by the last record when it named the same list.
+    py::object now_children = list.attr("default_slot").attr("children");
+    bool held_by_last =
+        is_record(shown) && PyTuple_GET_ITEM(shown.ptr(), kStrings) == strings.ptr();
+    bool keep = own_list && plain_selection && plain_texts &&
+                get_attr(self, LV_NAME("_shown"), py::none()).ptr() == token.ptr() &&
+                PyList_GET_SIZE(strings.ptr()) == pos && PyList_Check(now_children.ptr()) &&
+                PyList_GET_SIZE(now_children.ptr()) == pos &&
+                Py_REFCNT(strings.ptr()) == 2 + (held_by_last ? 1 : 0);
+    self.attr(LV_NAME("_shown")) =
+        keep ? py::object(py::make_tuple(rows, strings, now_children, py::int_(pos), plain_style,
+                                         selected_style, py::int_(selected_at)))
+             : py::object(py::none());
     if (truthy(get_attr(self, "ui", py::none()))) self.attr("ui").attr("update")();
 }
 
@@ -285,6 +422,7 @@ void define_TListBox() {
     ClassBuilder("_ListBoxStrings", bases_of({objects().TStrings}))
         .def("Delete", &items_delete, py::arg("index"))
         .def("Clear", &items_clear)
+        .prop_ro("Strings", &items_get_strings)
         .build_nested(objects()._ListBoxStrings);
     ClassBuilder("TListBox", bases_of({objects().TComponent}))
         .init(&listbox_init, py::arg_v("parent", py::none()))
@@ -297,7 +435,7 @@ void define_TListBox() {
         .css_field("SelectColor", "_select_color", Then::call("_refresh_items"))
         .css_field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"))
         .prop_ro("Count", &listbox_get_count)
-        .build();
+        .build(objects().TListBox);
 }
 
 }  // namespace lv::core
