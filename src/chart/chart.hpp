@@ -15,6 +15,10 @@ struct Objects {
     Ref base64, os;
     Ref _figure_dict;  // the dict type the figures are built as
     Ref _chart_retry;  // the redraw retried by a timer
+    Ref _chart_flush;  // sends a live chart's new points at the end of the event-loop turn
+    Ref json_dumps;    // the framework's JSON encoder (the one its outbox sends with)
+    Ref get_running_loop;                      // asyncio.get_running_loop
+    Ref date_type, time_type, timedelta_type;  // datetime.date, .time, .timedelta
 };
 inline Objects &objects() { return module_objects<Objects>(); }
 
@@ -40,6 +44,27 @@ py::dict axis_dict(py::handle chart, const char *axis, bool values_are_text);
 py::dict layout_dict(py::handle chart, py::handle data);
 // The whole figure {"data": [...], "layout": {...}} of a chart.
 py::dict build_figure(py::handle chart);
+
+// ---- live charts (live.cpp) -------------------------------------------------------------------
+
+// The `_live` state of a new chart: no record of what its browser was sent.
+py::dict live_state_new();
+// After a redraw assigned `figure` to `element`: true when the only change since what the browser
+// was last sent is points appended to its traces (or nothing at all); the new points then go out
+// at the end of the event-loop turn, and the element's update is not needed. False: send the
+// whole figure (live_before_full, update, live_after_full).
+bool live_redraw(py::handle chart, py::handle element, py::handle figure);
+struct LiveFull {
+    bool record = false;  // take a new record once the update is handed over
+};
+// Before the element's update sends the whole figure: nothing of this turn's points is sent.
+LiveFull live_before_full(py::handle chart, py::handle element);
+// After the update: the record of what the browser was sent.
+void live_after_full(py::handle chart, py::handle element, py::handle figure, const LiveFull &f);
+// The update failed: no record (the next redraw sends the whole figure).
+void live_failed(py::handle chart);
+// The end-of-turn callback: sends the new points, or the whole figure when they cannot go alone.
+void live_flush(py::object chart);
 
 // ---- background picture (chart.cpp) ----------------------------------------------------------
 
