@@ -90,8 +90,11 @@ void chart_init(py::object self, py::object parent, py::object title) {
     self.attr("_legend_color") = "white";
     // the timer of a retried update while it waits: a chart keeps at most one pending retry
     self.attr("_retry_timer") = py::none();
-    // what the browser was last sent, for redraws that only append points (live.cpp)
-    self.attr("_live") = live_state_new();
+    // what the browser holds, for redraws that only append points (live.cpp): recorded each
+    // time the framework serializes the element
+    py::dict live = live_state_new(self.attr("ui"));
+    self.attr("_live") = live;
+    self.attr("ui").attr("_to_dict") = partial(objects()._chart_serialized.get(), live);
     self.attr("_apply_visual_style")();
 }
 
@@ -167,23 +170,17 @@ void chart_refresh(py::object self) {
     element.attr("figure") = figure;
     // only points appended: they go to the browser alone, at the end of this event-loop turn
     if (live_redraw(self, element, figure)) return;
-    LiveFull full = live_before_full(self, element);
+    live_before_full(self, element);
     try {
         element.attr("update")();
     } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) {
-            live_failed(self);
-            throw;
-        }
-        live_failed(self);
+        if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) throw;
         // a retry whose timer went with its container (deleted before it fired) no longer counts
         py::object pending = get_attr(self, "_retry_timer", py::none());
         if (!pending.is_none() && !truthy(pending.attr("is_deleted"))) return;
         self.attr("_retry_timer") =
             ui().attr("timer")(0.1, partial(objects()._chart_retry.get(), self), py::arg("once") = true);
-        return;
     }
-    live_after_full(self, element, figure, full);
 }
 
 // Background picture --------------------------------------------------------------------------
@@ -287,6 +284,7 @@ void define_TChartSeries() {
 void define_TChart() {
     objects()._chart_retry.set(function("_chart_retry", &retry_update, py::arg("chart")));
     objects()._chart_flush.set(function("_chart_flush", &live_flush, py::arg("chart")));
+    objects()._chart_serialized.set(function("_chart_serialized", &live_serialized, py::arg("state")));
     ClassBuilder("TChart", bases_of({objects().TComponent}))
         .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
         .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))

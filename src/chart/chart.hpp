@@ -16,6 +16,7 @@ struct Objects {
     Ref _figure_dict;  // the dict type the figures are built as
     Ref _chart_retry;  // the redraw retried by a timer
     Ref _chart_flush;  // sends a live chart's new points at the end of the event-loop turn
+    Ref _chart_serialized;  // a chart element's _to_dict: records what the browser is sent
     Ref json_dumps;    // the framework's JSON encoder (the one its outbox sends with)
     Ref get_running_loop;                      // asyncio.get_running_loop
     Ref date_type, time_type, timedelta_type;  // datetime.date, .time, .timedelta
@@ -47,22 +48,21 @@ py::dict build_figure(py::handle chart);
 
 // ---- live charts (live.cpp) -------------------------------------------------------------------
 
-// The `_live` state of a new chart: no record of what its browser was sent.
-py::dict live_state_new();
+// The `_live` state of a new chart whose plotly element is `element`: nothing known of what the
+// browser holds yet.
+py::dict live_state_new(py::handle element);
+// The element's `_to_dict` (the framework serializes an element with it, for the page and for
+// each update it sends): the framework's own serialization, after which the state records the
+// figure it holds.
+py::object live_serialized(py::object state);
 // After a redraw assigned `figure` to `element`: true when the only change since what the browser
-// was last sent is points appended to its traces (or nothing at all); the new points then go out
-// at the end of the event-loop turn, and the element's update is not needed. False: send the
-// whole figure (live_before_full, update, live_after_full).
+// holds is points appended to its traces (or nothing at all); the new points then go out at the
+// end of the event-loop turn, and the element's update is not needed. False: send the whole
+// figure (live_before_full, then the element's update).
 bool live_redraw(py::handle chart, py::handle element, py::handle figure);
-struct LiveFull {
-    bool record = false;  // take a new record once the update is handed over
-};
-// Before the element's update sends the whole figure: nothing of this turn's points is sent.
-LiveFull live_before_full(py::handle chart, py::handle element);
-// After the update: the record of what the browser was sent.
-void live_after_full(py::handle chart, py::handle element, py::handle figure, const LiveFull &f);
-// The update failed: no record (the next redraw sends the whole figure).
-void live_failed(py::handle chart);
+// Before the element's update sends the whole figure: nothing of the points not yet sent goes
+// out alone, and what the browser holds is unknown until the element is serialized.
+void live_before_full(py::handle chart, py::handle element);
 // The end-of-turn callback: sends the new points, or the whole figure when they cannot go alone.
 void live_flush(py::object chart);
 

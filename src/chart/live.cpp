@@ -4,29 +4,31 @@
 //
 // The server always holds the whole figure of the latest redraw (built by build_figure and
 // assigned to the element), so a reload, a new visitor or any later update of the element shows
-// the same chart. What the browser was last sent is kept on the chart as the `_live` state:
+// the same chart. What the browser holds is kept on the chart as the `_live` state:
 //
-//   "element"  the plotly element the record below belongs to
-//   "figure"   a copy of that figure without its point lists (dicts and lists copied, the values
-//              themselves kept), or None when there is no record: the next redraw sends the
-//              whole figure
-//   "points"   per trace: None, or [x, y] where each is a copy of that point list as sent (a
-//              new list holding the same values), or None when that entry is no list
+//   "element"  the chart's plotly element
+//   "figure"   the record: a copy of the figure the browser holds without its point lists (dicts
+//              and lists copied, the values themselves kept), or None when it is not known (the
+//              next redraw sends the whole figure)
+//   "points"   per trace: None, or [x, y] where each is a copy of that point list as the browser
+//              holds it (a new list with the same values), or None when that entry is no list
 //   "flush"    the event-loop callback that sends this turn's new points, or None
-//   "sent"     the payloads of the point messages that may still wait in the client's outbox
-//   "helper"   the element the page function below was sent for, or None
+//   "sent"     the payloads of the point calls that may still wait in the client's outbox
+//   "helper"   True once the page function below has been queued for the element's page
 //
-// The record is a lower bound of what the browser holds: a whole figure handed to the element
-// goes out when the framework's outbox next runs, with the point lists as they are then (they
-// are the series' own lists), so the browser may already have some of the points a later call
-// carries. Each call therefore names, per trace, how many points the record had; the page
-// function adds only the points beyond those the page already holds. A whole figure removes the
-// calls still waiting in the outbox (the outbox sends element updates before messages, so a
-// call queued before it would arrive after it).
+// A whole figure reaches the browser when the framework serializes the element: for the page
+// itself, and in its outbox, which sends an element's update as the element is then (the point
+// lists of the figure are the series' own lists). The element's serialization is therefore where
+// the record is taken; a redraw while an update of the element waits in the outbox sends the
+// whole figure again (the update goes out once). Point calls waiting in the outbox are dropped
+// then: the outbox sends element updates before messages, and the serialized figure holds their
+// points anyway. Each call names, per trace, how many points the record had; the page function
+// adds only the points beyond those the page holds, so a point appended after the serialization
+// but sent with it (its encoding may wait a moment) is not added twice.
 //
-// Appending sends exactly what a whole figure would give only when nothing else changed:
-// every value of the figure but the point lists equal (same type and value) to the record,
-// every point list still beginning with the values sent, and every value involved one that
+// Appending gives exactly what a whole figure would give only when nothing else changed: every
+// value of the figure but the point lists equal (same type and value) to the record, every point
+// list still beginning with the values the browser holds, and every value involved one that
 // cannot change in place (None, numbers, texts, dates and times). Anything else, and every
 // failure to tell, sends the whole figure.
 #include "chart.hpp"
@@ -353,6 +355,11 @@ void set_item(py::handle state, const char *key, py::handle value) {
     if (PyDict_SetItemString(state.ptr(), key, value.ptr()) < 0) throw py::error_already_set();
 }
 
+void forget_record(py::handle state) {
+    set_item(state, "figure", py::none());
+    set_item(state, "points", py::none());
+}
+
 // The element's client and outbox as far as they are needed here; `ok` false when the element
 // has none that works (its client deleted, or a framework without these parts).
 struct Link {
@@ -366,8 +373,9 @@ Link link_of(py::handle element) {
         if (truthy(l.client.attr("is_deleted"))) return l;
         l.outbox = l.client.attr("outbox");
         l.connected = truthy(l.client.attr("has_socket_connection"));
-        l.pending = PySequence_Contains(l.outbox.attr("updates").ptr(), element.attr("id").ptr()) == 1;
-        if (PyErr_Occurred()) throw py::error_already_set();
+        const int pending = PySequence_Contains(l.outbox.attr("updates").ptr(), element.attr("id").ptr());
+        if (pending < 0) throw py::error_already_set();
+        l.pending = pending == 1;
         l.ok = true;
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
@@ -376,15 +384,16 @@ Link link_of(py::handle element) {
     return l;
 }
 
-bool holds_object(py::handle list, PyObject *o) {
-    for (py::handle p : list_of(list)) {
-        if (p.ptr() == o) return true;
+bool is_payload_of(py::handle message, py::handle payloads) {
+    if (!PyTuple_Check(message.ptr()) || PyTuple_GET_SIZE(message.ptr()) != 3) return false;
+    PyObject *payload = PyTuple_GET_ITEM(message.ptr(), 2);
+    for (py::handle p : list_of(payloads)) {
+        if (p.ptr() == payload) return true;  // the very object queued
     }
     return false;
 }
 
-// Removes from the outbox the point messages of this chart that wait there still (the very
-// payload objects that were queued).
+// Removes from the outbox the point calls of this chart that wait there still.
 void drop_waiting_calls(py::handle state, const Link &l) {
     py::object sent = item(state, "sent");
     if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return;
@@ -394,10 +403,7 @@ void drop_waiting_calls(py::handle state, const Link &l) {
     py::list kept;
     bool dropped = false;
     for (py::handle message : list_of(messages)) {
-        PyObject *payload = PyTuple_Check(message.ptr()) && PyTuple_GET_SIZE(message.ptr()) == 3
-                                ? PyTuple_GET_ITEM(message.ptr(), 2)
-                                : nullptr;
-        if (payload && holds_object(sent, payload)) {
+        if (is_payload_of(message, sent)) {
             dropped = true;
         } else {
             kept.append(message);
@@ -414,9 +420,10 @@ py::list still_waiting(py::handle sent, const Link &l) {
     if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return waiting;
     py::list messages = list_of(l.outbox.attr("messages"));
     for (py::handle p : list_of(sent)) {
+        py::list one;
+        one.append(p);
         for (py::handle message : messages) {
-            if (PyTuple_Check(message.ptr()) && PyTuple_GET_SIZE(message.ptr()) == 3 &&
-                PyTuple_GET_ITEM(message.ptr(), 2) == p.ptr()) {
+            if (is_payload_of(message, one)) {
                 waiting.append(p);
                 break;
             }
@@ -425,33 +432,17 @@ py::list still_waiting(py::handle sent, const Link &l) {
     return waiting;
 }
 
-
 void cancel_flush(py::handle state) {
     py::object handle = item(state, "flush");
     set_item(state, "flush", py::none());
     if (!handle.is_none()) handle.attr("cancel")();
 }
 
-// Sends the whole figure the element holds, from the turn's flush: the appended points could not
-// be sent alone after all.
-void send_whole_from_flush(py::handle state, py::handle element) {
-    Link l = link_of(element);
+// Nothing of the points not yet sent goes out alone: the whole figure will be sent.
+void whole_figure_follows(py::handle state, const Link &l) {
+    cancel_flush(state);
     drop_waiting_calls(state, l);
-    set_item(state, "figure", py::none());
-    try {
-        element.attr("update")();
-    } catch (py::error_already_set &e) {
-        // the framework refuses updates of an element whose page has gone: nothing to show
-        if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) throw;
-        return;
-    }
-    if (!l.ok) return;
-    py::object copy, points;
-    if (record_of(element.attr("figure"), copy, points)) {
-        set_item(state, "element", element);
-        set_item(state, "figure", copy);
-        set_item(state, "points", points);
-    }
+    forget_record(state);
 }
 
 void enqueue(const Link &l, const std::string &code, py::object *payload_out = nullptr) {
@@ -461,7 +452,54 @@ void enqueue(const Link &l, const std::string &code, py::object *payload_out = n
     if (payload_out) *payload_out = std::move(payload);
 }
 
+// Sends the whole figure the element holds, from the turn's flush: the points could not go
+// alone after all.
+void send_whole_from_flush(py::handle state, py::handle element, const Link &l) {
+    whole_figure_follows(state, l);
+    try {
+        element.attr("update")();
+    } catch (py::error_already_set &e) {
+        // the framework refuses updates of an element whose page has gone: nothing to show
+        if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) throw;
+    }
+}
+
 }  // namespace
+
+py::dict live_state_new(py::handle element) {
+    py::dict state;
+    state["element"] = element;
+    state["figure"] = py::none();
+    state["points"] = py::none();
+    state["flush"] = py::none();
+    state["sent"] = py::list();
+    state["helper"] = false;
+    return state;
+}
+
+py::object live_serialized(py::object state) {
+    py::object element = item(state, "element");
+    // the framework's own serialization of the element, then the record of what it holds
+    py::object result = py::type::of(element).attr("_to_dict")(element);
+    try {
+        Link l = link_of(element);
+        cancel_flush(state);
+        drop_waiting_calls(state, l);
+        forget_record(state);
+        py::object props = element.attr("_props");
+        py::object figure = props.attr("get")("options");
+        py::object copy, points;
+        if (figure.ptr() && record_of(figure, copy, points)) {
+            set_item(state, "figure", copy);
+            set_item(state, "points", points);
+        }
+    } catch (py::error_already_set &e) {
+        // the serialization goes on; the chart sends whole figures until the next one
+        if (!e.matches(PyExc_Exception)) throw;
+        forget_record(state);
+    }
+    return result;
+}
 
 bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     py::object state = state_of(chart);
@@ -485,8 +523,7 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
         return false;
     }
     if (!c.appended) return false;
-    // As many new points as sent ones cost no less than the whole figure, which also brings the
-    // record up to what the browser has (after a page filled before it connected, say).
+    // as many new points as the browser holds cost no less than the whole figure
     if (c.added > 0 && c.added >= c.sent) return false;
     if (c.added == 0 || flushing) return true;
     py::object loop;
@@ -501,43 +538,10 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     return true;
 }
 
-LiveFull live_before_full(py::handle chart, py::handle element) {
-    LiveFull f;
-    py::object state = state_of(chart);
-    if (!state.ptr()) return f;
-    cancel_flush(state);
-    Link l = link_of(element);
-    drop_waiting_calls(state, l);
-    // While an update of the element waits in the outbox, a record stays a lower bound of what
-    // the browser will have: it is kept, and a chart without one takes one (a fill of many
-    // points in one turn thus copies the lists once). False in place of a record: none could
-    // be taken (values that may change in place); no new try until the outbox has sent.
-    const bool keep = l.ok && l.pending && !item(state, "figure").is_none() &&
-                      item(state, "element").is(element);
-    if (!keep) set_item(state, "figure", py::none());
-    f.record = !keep;
-    return f;
-}
-
-void live_after_full(py::handle chart, py::handle element, py::handle figure, const LiveFull &f) {
-    if (!f.record) return;
+void live_before_full(py::handle chart, py::handle element) {
     py::object state = state_of(chart);
     if (!state.ptr()) return;
-    py::object copy, points;
-    bool ok = false;
-    try {
-        ok = record_of(figure, copy, points);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_Exception)) throw;
-    }
-    set_item(state, "element", element);
-    set_item(state, "figure", ok ? copy : py::object(py::bool_(false)));
-    set_item(state, "points", ok ? points : py::object(py::none()));
-}
-
-void live_failed(py::handle chart) {
-    py::object state = state_of(chart);
-    if (state.ptr()) set_item(state, "figure", py::none());
+    whole_figure_follows(state, link_of(element));
 }
 
 void live_flush(py::object chart) {
@@ -552,7 +556,7 @@ void live_flush(py::object chart) {
     // an update of the element on its way carries the points already
     if (l.pending) return;
     if (!l.connected) {
-        send_whole_from_flush(state, element);
+        send_whole_from_flush(state, element, l);
         return;
     }
     py::object figure = element.attr("figure");
@@ -563,7 +567,7 @@ void live_flush(py::object chart) {
         if (!e.matches(PyExc_Exception)) throw;
     }
     if (!c.appended) {
-        send_whole_from_flush(state, element);
+        send_whole_from_flush(state, element, l);
         return;
     }
     if (PyList_GET_SIZE(c.traces.ptr()) == 0) return;
@@ -574,12 +578,12 @@ void live_flush(py::object chart) {
     } catch (py::error_already_set &e) {
         // a value the framework cannot send: the whole figure fails the same way in its outbox
         if (!e.matches(PyExc_Exception)) throw;
-        send_whole_from_flush(state, element);
+        send_whole_from_flush(state, element, l);
         return;
     }
-    if (!item(state, "helper").is(element)) {
+    if (!truthy(item(state, "helper"))) {
         enqueue(l, kHelper);
-        set_item(state, "helper", element);
+        set_item(state, "helper", py::bool_(true));
     }
     py::list sent = still_waiting(item(state, "sent"), l);
     py::object payload;
@@ -598,17 +602,6 @@ void live_flush(py::object chart) {
             if (PyList_SetSlice(kept.ptr(), n, n, added.ptr()) < 0) throw py::error_already_set();
         }
     }
-}
-
-py::dict live_state_new() {
-    py::dict state;
-    state["element"] = py::none();
-    state["figure"] = py::none();
-    state["points"] = py::none();
-    state["flush"] = py::none();
-    state["sent"] = py::list();
-    state["helper"] = py::none();
-    return state;
 }
 
 }  // namespace lv::chart
