@@ -214,6 +214,9 @@ SEQUENCES = {
     'a point, then clear and refill to the same length in the turn': (
         [add('line', 3, 1), lambda c, s: c.Clear(0)] + [add('line', i, 7) for i in range(4)], 'whole'),
     'a value changed in place': ([lambda c, s: s['line'].Y.__setitem__(0, 99), add('line', 3, 1)], 'whole'),
+    'a value changed in place, then a redraw': ([lambda c, s: s['line'].Y.__setitem__(0, 99), refresh], 'whole'),
+    'as many points as the chart holds, in one turn': ([add('line', 100 + i, i) for i in range(LINE + BAR)],
+                                                       'whole'),
     'a rolling window': ([lambda c, s: (s['line'].X.pop(0), s['line'].Y.pop(0)), add('line', 3, 1)], 'whole'),
     'a value changed in place after the redraw, in the turn': (
         [add('line', 3, 1), lambda c, s: s['line'].Y.__setitem__(1, -1)], 'whole'),

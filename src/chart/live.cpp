@@ -394,10 +394,11 @@ bool is_payload_of(py::handle message, py::handle payloads) {
 }
 
 // Removes from the outbox the point calls of this chart that wait there still.
-void drop_waiting_calls(py::handle state, const Link &l) {
+void drop_waiting_calls(py::handle state, py::handle element) {
     py::object sent = item(state, "sent");
     if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return;
     set_item(state, "sent", py::list());
+    Link l = link_of(element);
     if (!l.ok) return;
     py::object messages = l.outbox.attr("messages");
     py::list kept;
@@ -439,9 +440,9 @@ void cancel_flush(py::handle state) {
 }
 
 // Nothing of the points not yet sent goes out alone: the whole figure will be sent.
-void whole_figure_follows(py::handle state, const Link &l) {
+void whole_figure_follows(py::handle state, py::handle element) {
     cancel_flush(state);
-    drop_waiting_calls(state, l);
+    drop_waiting_calls(state, element);
     forget_record(state);
 }
 
@@ -454,8 +455,8 @@ void enqueue(const Link &l, const std::string &code, py::object *payload_out = n
 
 // Sends the whole figure the element holds, from the turn's flush: the points could not go
 // alone after all.
-void send_whole_from_flush(py::handle state, py::handle element, const Link &l) {
-    whole_figure_follows(state, l);
+void send_whole_from_flush(py::handle state, py::handle element) {
+    whole_figure_follows(state, element);
     try {
         element.attr("update")();
     } catch (py::error_already_set &e) {
@@ -482,10 +483,7 @@ py::object live_serialized(py::object state) {
     // the framework's own serialization of the element, then the record of what it holds
     py::object result = py::type::of(element).attr("_to_dict")(element);
     try {
-        Link l = link_of(element);
-        cancel_flush(state);
-        drop_waiting_calls(state, l);
-        forget_record(state);
+        whole_figure_follows(state, element);
         py::object props = element.attr("_props");
         py::object figure = props.attr("get")("options");
         py::object copy, points;
@@ -512,12 +510,12 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
         // an update of the element on its way sends the figure as it is then: send it again
         if (!l.ok || !l.connected || l.pending) return false;
     }
-    // The first redraw of a turn checks every value sent; the later ones only the lengths (a
-    // turn that appends many points compares the lists once); the turn's flush checks all again
-    // before it sends anything.
+    // A redraw compares everything but the values already sent, of which it checks only the
+    // number; the turn's flush checks them one by one, once, before it sends anything (and sends
+    // the whole figure when one of them changed).
     Comparison c;
     try {
-        c = compare(figure, copy, item(state, "points"), !flushing);
+        c = compare(figure, copy, item(state, "points"), false);
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
         return false;
@@ -525,7 +523,7 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     if (!c.appended) return false;
     // as many new points as the browser holds cost no less than the whole figure
     if (c.added > 0 && c.added >= c.sent) return false;
-    if (c.added == 0 || flushing) return true;
+    if (flushing) return true;
     py::object loop;
     try {
         loop = objects().get_running_loop.get()();
@@ -541,7 +539,7 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
 void live_before_full(py::handle chart, py::handle element) {
     py::object state = state_of(chart);
     if (!state.ptr()) return;
-    whole_figure_follows(state, link_of(element));
+    whole_figure_follows(state, element);
 }
 
 void live_flush(py::object chart) {
@@ -556,7 +554,7 @@ void live_flush(py::object chart) {
     // an update of the element on its way carries the points already
     if (l.pending) return;
     if (!l.connected) {
-        send_whole_from_flush(state, element, l);
+        send_whole_from_flush(state, element);
         return;
     }
     py::object figure = element.attr("figure");
@@ -567,7 +565,7 @@ void live_flush(py::object chart) {
         if (!e.matches(PyExc_Exception)) throw;
     }
     if (!c.appended) {
-        send_whole_from_flush(state, element, l);
+        send_whole_from_flush(state, element);
         return;
     }
     if (PyList_GET_SIZE(c.traces.ptr()) == 0) return;
@@ -578,7 +576,7 @@ void live_flush(py::object chart) {
     } catch (py::error_already_set &e) {
         // a value the framework cannot send: the whole figure fails the same way in its outbox
         if (!e.matches(PyExc_Exception)) throw;
-        send_whole_from_flush(state, element, l);
+        send_whole_from_flush(state, element);
         return;
     }
     if (!truthy(item(state, "helper"))) {
