@@ -39,10 +39,10 @@
 namespace lv::chart {
 namespace {
 
-// The page function, defined once per page before the first call (window.lumvaneChartExtend).
-// It appends through Plotly.extendTraces once the chart is drawn; before that (the plotting
-// library still loading), or while the element is not shown, to the figure the element keeps,
-// which it draws when it is shown.
+// The page function (window.lumvaneChartExtend), queued by each chart before its first call. It
+// appends through Plotly.extendTraces once the chart is drawn; before that (the plotting library
+// still loading), or while the element is not shown (a page of a page control not opened yet),
+// to the figure the element keeps, which it draws when it is shown.
 constexpr char kHelper[] =
     "window.lumvaneChartExtend = (id, traces) => {"
     " const vm = getElement(id), gd = vm && vm.$el;"
@@ -121,8 +121,10 @@ py::object copy_value(PyObject *v) {
             if (!value.ptr()) return py::object();
             PyList_SetItem(items.ptr(), i, value.release().ptr());  // steals; replaces our own item
         }
-        if (PyTuple_Check(v)) return py::reinterpret_steal<py::object>(PyList_AsTuple(items.ptr()));
-        return std::move(items);
+        if (!PyTuple_Check(v)) return std::move(items);
+        PyObject *tuple = PyList_AsTuple(items.ptr());
+        if (!tuple) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(tuple);
     }
     if (!plain_value(v)) return py::object();
     return py::reinterpret_borrow<py::object>(v);
@@ -250,13 +252,14 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
     return true;
 }
 
-// One trace's new points: [index, length of x as sent, new x values, length of y, new y values].
 // What comparing a figure with the record found.
 struct Comparison {
     bool appended = false;  // nothing changed but points appended (possibly none)
     Py_ssize_t sent = 0;    // number of points of the record
     Py_ssize_t added = 0;   // number of new points
-    py::list traces;        // with `full`: the new points of each trace that has any
+    // with `full`, per trace that has new points: (index, length of x in the record, the new x
+    // values, length of y, the new y values), as the page function takes them
+    py::list traces;
 };
 
 // Compares `figure` with the record. `full`: the values already sent are checked one by one and
@@ -265,6 +268,7 @@ struct Comparison {
 Comparison compare(py::handle figure, py::handle copy, py::handle points, bool full) {
     Comparison c;
     if (!PyDict_Check(figure.ptr()) || !PyDict_CheckExact(copy.ptr())) return c;
+    if (!PyList_Check(points.ptr())) return c;
     if (PyDict_Size(figure.ptr()) != PyDict_Size(copy.ptr())) return c;
     py::list items = py::reinterpret_steal<py::list>(PyDict_Items(figure.ptr()));
     if (!items.ptr()) throw py::error_already_set();
@@ -313,7 +317,6 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
                 }
                 // a point list: the values sent, then possibly new ones
                 if (!PyList_Check(v)) return c;
-                py::object sent_held = py::reinterpret_borrow<py::object>(sent);
                 const Py_ssize_t n = PyList_GET_SIZE(sent), now = PyList_GET_SIZE(v);
                 if (now < n) return c;
                 c.sent += n;
@@ -369,9 +372,12 @@ struct Link {
 Link link_of(py::handle element) {
     Link l;
     try {
+        if (truthy(element.attr("is_deleted"))) return l;
         l.client = element.attr("client");
         if (truthy(l.client.attr("is_deleted"))) return l;
         l.outbox = l.client.attr("outbox");
+        // what the calls need of the outbox
+        if (!has_attr(l.outbox, "messages") || !has_attr(l.outbox, "enqueue_message")) return l;
         l.connected = truthy(l.client.attr("has_socket_connection"));
         const int pending = PySequence_Contains(l.outbox.attr("updates").ptr(), element.attr("id").ptr());
         if (pending < 0) throw py::error_already_set();
