@@ -96,18 +96,14 @@ async def settle(client) -> None:
 
 @pytest.fixture
 async def live(page, user):
-    """A chart with a line series of 3 points and a bar series of 2, its page settled; returns
-    (chart, series by name, wire, client)."""
+    """A chart with a line series of LINE points and a bar series of BAR, its page settled;
+    returns (chart, series by name, wire, client)."""
     chart = await page(lambda form: TChart(form))
     line, bar = chart.AddLineSeries('line'), chart.AddBarSeries('bar')
     for i in range(LINE):
         chart.AddXY(line, i, i * i)
     for i in range(BAR):
         chart.AddXY(bar, i, 1)
-    await settle(user.client)
-    # the whole figure once more: what the page was sent while updates waited in the outbox is
-    # known as a whole only now
-    chart._refresh()
     await settle(user.client)
     wire = Wire(user.client, chart)
     return chart, {'line': line, 'bar': bar}, wire, user.client
@@ -351,7 +347,7 @@ async def test_visitors_with_charts_on_shared_lists(user, create_user) -> None:
         assert wire.updates_of_chart(taken) <= 1  # the first redraw of each page sends the whole figure
 
 
-async def test_a_failing_update_leaves_no_record(live, monkeypatch) -> None:
+async def test_a_failing_update_leaves_no_record(live) -> None:
     chart, series, wire, client = live
     calls = []
     original = chart.ui.update
