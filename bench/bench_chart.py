@@ -13,15 +13,28 @@ figure the chart sends) gets each point appended to its lists, followed by the e
 props at every `update()`, so that run grows with the square of the points: it is measured up
 to --plain-max points (default 2,000), and the ratio is printed where both were measured.
 
+Then a live chart: a page that shows a line series of N points (10,000 and 100,000 by default)
+gets one point at a time, each in its own event-loop turn, with the page connected. For each
+point the script counts the bytes the framework's outbox would send (the JSON text of each
+message: element updates and JavaScript calls) and the server's time: the change, the end of
+the turn and the outbox's work (serializing and encoding what it sends; the socket itself is left
+out). Three ways, in the same run: the library's `AddXY`; plain `ui.plotly` whose figure lists
+get the point, followed by `update()`; and a hand-written `extendTraces` in plain NiceGUI (the
+figure lists get the point, and `run_plot_method('extendTraces', ...)` sends it). Ratios are
+against the hand-written call.
+
     PYTHONPATH=<dir with the built package> python bench/bench_chart.py [--points 1000 2000 10000] [--plain-max 2000]
+        [--live-sizes 10000 100000] [--live-points 200] [--only-live]
 """
 from __future__ import annotations
 
 import argparse
+import asyncio
 import gc
 import time
 
-from nicegui import Client, ui
+from nicegui import Client, core, ui
+from nicegui import json as nicegui_json
 
 from lumvane.Lumvaneplot import TChart, TForm
 
@@ -131,9 +144,106 @@ def main(sizes: list[int], plain_max: int) -> None:
             print(growth)
 
 
+# --- live chart: one point at a time with the page open ------------------------------------------
+
+
+def drain(client: Client) -> int:
+    """What the client's outbox does when it next runs, without the socket: serializes the
+    elements marked for an update and encodes every message; returns the bytes of JSON text."""
+    outbox = client.outbox
+    size = 0
+    if outbox.updates:
+        data = {element_id: element._to_dict() for element_id, element in outbox.updates.items()}  # pylint: disable=protected-access
+        size += len(nicegui_json.dumps(['update', data]).encode())
+        outbox.updates.clear()
+    for _, kind, payload in outbox.messages:
+        size += len(nicegui_json.dumps([kind, payload]).encode())
+    outbox.messages.clear()
+    return size
+
+
+LIVE_KINDS = ('lumvane', 'update()', 'extendTraces')
+
+
+async def live_run(kind: str, n: int, points: int) -> tuple[float, float]:
+    """Bytes and seconds per point of `points` live points after `n`, each in a turn of its own."""
+    client = new_client()
+    client.outbox.stop()  # its loop does not run: drain() does its work, without the socket
+    client.tab_id = 'bench'  # the page is connected: the outbox would send
+    xs, ys = values(n)
+    with client:
+        if kind == 'lumvane':
+            chart = TChart(TForm())
+            series = chart.AddLineSeries()
+            series.X[:], series.Y[:] = xs, ys
+            chart._refresh()  # pylint: disable=protected-access
+        else:
+            with ui.column():
+                plot = ui.plotly(line_figure(xs, ys))
+            trace = plot.figure['data'][0]
+    drain(client)  # the page has the chart
+
+    def add(x: int, y: int) -> None:
+        if kind == 'lumvane':
+            chart.AddXY(series, x, y)
+        else:
+            trace['x'].append(x)
+            trace['y'].append(y)
+            if kind == 'update()':
+                plot.update()
+            else:
+                plot.run_plot_method('extendTraces', {'x': [[x]], 'y': [[y]]}, [0])
+
+    async def one(x: int) -> tuple[int, float]:
+        start = time.perf_counter()
+        add(x, x % 1000)
+        # the turn ends: the chart's end-of-turn call, the framework's fire-and-forget task
+        await asyncio.sleep(0)
+        await asyncio.sleep(0)
+        size = drain(client)
+        return size, time.perf_counter() - start
+
+    await one(n)  # the first point (the library's page function goes with it)
+    gc.collect()
+    total_bytes, total_time = 0, 0.0
+    for i in range(points):
+        size, elapsed = await one(n + 1 + i)
+        total_bytes += size
+        total_time += elapsed
+    if kind == 'lumvane':
+        assert chart.ui.figure['data'][0]['x'] == list(range(n + points + 1))
+    client.delete()
+    return total_bytes / points, total_time / points
+
+
+async def live_main(sizes: list[int], points: int) -> None:
+    core.loop = asyncio.get_running_loop()
+    await live_run('lumvane', 1000, 20)  # warm-up
+    await live_run('extendTraces', 1000, 20)
+    print('live chart: one point at a time, page open (per point; ratio against the hand-written extendTraces)')
+    print(f'  {"points":>7}  {"":<13} {"bytes":>9}  {"server":>10}  {"bytes ratio":>11}  {"time ratio":>10}')
+    for n in sizes:
+        results = {}
+        for kind in LIVE_KINDS:
+            # plain update() resends (and copies) the whole figure: fewer points at 100,000
+            count = points if kind != 'update()' else max(5, points * 10_000 // max(n, 10_000) // 4)
+            runs = [await live_run(kind, n, count) for _ in range(3)]
+            results[kind] = min(runs, key=lambda r: r[1])  # the best of 3 runs
+        hand_bytes, hand_time = results['extendTraces']
+        for kind in LIVE_KINDS:
+            size, seconds = results[kind]
+            print(f'  {n:7d}  {kind:<13} {size:7.0f} B  {seconds * 1e6:7.1f} us  {size / hand_bytes:11.2f}  '
+                  f'{seconds / hand_time:10.2f}')
+
+
 if __name__ == '__main__':
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--points', type=int, nargs='+', default=[1000, 2000, 10000])
     parser.add_argument('--plain-max', type=int, default=2000)
+    parser.add_argument('--live-sizes', type=int, nargs='+', default=[10_000, 100_000])
+    parser.add_argument('--live-points', type=int, default=200)
+    parser.add_argument('--only-live', action='store_true', help='run the live chart part only')
     options = parser.parse_args()
-    main(options.points, options.plain_max)
+    if not options.only_live:
+        main(options.points, options.plain_max)
+    asyncio.run(live_main(options.live_sizes, options.live_points))

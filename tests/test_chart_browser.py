@@ -3,6 +3,8 @@ from pathlib import Path
 
 import pytest
 
+from helpers import server_state
+
 APPS = Path(__file__).parent / 'apps'
 
 DRAWN = '''() => {
@@ -115,3 +117,95 @@ def test_texts_are_drawn_as_the_characters_they_hold(app_page) -> None:
     hover = page.evaluate("Array.from(document.querySelectorAll('#markup .hoverlayer text')).map(t => t.textContent)")
     assert any(f'({MARKUP}, ' in text for text in hover)  # the point: category and value
     assert page.locator('#markup .hoverlayer a').count() == 0
+
+
+LIVE = '''(id) => {
+    const gd = document.getElementById('live');
+    if (!gd || !Array.isArray(gd.data) || !gd.calcdata) return null;
+    const kept = mounted_app.elements[id].props.options;
+    return {
+        title: gd.layout.title.text,
+        data: JSON.parse(JSON.stringify(gd.data)),
+        // points drawn, trace by trace, and the point lists the element keeps to draw again
+        drawn: gd._fullData.map(t => t._length),
+        kept: kept.data.map(t => [t.x.length, t.y.length]),
+        calls: window.liveCalls || 0,
+    };
+}'''
+
+# counts the chart's point calls once the page function has come (with the first of them)
+COUNT_CALLS = '''() => {
+    const extend = window.lumvaneChartExtend;
+    if (typeof extend !== 'function' || extend.counted) return;
+    window.lumvaneChartExtend = Object.assign(
+        (...args) => { window.liveCalls = (window.liveCalls || 0) + 1; return extend(...args); }, {counted: true});
+}'''
+
+# (step, whether it goes to the browser as a point call)
+LIVE_STEPS = [
+    ('one', True), ('several', True), ('direct', True), ('title', False), ('one', True),
+    ('waiting', False), ('one', True),  # points the whole figure brought are not added twice
+    ('turn', False), ('modify', False), ('series', False), ('several', True), ('color', False),
+    ('one', True), ('refill', False), ('several', True),
+]
+
+
+def test_a_live_chart_draws_what_a_whole_redraw_draws(app_page) -> None:
+    page = app_page(APPS / 'chart_live_app.py')
+    state = server_state(page)
+    page.wait_for_function(f'({LIVE})({state["id"]}) !== null')
+
+    def matches_server(state) -> dict:
+        figure = state['figure']
+        page.wait_for_function(
+            f'(expected) => JSON.stringify((({LIVE})({state["id"]}) || {{}}).data) === JSON.stringify(expected)',
+            arg=figure['data'])
+        drawn = page.evaluate(LIVE, state['id'])
+        assert drawn['data'] == figure['data'] and drawn['title'] == figure['layout']['title']['text']
+        lengths = [[len(t['x']), len(t['y'])] for t in figure['data']]
+        assert drawn['kept'] == lengths
+        assert drawn['drawn'] == [min(n) for n in lengths]
+        return drawn
+
+    calls = None  # counted from the page function's arrival on (with the first point call)
+    for step, as_points in LIVE_STEPS:
+        page.click(f'#step-{step}')
+        drawn = matches_server(server_state(page))
+        if calls is not None:
+            assert drawn['calls'] == calls + as_points, step
+        page.evaluate(COUNT_CALLS)
+        calls = drawn['calls'] if calls is not None else 0
+        assert page.evaluate('typeof window.lumvaneChartExtend') == 'function'
+    assert calls == sum(as_points for _, as_points in LIVE_STEPS) - 1
+
+    # a reload draws the server's figure: the same chart
+    before = drawn
+    page.reload()
+    page.wait_for_function('window.did_handshake === true')
+    state = server_state(page)
+    page.wait_for_function(f'({LIVE})({state["id"]}) !== null')
+    after = matches_server(state)
+    assert (after['data'], after['title'], after['drawn']) == (before['data'], before['title'], before['drawn'])
+
+
+HIDDEN = '''(id) => {
+    const kept = mounted_app.elements[id].props.options.data[0];
+    const gd = document.getElementById('hidden');
+    return {kept: [kept.x, kept.y], drawn: gd && Array.isArray(gd.data) ? [gd.data[0].x, gd.data[0].y] : null};
+}'''
+
+
+def test_a_chart_not_shown_yet_draws_its_new_points_when_shown(app_page) -> None:
+    page = app_page(APPS / 'chart_live_app.py')
+    for _ in range(3):
+        page.click('#step-hidden')
+        state = server_state(page)['hidden']
+        expected = [state['figure']['data'][0]['x'], state['figure']['data'][0]['y']]
+        # not mounted: the figure the element keeps gets the points
+        page.wait_for_function(f'(expected) => JSON.stringify(({HIDDEN})({state["id"]}).kept) === JSON.stringify(expected)',
+                               arg=expected)
+        assert page.evaluate(HIDDEN, state['id'])['drawn'] is None
+    assert page.evaluate('typeof window.lumvaneChartExtend') == 'function'  # the points went alone
+    page.get_by_text('Hidden chart', exact=True).click()
+    page.wait_for_function(f'(expected) => JSON.stringify(({HIDDEN})({state["id"]}).drawn) === JSON.stringify(expected)',
+                           arg=expected)

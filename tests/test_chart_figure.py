@@ -495,7 +495,7 @@ async def test_failing_update_is_retried_once(chart: TChart, timers, error) -> N
     assert chart._retry_timer is None
     update.error = error
     with chart.parent.ui:
-        chart.AddXY(series, 50, 50)  # a later failure may retry again
+        chart.AddLineSeries('more')  # a later failure may retry again (a new series: a whole figure)
     assert len(timers) == 2
 
 

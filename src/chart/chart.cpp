@@ -90,6 +90,11 @@ void chart_init(py::object self, py::object parent, py::object title) {
     self.attr("_legend_color") = "white";
     // the timer of a retried update while it waits: a chart keeps at most one pending retry
     self.attr("_retry_timer") = py::none();
+    // what the browser holds, for redraws that only append points (live.cpp): recorded each
+    // time the framework serializes the element
+    py::dict live = live_state_new(self.attr("ui"));
+    self.attr("_live") = live;
+    self.attr("ui").attr("_to_dict") = partial(objects()._chart_serialized.get(), live);
     self.attr("_apply_visual_style")();
 }
 
@@ -161,7 +166,11 @@ py::object retry_update(py::object chart) {
 void chart_refresh(py::object self) {
     py::object element = get_attr(self, "ui", py::none());
     if (element.is_none()) return;
-    element.attr("figure") = build_figure(self);
+    py::object figure = build_figure(self);
+    element.attr("figure") = figure;
+    // only points appended: they go to the browser alone, at the end of this event-loop turn
+    if (live_redraw(self, element, figure)) return;
+    live_before_full(self, element);
     try {
         element.attr("update")();
     } catch (py::error_already_set &e) {
@@ -300,6 +309,8 @@ void define_TChart() {
     objects()._chart_retry.set(function("_chart_retry", &retry_update, py::arg("chart")));
     objects()._picture_opener.set(
         function("_picture_opener", &picture_opener, py::arg("path"), py::arg("flags")));
+    objects()._chart_flush.set(function("_chart_flush", &live_flush, py::arg("chart")));
+    objects()._chart_serialized.set(function("_chart_serialized", &live_serialized, py::arg("state")));
     ClassBuilder("TChart", bases_of({objects().TComponent}))
         .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
         .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))

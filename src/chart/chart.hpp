@@ -16,6 +16,11 @@ struct Objects {
     Ref _figure_dict;  // the dict type the figures are built as
     Ref _chart_retry;  // the redraw retried by a timer
     Ref _picture_opener;  // opens a background picture's file: regular files only
+    Ref _chart_flush;  // sends a live chart's new points at the end of the event-loop turn
+    Ref _chart_serialized;  // a chart element's _to_dict: records what the browser is sent
+    Ref json_dumps;    // the framework's JSON encoder (the one its outbox sends with)
+    Ref get_running_loop;                      // asyncio.get_running_loop
+    Ref date_type, time_type, timedelta_type;  // datetime.date, .time, .timedelta
 };
 inline Objects &objects() { return module_objects<Objects>(); }
 
@@ -41,6 +46,26 @@ py::dict axis_dict(py::handle chart, const char *axis, bool values_are_text);
 py::dict layout_dict(py::handle chart, py::handle data);
 // The whole figure {"data": [...], "layout": {...}} of a chart.
 py::dict build_figure(py::handle chart);
+
+// ---- live charts (live.cpp) -------------------------------------------------------------------
+
+// The `_live` state of a new chart whose plotly element is `element`: nothing known of what the
+// browser holds yet.
+py::dict live_state_new(py::handle element);
+// The element's `_to_dict` (the framework serializes an element with it, for the page and for
+// each update it sends): the framework's own serialization, after which the state records the
+// figure it holds.
+py::object live_serialized(py::object state);
+// After a redraw assigned `figure` to `element`: true when the only change since what the browser
+// holds is points appended to its traces (or nothing at all); the new points then go out at the
+// end of the event-loop turn, and the element's update is not needed. False: send the whole
+// figure (live_before_full, then the element's update).
+bool live_redraw(py::handle chart, py::handle element, py::handle figure);
+// Before the element's update sends the whole figure: nothing of the points not yet sent goes
+// out alone, and what the browser holds is unknown until the element is serialized.
+void live_before_full(py::handle chart, py::handle element);
+// The end-of-turn callback: sends the new points, or the whole figure when they cannot go alone.
+void live_flush(py::object chart);
 
 // ---- background picture (chart.cpp) ----------------------------------------------------------
 

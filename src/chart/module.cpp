@@ -60,6 +60,14 @@ void start_up(py::module_ m) {
     m.attr("ui") = ui;
     module_state().ui.set(ui);
     objects()._figure_dict.set(figure_dict_type());
+    // what live charts need: the framework's JSON encoder, the running event loop, and the
+    // date and time types (values that cannot change in place)
+    objects().json_dumps.set(py::module_::import("nicegui.json").attr("dumps"));
+    objects().get_running_loop.set(py::module_::import("asyncio").attr("get_running_loop"));
+    py::object datetime = py::module_::import("datetime");
+    objects().date_type.set(datetime.attr("date"));
+    objects().time_type.set(datetime.attr("time"));
+    objects().timedelta_type.set(datetime.attr("timedelta"));
     // every public name of the core module
     py::object core = import_sibling(m, "Lumvanemirk", {"*"});
     take_over_public_names(m, core);

@@ -1,0 +1,611 @@
+// Live charts: a redraw whose only change is points appended to the traces the browser already
+// draws sends just those points, as one short call per chart and event-loop turn; any other
+// change sends the whole figure, as every redraw did before.
+//
+// The server always holds the whole figure of the latest redraw (built by build_figure and
+// assigned to the element), so a reload, a new visitor or any later update of the element shows
+// the same chart. What the browser holds is kept on the chart as the `_live` state:
+//
+//   "element"  the chart's plotly element
+//   "figure"   the record: a copy of the figure the browser holds without its point lists (dicts
+//              and lists copied, the values themselves kept), or None when it is not known (the
+//              next redraw sends the whole figure)
+//   "points"   per trace: None, or [x, y] where each is a copy of that point list as the browser
+//              holds it (a new list with the same values), or None when that entry is no list
+//   "flush"    the event-loop callback that sends this turn's new points, or None
+//   "sent"     the payloads of the point calls that may still wait in the client's outbox
+//   "helper"   True once the page function below has been queued for the element's page
+//
+// A whole figure reaches the browser when the framework serializes the element: for the page
+// itself, and in its outbox, which sends an element's update as the element is then (the point
+// lists of the figure are the series' own lists). The element's serialization is therefore where
+// the record is taken; a redraw while an update of the element waits in the outbox sends the
+// whole figure again (the update goes out once). Point calls waiting in the outbox are dropped
+// then: the outbox sends element updates before messages, and the serialized figure holds their
+// points anyway. Each call names, per trace, how many points the record had; the page function
+// adds only the points beyond those the page holds, so a point appended after the serialization
+// but sent with it (its encoding may wait a moment) is not added twice.
+//
+// Appending gives exactly what a whole figure would give only when nothing else changed: every
+// value of the figure but the point lists equal (same type and value) to the record, every point
+// list still beginning with the values the browser holds, and every value involved one that
+// cannot change in place (None, numbers, texts, dates and times). Anything else, and every
+// failure to tell, sends the whole figure.
+#include "chart.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lv::chart {
+namespace {
+
+// The page function (window.lumvaneChartExtend), queued by each chart before its first call. It
+// appends through Plotly.extendTraces once the chart is drawn; before that (the plotting library
+// still loading), or while the element is not shown (a page of a page control not opened yet),
+// to the figure the element keeps, which it draws when it is shown.
+constexpr char kHelper[] =
+    "window.lumvaneChartExtend = (id, traces) => {"
+    " const vm = getElement(id), gd = vm && vm.$el;"
+    " const drawn = !!(vm && vm.Plotly && gd && Array.isArray(gd.data));"
+    " const kept = mounted_app.elements[id], figure = kept && kept.props && kept.props.options;"
+    " const data = drawn ? gd.data : figure && figure.data;"
+    " if (!Array.isArray(data)) return;"
+    " const update = {x: [], y: []}, indices = [];"
+    " for (const [i, lx, xs, ly, ys] of traces) {"
+    "  const t = data[i];"
+    "  if (!t || !Array.isArray(t.x) || !Array.isArray(t.y)) continue;"
+    "  const dx = t.x.length - lx, dy = t.y.length - ly;"
+    "  if (dx < 0 || dy < 0) continue;"
+    "  const nx = xs.slice(dx), ny = ys.slice(dy);"
+    "  if (!nx.length && !ny.length) continue;"
+    "  if (drawn) { indices.push(i); update.x.push(nx); update.y.push(ny); }"
+    "  else { t.x = t.x.concat(nx); t.y = t.y.concat(ny); }"
+    " }"
+    " if (indices.length) vm.Plotly.extendTraces(gd, update, indices);"
+    "};";
+constexpr char kCall[] = "lumvaneChartExtend(";
+
+const char *const kPointKeys[2] = {"x", "y"};
+
+// A value that cannot change without being replaced: None, a bool, number or text (subclasses
+// included), a date, time or duration.
+bool plain_value(PyObject *v) {
+    if (v == Py_None || PyLong_Check(v) || PyFloat_Check(v) || PyUnicode_Check(v)) return true;
+    PyTypeObject *t = Py_TYPE(v);
+    for (const Ref *r : {&objects().date_type, &objects().time_type, &objects().timedelta_type}) {
+        if (r->ptr() && PyType_IsSubtype(t, reinterpret_cast<PyTypeObject *>(r->ptr()))) return true;
+    }
+    return false;
+}
+
+// Two plain values that go into the figure as the same JSON: the same object, or equal values
+// of the same exact built-in number or text type (comparing those runs no Python code).
+bool same_plain(PyObject *a, PyObject *b) {
+    if (a == b) return true;
+    if (Py_TYPE(a) != Py_TYPE(b)) return false;
+    if (!PyLong_CheckExact(a) && !PyFloat_CheckExact(a) && !PyUnicode_CheckExact(a)) return false;
+    int r = PyObject_RichCompareBool(a, b, Py_EQ);
+    if (r < 0) throw py::error_already_set();
+    return r == 1;
+}
+
+class Depth {
+  public:
+    Depth() {
+        if (Py_EnterRecursiveCall(" while comparing a chart figure")) throw py::error_already_set();
+    }
+    ~Depth() { Py_LeaveRecursiveCall(); }
+};
+
+// A copy of `v` whose dicts and lists are new (plain dicts, lists and tuples) and whose other
+// values are the same objects; a null object when a value is no plain value.
+py::object copy_value(PyObject *v) {
+    Depth depth;
+    if (PyDict_Check(v)) {
+        py::dict out;
+        py::list items = py::reinterpret_steal<py::list>(PyDict_Items(v));
+        if (!items.ptr()) throw py::error_already_set();
+        for (py::handle item : items) {  // our own snapshot of the items
+            py::object value = copy_value(PyTuple_GET_ITEM(item.ptr(), 1));
+            if (!value.ptr()) return py::object();
+            if (PyDict_SetItem(out.ptr(), PyTuple_GET_ITEM(item.ptr(), 0), value.ptr()) < 0)
+                throw py::error_already_set();
+        }
+        return std::move(out);
+    }
+    if (PyList_Check(v) || PyTuple_Check(v)) {
+        py::list items = snapshot(v);
+        const Py_ssize_t n = PyList_GET_SIZE(items.ptr());
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            py::object value = copy_value(PyList_GET_ITEM(items.ptr(), i));
+            if (!value.ptr()) return py::object();
+            PyList_SetItem(items.ptr(), i, value.release().ptr());  // steals; replaces our own item
+        }
+        if (!PyTuple_Check(v)) return std::move(items);
+        PyObject *tuple = PyList_AsTuple(items.ptr());
+        if (!tuple) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(tuple);
+    }
+    if (!plain_value(v)) return py::object();
+    return py::reinterpret_borrow<py::object>(v);
+}
+
+// `now` (of the new figure) against `copy` (made by copy_value): the same JSON.
+bool same_value(PyObject *now, PyObject *copy) {
+    Depth depth;
+    if (PyDict_Check(now)) {
+        if (!PyDict_CheckExact(copy) || PyDict_Size(now) != PyDict_Size(copy)) return false;
+        py::list items = py::reinterpret_steal<py::list>(PyDict_Items(now));
+        if (!items.ptr()) throw py::error_already_set();
+        for (py::handle item : items) {
+            PyObject *other = PyDict_GetItemWithError(copy, PyTuple_GET_ITEM(item.ptr(), 0));
+            if (!other) {
+                if (PyErr_Occurred()) throw py::error_already_set();
+                return false;
+            }
+            py::object held = py::reinterpret_borrow<py::object>(other);
+            if (!same_value(PyTuple_GET_ITEM(item.ptr(), 1), held.ptr())) return false;
+        }
+        return true;
+    }
+    if (PyList_Check(now) || PyTuple_Check(now)) {
+        if (PyList_Check(now) ? !PyList_CheckExact(copy) : !PyTuple_CheckExact(copy)) return false;
+        py::list items = snapshot(now);
+        if (PyList_GET_SIZE(items.ptr()) != PySequence_Fast_GET_SIZE(copy)) return false;
+        for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items.ptr()); ++i) {
+            if (!same_value(PyList_GET_ITEM(items.ptr(), i), PySequence_Fast_GET_ITEM(copy, i)))
+                return false;
+        }
+        return true;
+    }
+    return plain_value(now) && same_plain(now, copy);
+}
+
+// The first `n` values of the list `now` are those of the list `sent`. Checked a block at a time
+// on the object pointers themselves; only where they differ are the values compared, which runs
+// no Python code (same_plain), so the lists cannot change meanwhile.
+bool same_start(PyObject *now, PyObject *sent, Py_ssize_t n) {
+    PyObject **a = PySequence_Fast_ITEMS(now);
+    PyObject **b = PySequence_Fast_ITEMS(sent);
+    constexpr Py_ssize_t block = 256;
+    for (Py_ssize_t i = 0; i < n; i += block) {
+        const Py_ssize_t m = std::min(block, n - i);
+        if (std::memcmp(a + i, b + i, static_cast<size_t>(m) * sizeof(PyObject *)) == 0) continue;
+        for (Py_ssize_t j = i; j < i + m; ++j) {
+            if (!same_plain(a[j], b[j])) return false;
+        }
+    }
+    return true;
+}
+
+bool all_plain(PyObject *list) {
+    const Py_ssize_t n = PyList_GET_SIZE(list);
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        if (!plain_value(PyList_GET_ITEM(list, i))) return false;
+    }
+    return true;
+}
+
+bool is_point_key(PyObject *key) {
+    if (!PyUnicode_Check(key)) return false;
+    for (const char *k : kPointKeys) {
+        if (PyUnicode_CompareWithASCIIString(key, k) == 0) return true;
+    }
+    return false;
+}
+int point_slot(PyObject *key) { return PyUnicode_CompareWithASCIIString(key, "x") == 0 ? 0 : 1; }
+
+// The record of a figure: its copy without point lists, and the copies of those. False when
+// some value of it is no plain value (then nothing can be sent but the whole figure).
+bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) {
+    if (!PyDict_Check(figure.ptr())) return false;
+    py::object data = py::reinterpret_borrow<py::object>(PyDict_GetItemString(figure.ptr(), "data"));
+    if (!data.ptr() || !PyList_Check(data.ptr())) return false;
+    py::dict copy;
+    py::list traces_copy, points;
+    for (py::handle trace : snapshot(data)) {
+        if (!PyDict_Check(trace.ptr())) {
+            py::object c = copy_value(trace.ptr());
+            if (!c.ptr()) return false;
+            traces_copy.append(c);
+            points.append(py::none());
+            continue;
+        }
+        py::dict t;
+        py::list pair;
+        pair.append(py::none());
+        pair.append(py::none());
+        py::list items = py::reinterpret_steal<py::list>(PyDict_Items(trace.ptr()));
+        if (!items.ptr()) throw py::error_already_set();
+        for (py::handle item : items) {
+            PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
+            if (is_point_key(key) && PyList_Check(value)) {
+                py::object sent = py::reinterpret_steal<py::object>(
+                    PyList_GetSlice(value, 0, PyList_GET_SIZE(value)));
+                if (!sent.ptr()) throw py::error_already_set();
+                if (!all_plain(sent.ptr())) return false;
+                pair[point_slot(key)] = sent;
+                t[key] = py::none();
+            } else {
+                py::object c = copy_value(value);
+                if (!c.ptr()) return false;
+                t[key] = c;
+            }
+        }
+        traces_copy.append(t);
+        points.append(pair);
+    }
+    py::list items = py::reinterpret_steal<py::list>(PyDict_Items(figure.ptr()));
+    if (!items.ptr()) throw py::error_already_set();
+    for (py::handle item : items) {
+        PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0);
+        if (PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0) {
+            copy[key] = traces_copy;
+            continue;
+        }
+        py::object c = copy_value(PyTuple_GET_ITEM(item.ptr(), 1));
+        if (!c.ptr()) return false;
+        copy[key] = c;
+    }
+    copy_out = std::move(copy);
+    points_out = std::move(points);
+    return true;
+}
+
+// What comparing a figure with the record found.
+struct Comparison {
+    bool appended = false;  // nothing changed but points appended (possibly none)
+    Py_ssize_t sent = 0;    // number of points of the record
+    Py_ssize_t added = 0;   // number of new points
+    // with `full`, per trace that has new points: (index, length of x in the record, the new x
+    // values, length of y, the new y values), as the page function takes them
+    py::list traces;
+};
+
+// Compares `figure` with the record. `full`: the values already sent are checked one by one and
+// the new points gathered; otherwise only the lengths (the cheap check at each redraw; the
+// thorough one runs once per turn, before anything is sent).
+Comparison compare(py::handle figure, py::handle copy, py::handle points, bool full) {
+    Comparison c;
+    if (!PyDict_Check(figure.ptr()) || !PyDict_CheckExact(copy.ptr())) return c;
+    if (!PyList_Check(points.ptr())) return c;
+    if (PyDict_Size(figure.ptr()) != PyDict_Size(copy.ptr())) return c;
+    py::list items = py::reinterpret_steal<py::list>(PyDict_Items(figure.ptr()));
+    if (!items.ptr()) throw py::error_already_set();
+    for (py::handle item : items) {
+        PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
+        PyObject *other = PyDict_GetItemWithError(copy.ptr(), key);
+        if (!other) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            return c;
+        }
+        py::object held = py::reinterpret_borrow<py::object>(other);
+        if (!(PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0)) {
+            if (!same_value(value, held.ptr())) return c;
+            continue;
+        }
+        // the traces
+        if (!PyList_Check(value) || !PyList_CheckExact(held.ptr())) return c;
+        py::list traces = snapshot(value);
+        const Py_ssize_t count = PyList_GET_SIZE(traces.ptr());
+        if (count != PyList_GET_SIZE(held.ptr()) || count != PyList_GET_SIZE(points.ptr())) return c;
+        for (Py_ssize_t i = 0; i < count; ++i) {
+            PyObject *trace = PyList_GET_ITEM(traces.ptr(), i);
+            PyObject *trace_copy = PyList_GET_ITEM(held.ptr(), i);
+            PyObject *pair = PyList_GET_ITEM(points.ptr(), i);
+            if (pair == Py_None) {
+                if (!same_value(trace, trace_copy)) return c;
+                continue;
+            }
+            if (!PyDict_Check(trace) || PyDict_Size(trace) != PyDict_Size(trace_copy)) return c;
+            py::list fields = py::reinterpret_steal<py::list>(PyDict_Items(trace));
+            if (!fields.ptr()) throw py::error_already_set();
+            py::object news[2];
+            Py_ssize_t lengths[2] = {0, 0};
+            for (py::handle field : fields) {
+                PyObject *k = PyTuple_GET_ITEM(field.ptr(), 0), *v = PyTuple_GET_ITEM(field.ptr(), 1);
+                PyObject *kept = PyDict_GetItemWithError(trace_copy, k);
+                if (!kept) {
+                    if (PyErr_Occurred()) throw py::error_already_set();
+                    return c;
+                }
+                py::object kept_held = py::reinterpret_borrow<py::object>(kept);
+                PyObject *sent = is_point_key(k) ? PyList_GET_ITEM(pair, point_slot(k)) : Py_None;
+                if (sent == Py_None) {
+                    if (!same_value(v, kept_held.ptr())) return c;
+                    continue;
+                }
+                // a point list: the values sent, then possibly new ones
+                if (!PyList_Check(v)) return c;
+                const Py_ssize_t n = PyList_GET_SIZE(sent), now = PyList_GET_SIZE(v);
+                if (now < n) return c;
+                c.sent += n;
+                c.added += now - n;
+                lengths[point_slot(k)] = n;
+                if (!full) continue;
+                if (!same_start(v, sent, n)) return c;
+                py::object added = py::reinterpret_steal<py::object>(PyList_GetSlice(v, n, now));
+                if (!added.ptr()) throw py::error_already_set();
+                if (!all_plain(added.ptr())) return c;
+                news[point_slot(k)] = std::move(added);
+            }
+            if (!full || (!news[0].ptr() && !news[1].ptr())) continue;
+            const bool grown = (news[0].ptr() && PyList_GET_SIZE(news[0].ptr()) > 0) ||
+                               (news[1].ptr() && PyList_GET_SIZE(news[1].ptr()) > 0);
+            // the page function takes both lists of a trace: one that is no list gets nothing
+            if (!grown) continue;
+            if (!news[0].ptr() || !news[1].ptr()) return c;
+            c.traces.append(py::make_tuple(i, lengths[0], news[0], lengths[1], news[1]));
+        }
+    }
+    c.appended = true;
+    return c;
+}
+
+// The chart's live state, or a null object for a chart without one.
+py::object state_of(py::handle chart) {
+    py::object state = get_attr(chart, LV_NAME("_live"), py::none());
+    if (!PyDict_CheckExact(state.ptr())) return py::object();
+    return state;
+}
+
+py::object item(py::handle state, const char *key) {
+    PyObject *v = PyDict_GetItemString(state.ptr(), key);
+    return py::reinterpret_borrow<py::object>(v ? v : Py_None);
+}
+
+void set_item(py::handle state, const char *key, py::handle value) {
+    if (PyDict_SetItemString(state.ptr(), key, value.ptr()) < 0) throw py::error_already_set();
+}
+
+void forget_record(py::handle state) {
+    set_item(state, "figure", py::none());
+    set_item(state, "points", py::none());
+}
+
+// The element's client and outbox as far as they are needed here; `ok` false when the element
+// has none that works (its client deleted, or a framework without these parts).
+struct Link {
+    bool ok = false, connected = false, pending = false;
+    py::object client, outbox;
+};
+Link link_of(py::handle element) {
+    Link l;
+    try {
+        if (truthy(element.attr("is_deleted"))) return l;
+        l.client = element.attr("client");
+        if (truthy(l.client.attr("is_deleted"))) return l;
+        l.outbox = l.client.attr("outbox");
+        // what the calls need of the outbox
+        if (!has_attr(l.outbox, "messages") || !has_attr(l.outbox, "enqueue_message")) return l;
+        l.connected = truthy(l.client.attr("has_socket_connection"));
+        const int pending = PySequence_Contains(l.outbox.attr("updates").ptr(), element.attr("id").ptr());
+        if (pending < 0) throw py::error_already_set();
+        l.pending = pending == 1;
+        l.ok = true;
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        l.ok = false;
+    }
+    return l;
+}
+
+bool is_payload_of(py::handle message, py::handle payloads) {
+    if (!PyTuple_Check(message.ptr()) || PyTuple_GET_SIZE(message.ptr()) != 3) return false;
+    PyObject *payload = PyTuple_GET_ITEM(message.ptr(), 2);
+    for (py::handle p : snapshot(payloads)) {
+        if (p.ptr() == payload) return true;  // the very object queued
+    }
+    return false;
+}
+
+// Removes from the outbox the point calls of this chart that wait there still.
+void drop_waiting_calls(py::handle state, py::handle element) {
+    py::object sent = item(state, "sent");
+    if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return;
+    set_item(state, "sent", py::list());
+    Link l = link_of(element);
+    if (!l.ok) return;
+    py::object messages = l.outbox.attr("messages");
+    py::list kept;
+    bool dropped = false;
+    for (py::handle message : snapshot(messages)) {
+        if (is_payload_of(message, sent)) {
+            dropped = true;
+        } else {
+            kept.append(message);
+        }
+    }
+    if (!dropped) return;
+    messages.attr("clear")();
+    messages.attr("extend")(kept);
+}
+
+// The payloads of `sent` that still wait in the outbox.
+py::list still_waiting(py::handle sent, const Link &l) {
+    py::list waiting;
+    if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return waiting;
+    py::list messages = snapshot(l.outbox.attr("messages"));
+    for (py::handle p : snapshot(sent)) {
+        py::list one;
+        one.append(p);
+        for (py::handle message : messages) {
+            if (is_payload_of(message, one)) {
+                waiting.append(p);
+                break;
+            }
+        }
+    }
+    return waiting;
+}
+
+void cancel_flush(py::handle state) {
+    py::object handle = item(state, "flush");
+    set_item(state, "flush", py::none());
+    if (!handle.is_none()) handle.attr("cancel")();
+}
+
+// Nothing of the points not yet sent goes out alone: the whole figure will be sent.
+void whole_figure_follows(py::handle state, py::handle element) {
+    cancel_flush(state);
+    drop_waiting_calls(state, element);
+    forget_record(state);
+}
+
+void enqueue(const Link &l, const std::string &code, py::object *payload_out = nullptr) {
+    py::dict payload;
+    payload["code"] = py::str(code);
+    l.outbox.attr("enqueue_message")("run_javascript", payload, l.client.attr("id"));
+    if (payload_out) *payload_out = std::move(payload);
+}
+
+// Sends the whole figure the element holds, from the turn's flush: the points could not go
+// alone after all.
+void send_whole_from_flush(py::handle state, py::handle element) {
+    whole_figure_follows(state, element);
+    try {
+        element.attr("update")();
+    } catch (py::error_already_set &e) {
+        // the framework refuses updates of an element whose page has gone: nothing to show
+        if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) throw;
+    }
+}
+
+}  // namespace
+
+py::dict live_state_new(py::handle element) {
+    py::dict state;
+    state["element"] = element;
+    state["figure"] = py::none();
+    state["points"] = py::none();
+    state["flush"] = py::none();
+    state["sent"] = py::list();
+    state["helper"] = false;
+    return state;
+}
+
+py::object live_serialized(py::object state) {
+    py::object element = item(state, "element");
+    // the framework's own serialization of the element, then the record of what it holds
+    py::object result = py::type::of(element).attr("_to_dict")(element);
+    try {
+        whole_figure_follows(state, element);
+        py::object props = element.attr("_props");
+        py::object figure = props.attr("get")("options");
+        py::object copy, points;
+        if (figure.ptr() && record_of(figure, copy, points)) {
+            set_item(state, "figure", copy);
+            set_item(state, "points", points);
+        }
+    } catch (py::error_already_set &e) {
+        // the serialization goes on; the chart sends whole figures until the next one
+        if (!e.matches(PyExc_Exception)) throw;
+        forget_record(state);
+    }
+    return result;
+}
+
+bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
+    py::object state = state_of(chart);
+    if (!state.ptr()) return false;
+    py::object copy = item(state, "figure");
+    if (!PyDict_Check(copy.ptr()) || !item(state, "element").is(element)) return false;
+    const bool flushing = !item(state, "flush").is_none();
+    if (!flushing) {
+        Link l = link_of(element);
+        // an update of the element on its way sends the figure as it is then: send it again
+        if (!l.ok || !l.connected || l.pending) return false;
+    }
+    // A redraw compares everything but the values already sent, of which it checks only the
+    // number; the turn's flush checks them one by one, once, before it sends anything (and sends
+    // the whole figure when one of them changed).
+    Comparison c;
+    try {
+        c = compare(figure, copy, item(state, "points"), false);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        return false;
+    }
+    if (!c.appended) return false;
+    // as many new points as the browser holds cost no less than the whole figure
+    if (c.added > 0 && c.added >= c.sent) return false;
+    if (flushing) return true;
+    py::object loop;
+    try {
+        loop = objects().get_running_loop.get()();
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_RuntimeError)) throw;
+        return false;
+    }
+    py::object handle = loop.attr("call_soon")(partial(objects()._chart_flush.get(), chart));
+    set_item(state, "flush", handle);
+    return true;
+}
+
+void live_before_full(py::handle chart, py::handle element) {
+    py::object state = state_of(chart);
+    if (!state.ptr()) return;
+    whole_figure_follows(state, element);
+}
+
+void live_flush(py::object chart) {
+    py::object state = state_of(chart);
+    if (!state.ptr()) return;
+    set_item(state, "flush", py::none());
+    py::object element = get_attr(chart, LV_NAME("ui"), py::none());
+    py::object copy = item(state, "figure");
+    if (element.is_none() || !PyDict_Check(copy.ptr()) || !item(state, "element").is(element)) return;
+    Link l = link_of(element);
+    if (!l.ok) return;
+    // an update of the element on its way carries the points already
+    if (l.pending) return;
+    if (!l.connected) {
+        send_whole_from_flush(state, element);
+        return;
+    }
+    py::object figure = element.attr("figure");
+    Comparison c;
+    try {
+        c = compare(figure, copy, item(state, "points"), true);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+    }
+    if (!c.appended) {
+        send_whole_from_flush(state, element);
+        return;
+    }
+    if (PyList_GET_SIZE(c.traces.ptr()) == 0) return;
+    std::string code;
+    try {
+        py::object json = objects().json_dumps.get()(c.traces);
+        code = kCall + std::string(py::str(element.attr("id"))) + "," + text(json) + ")";
+    } catch (py::error_already_set &e) {
+        // a value the framework cannot send: the whole figure fails the same way in its outbox
+        if (!e.matches(PyExc_Exception)) throw;
+        send_whole_from_flush(state, element);
+        return;
+    }
+    if (!truthy(item(state, "helper"))) {
+        enqueue(l, kHelper);
+        set_item(state, "helper", py::bool_(true));
+    }
+    py::list sent = still_waiting(item(state, "sent"), l);
+    py::object payload;
+    enqueue(l, code, &payload);
+    sent.append(payload);
+    set_item(state, "sent", sent);
+    // the record now holds the points sent
+    py::object points = item(state, "points");
+    for (py::handle t : c.traces) {
+        py::tuple entry = py::reinterpret_borrow<py::tuple>(t);
+        py::object pair = points[entry[0]];
+        for (int k = 0; k < 2; ++k) {
+            py::object kept = pair[py::int_(k)];
+            py::object added = entry[2 + 2 * k];
+            const Py_ssize_t n = PyList_GET_SIZE(kept.ptr());
+            if (PyList_SetSlice(kept.ptr(), n, n, added.ptr()) < 0) throw py::error_already_set();
+        }
+    }
+}
+
+}  // namespace lv::chart

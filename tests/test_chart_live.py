@@ -1,0 +1,366 @@
+"""Live charts: a redraw that only appends points sends just those points; the browser ends up with
+the figure a whole redraw would send, after any mix of appends and other changes.
+
+What the server sends is read where the framework's outbox emits it (the page's simulated client);
+a small model of the page applies it the way the browser does: an element update replaces the
+figure, the chart's point call appends what the page does not have yet.
+"""
+from __future__ import annotations
+
+import asyncio
+import datetime
+import decimal
+import json
+import re
+
+import pytest
+from nicegui import json as nicegui_json
+
+from lumvane.Lumvaneplot import TBarShapeStyle, TChart, TForm
+
+LINE, BAR = 12, 8  # points of the fixture's series
+CALL = re.compile(r'^lumvaneChartExtend\((\d+),(.*)\)$', re.S)
+
+
+def as_json(value):
+    """A value as the browser receives it."""
+    return json.loads(nicegui_json.dumps(value))
+
+
+class Wire:
+    """What the outbox of a page's client emits, in order, and the chart figure a browser
+    showing the page would hold (starting from the figure the server holds now)."""
+
+    def __init__(self, client, chart) -> None:
+        self.client, self.chart, self.id = client, chart, chart.ui.id
+        self.messages: list[tuple[str, object, int]] = []  # (type, data as JSON, bytes)
+        self.figure = as_json(chart.ui.figure)
+        self.helper = False
+        outbox = client.outbox
+        emit = outbox._emit
+
+        async def recording(message):
+            _, kind, data = message
+            text = nicegui_json.dumps([kind, {k: v for k, v in data.items() if k != '_id'}])
+            self.messages.append((kind, json.loads(text)[1], len(text.encode())))
+            self.apply(kind, json.loads(text)[1])
+            await emit(message)
+        outbox._emit = recording
+
+    def apply(self, kind: str, data: dict) -> None:
+        if kind == 'update' and str(self.id) in data:
+            element = data[str(self.id)]
+            if element is not None:
+                self.figure = element['props']['options']
+        if kind == 'run_javascript':
+            code = data['code']
+            if code.startswith('window.lumvaneChartExtend'):
+                self.helper = True
+            match = CALL.match(code)
+            if match and int(match[1]) == self.id:
+                assert self.helper, 'a point call before the page function'
+                self.extend(json.loads(match[2]))
+
+    def extend(self, traces: list) -> None:
+        """The page function, as the browser runs it (the chart drawn)."""
+        for i, lx, xs, ly, ys in traces:
+            trace = self.figure['data'][i]
+            dx, dy = len(trace['x']) - lx, len(trace['y']) - ly
+            if dx < 0 or dy < 0:
+                continue
+            trace['x'] += xs[dx:]
+            trace['y'] += ys[dy:]
+
+    def take(self) -> list:
+        taken, self.messages = self.messages, []
+        return taken
+
+    def updates_of_chart(self, taken: list) -> int:
+        return sum(1 for kind, data, _ in taken if kind == 'update' and str(self.id) in data)
+
+    def calls_of_chart(self, taken: list) -> list:
+        return [data['code'] for kind, data, _ in taken
+                if kind == 'run_javascript' and (m := CALL.match(data['code'])) and int(m[1]) == self.id]
+
+
+async def settle(client) -> None:
+    """Lets the turn's point calls go out and the outbox send everything it holds."""
+    for _ in range(200):
+        await asyncio.sleep(0.005)
+        if not client.outbox.updates and not client.outbox.messages:
+            await asyncio.sleep(0.005)
+            if not client.outbox.updates and not client.outbox.messages:
+                return
+    raise AssertionError('the outbox did not empty')
+
+
+@pytest.fixture
+async def live(page, user):
+    """A chart with a line series of LINE points and a bar series of BAR, its page settled;
+    returns (chart, series by name, wire, client)."""
+    chart = await page(lambda form: TChart(form))
+    line, bar = chart.AddLineSeries('line'), chart.AddBarSeries('bar')
+    for i in range(LINE):
+        chart.AddXY(line, i, i * i)
+    for i in range(BAR):
+        chart.AddXY(bar, i, 1)
+    await settle(user.client)
+    wire = Wire(user.client, chart)
+    return chart, {'line': line, 'bar': bar}, wire, user.client
+
+
+async def rebuilt(chart, client) -> dict:
+    """The figure a whole redraw gives now (what it sends, if anything, has gone out on return)."""
+    chart._refresh()
+    figure = as_json(chart.ui.figure)
+    await settle(client)
+    return figure
+
+
+async def test_an_appended_point_goes_alone(live) -> None:
+    chart, series, wire, client = live
+    chart.AddXY(series['line'], 3, 9)
+    await settle(client)
+    taken = wire.take()
+    assert wire.updates_of_chart(taken) == 0
+    (call,) = wire.calls_of_chart(taken)
+    assert json.loads(CALL.match(call)[2]) == [[0, LINE, [3], LINE, [9]]]
+    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)
+    # the page function goes once per chart, before its first call
+    chart.AddXY(series['line'], 4, 16)
+    await settle(client)
+    taken = wire.take()
+    assert [kind for kind, _, _ in taken] == ['run_javascript']
+    assert wire.figure == as_json(chart.ui.figure)
+
+
+async def test_bytes_per_point_do_not_grow_with_the_series(live) -> None:
+    chart, series, wire, client = live
+    line = series['line']
+    sizes = {}
+    for n in (100, 10_000, 100_000):
+        line.X[:] = range(n)
+        line.Y[:] = [i % 97 for i in range(n)]
+        chart.Title = f'{n} points'  # a whole figure
+        await settle(client)
+        wire.take()
+        costs = []
+        for k in range(3):
+            chart.AddXY(line, n + k, 5)
+            await settle(client)
+            taken = wire.take()
+            assert wire.updates_of_chart(taken) == 0
+            costs.append(sum(size for kind, _, size in taken if kind == 'run_javascript'))
+        sizes[n] = costs[-1]  # the page function went with the first
+        assert wire.figure == as_json(chart.ui.figure)
+    # only the digits of the numbers grow
+    assert sizes[100_000] - sizes[100] <= 12 and sizes[100_000] < 120, sizes
+
+
+async def test_points_of_one_turn_go_in_one_call(live) -> None:
+    chart, series, wire, client = live
+    for i in range(3):
+        chart.AddXY(series['line'], 20 + i, i)
+        chart.AddXY(series['bar'], 20 + i, 2)
+    series['line'].X.append(30)  # appended directly, shown by the next redraw
+    series['line'].Y.append(64)
+    chart._refresh()
+    await settle(client)
+    taken = wire.take()
+    assert wire.updates_of_chart(taken) == 0
+    (call,) = wire.calls_of_chart(taken)
+    traces = json.loads(CALL.match(call)[2])
+    assert [(t[0], t[2]) for t in traces] == [(0, [20, 21, 22, 30]), (1, [20, 21, 22])]
+    assert wire.figure == as_json(chart.ui.figure)
+
+
+def add(name, x, y):
+    return lambda chart, s: chart.AddXY(s[name], x, y)
+
+
+def direct(name, x, y):
+    def step(chart, s):
+        s[name].X.append(x)
+        s[name].Y.append(y)
+    return step
+
+
+def refresh(chart, s):
+    chart._refresh()
+
+
+def title(chart, s):
+    chart.Title = 'new title'
+
+
+SETTLE = 'settle'
+
+# (steps, what the last settled step sends: "points" only point calls, "whole" an element update)
+SEQUENCES = {
+    'appends over turns': ([add('line', 3, 1), SETTLE, add('line', 4, 2), SETTLE, add('bar', 2, 3)], 'points'),
+    'appended directly, then a redraw': ([direct('line', 3, 1), direct('bar', 2, 2), refresh], 'points'),
+    'appended directly, then a point': ([direct('line', 3, 1), add('line', 4, 2)], 'points'),
+    'a setting after a point': ([add('line', 3, 1), title], 'whole'),
+    'a point after a setting': ([title, SETTLE, add('line', 3, 1)], 'points'),
+    'a setting, then a point in the same turn': ([title, add('line', 3, 1)], 'whole'),
+    'series field, then a point': ([lambda c, s: setattr(s['line'], 'LineColor', 'red'), add('line', 3, 1)],
+                                   'whole'),
+    'clear and refill': ([add('line', 3, 1), SETTLE, lambda c, s: c.Clear(0), add('line', 0, 5),
+                          add('line', 1, 6)], 'whole'),
+    'a point, then clear and refill to the same length in the turn': (
+        [add('line', 3, 1), lambda c, s: c.Clear(0)] + [add('line', i, 7) for i in range(4)], 'whole'),
+    'a value changed in place': ([lambda c, s: s['line'].Y.__setitem__(0, 99), add('line', 3, 1)], 'whole'),
+    'a value changed in place, then a redraw': ([lambda c, s: s['line'].Y.__setitem__(0, 99), refresh], 'whole'),
+    'as many points as the chart holds, in one turn': ([add('line', 100 + i, i) for i in range(LINE + BAR)],
+                                                       'whole'),
+    'a rolling window': ([lambda c, s: (s['line'].X.pop(0), s['line'].Y.pop(0)), add('line', 3, 1)], 'whole'),
+    'a value changed in place after the redraw, in the turn': (
+        [add('line', 3, 1), lambda c, s: s['line'].Y.__setitem__(1, -1)], 'whole'),
+    'a new series': ([lambda c, s: s.update(more=c.AddLineSeries('more')), add('more', 1, 1)], 'whole'),
+    'a point list replaced': ([lambda c, s: setattr(s['line'], 'X', [7, 8, 9]), add('line', 10, 1)], 'whole'),
+    'a first text changes the axis': ([lambda c, s: c.Clear(0), SETTLE, refresh, SETTLE, add('line', 'a', 1)],
+                                      'whole'),
+    'texts, then more': ([lambda c, s: c.Clear(), add('line', 'a', 1), SETTLE, add('line', 'b', 2),
+                          SETTLE, add('line', 'c', 3)], 'points'),
+    'bars over dates: a new spacing': (
+        [lambda c, s: c.Clear(1)] + [add('bar', datetime.date(2024, 1, d), 1) for d in (1, 3, 5)] +
+        [SETTLE, add('bar', datetime.date(2024, 1, 7), 2), SETTLE, add('bar', datetime.date(2024, 1, 8), 3)],
+        'whole'),
+    'bars over dates: the same spacing': (
+        [lambda c, s: c.Clear(1)] + [add('bar', datetime.date(2024, 1, d), 1) for d in (1, 3, 5)] +
+        [SETTLE, refresh, SETTLE, add('bar', datetime.date(2024, 1, 7), 2)], 'points'),
+    'bars drawn as shapes': ([lambda c, s: setattr(s['bar'], 'BarShapeStyle', TBarShapeStyle.Ellipse), refresh,
+                              SETTLE, add('bar', 2, 2)], 'whole'),
+    'pie slices': ([lambda c, s: s.update(pie=c.AddPieSeries('pie')), add('pie', 'a', 1), add('pie', 'b', 2),
+                    SETTLE, add('pie', 'c', 3)], 'whole'),
+    'a colour list grown in place': ([lambda c, s: setattr(s['bar'], 'BarColor', ['red', 'blue']), refresh,
+                                      SETTLE, lambda c, s: s['bar'].BarColor.append('green'), add('bar', 2, 2)],
+                                     'whole'),
+    'a value of a kind that may change in place': ([add('line', decimal.Decimal('3.5'), 1)], 'whole'),
+    'the picture': ([lambda c, s: c.LoadPicture('https://example.com/a.png'), add('line', 3, 1)], 'whole'),
+    'the element restyled in the turn': ([add('line', 3, 1), lambda c, s: setattr(c, 'Left', 5)], 'whole'),
+}
+
+
+@pytest.mark.parametrize('steps, sends', SEQUENCES.values(), ids=SEQUENCES.keys())
+async def test_the_browser_holds_the_whole_figure_after_each_sequence(live, steps, sends) -> None:
+    chart, series, wire, client = live
+    taken = []
+    for step in steps:
+        if step == SETTLE:
+            await settle(client)
+            taken = wire.take()
+            assert wire.figure == as_json(chart.ui.figure)
+        else:
+            step(chart, series)
+    await settle(client)
+    taken = wire.take()
+    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)
+    if sends == 'points':
+        assert wire.updates_of_chart(taken) == 0 and wire.calls_of_chart(taken)
+    else:
+        assert wire.updates_of_chart(taken) >= 1 and not wire.calls_of_chart(taken)
+
+
+async def test_points_appended_while_a_whole_figure_waits_are_not_added_twice(live) -> None:
+    chart, series, wire, client = live
+    line = series['line']
+    chart.Title = 'waits in the outbox'
+    line.X.append(3)  # goes out with the whole figure, as the list is the figure's own
+    line.Y.append(9)
+    await settle(client)
+    wire.take()
+    assert wire.figure['data'][0]['x'] == list(range(LINE)) + [3]
+    chart.AddXY(line, 4, 16)
+    chart.AddXY(line, 5, 25)
+    await settle(client)
+    taken = wire.take()
+    assert wire.updates_of_chart(taken) == 0
+    assert wire.figure == as_json(chart.ui.figure)
+    assert wire.figure['data'][0]['x'] == list(range(LINE)) + [3, 4, 5]
+
+
+async def test_a_whole_figure_takes_back_the_points_still_waiting(live) -> None:
+    """The outbox sends element updates before messages: a point call queued before a whole
+    figure would reach the page after it."""
+    chart, series, wire, client = live
+    line = series['line']
+    chart.AddXY(line, 3, 9)
+    await asyncio.sleep(0)  # the turn's call is queued, the outbox has not run yet
+    await asyncio.sleep(0)
+    chart.Clear(0)
+    for i in range(4):
+        chart.AddXY(line, i, -i)
+    await settle(client)
+    taken = wire.take()
+    assert not wire.calls_of_chart(taken)
+    assert wire.figure == as_json(chart.ui.figure)
+    assert wire.figure['data'][0]['y'] == [0, -1, -2, -3]
+
+
+async def test_a_disconnected_page_gets_the_whole_figure(live) -> None:
+    chart, series, wire, client = live
+    tab = client.tab_id
+    client.tab_id = None  # the socket is gone; the outbox keeps what it holds
+    chart.AddXY(series['line'], 3, 9)
+    await asyncio.sleep(0.02)
+    assert chart.ui.id in client.outbox.updates and not client.outbox.messages
+    client.tab_id = tab
+    await settle(client)
+    assert wire.updates_of_chart(wire.take()) == 1 and wire.figure == as_json(chart.ui.figure)
+    chart.AddXY(series['line'], 4, 16)
+    await settle(client)
+    assert wire.updates_of_chart(wire.take()) == 0 and wire.figure == as_json(chart.ui.figure)
+
+
+async def test_visitors_with_charts_on_shared_lists(user, create_user) -> None:
+    """Two visitors, each with a chart of their own whose series draw the same lists."""
+    from nicegui import ui  # pylint: disable=import-outside-toplevel
+    xs, ys = [0, 1, 2], [5, 6, 7]
+    charts = []
+
+    @ui.page('/shared')
+    def shared() -> None:
+        chart = TChart(TForm())
+        series = chart.AddLineSeries('shared')
+        series.X, series.Y = xs, ys
+        chart._refresh()
+        charts.append(chart)
+
+    visitors = [user, create_user()]
+    wires = []
+    for visitor in visitors:
+        await visitor.open('/shared')
+        await settle(visitor.client)
+        wires.append(Wire(visitor.client, charts[-1]))
+    for i in range(3, 6):
+        xs.append(i)
+        ys.append(i * 2)
+        charts[0]._refresh()
+        if i != 4:
+            charts[1]._refresh()  # the second misses one redraw: the next one brings both points
+        for visitor in visitors:
+            await settle(visitor.client)
+    for chart, wire in zip(charts, wires):
+        taken = wire.take()
+        assert wire.figure == as_json(chart.ui.figure) and wire.figure['data'][0]['x'] == xs
+        assert wire.updates_of_chart(taken) <= 1  # the first redraw of each page sends the whole figure
+
+
+async def test_a_failing_update_leaves_no_record(live) -> None:
+    chart, series, wire, client = live
+    calls = []
+    original = chart.ui.update
+
+    def failing():
+        calls.append(1)
+        raise RuntimeError('not now')
+    chart.ui.update = failing
+    with chart.parent.ui:
+        chart.Title = 'fails'
+    chart.ui.update = original
+    chart._retry_timer.cancel()
+    chart.AddXY(series['line'], 3, 9)  # the page may not have the title: the whole figure again
+    await settle(client)
+    assert calls == [1] and wire.updates_of_chart(wire.take()) == 1
+    assert wire.figure == as_json(chart.ui.figure)
