@@ -95,10 +95,9 @@ async def settle(client) -> None:
 
 
 @pytest.fixture
-async def live(page, user):
-    """A chart with a line series of LINE points and a bar series of BAR, its page settled;
+async def live(chart, user):
+    """The chart with a line series of LINE points and a bar series of BAR, its page settled;
     returns (chart, series by name, wire, client)."""
-    chart = await page(lambda form: TChart(form))
     line, bar = chart.AddLineSeries('line'), chart.AddBarSeries('bar')
     for i in range(LINE):
         chart.AddXY(line, i, i * i)
