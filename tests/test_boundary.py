@@ -118,9 +118,8 @@ async def test_a_cpp_error_inside_an_element_context_leaves_the_slot_stack_as_it
 def test_a_string_list_without_length_raises_type_error_not_system_error(call) -> None:
     strings = TStrings(None, None)
     strings._items = 5  # pylint: disable=protected-access
-    with pytest.raises(TypeError) as info:
+    with pytest.raises(TypeError, match=r"^object of type 'int' has no len\(\)$"):  # the interpreter's own error
         call(strings)
-    assert not isinstance(info.value, SystemError)
 
 
 # ---- importing a module again ------------------------------------------------------------------------
