@@ -6,7 +6,7 @@ from pathlib import Path
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers import run_pending_tasks, run_python, sent_javascript
+from helpers import run_pending_tasks, run_python, sent_javascript, wait_text
 import lumvane.Lumvanemirk as core
 
 APPS = Path(__file__).parent / 'apps'
@@ -43,5 +43,5 @@ def test_browser_click_changes_label(app_page) -> None:
     label = page.locator('#harness-label')
     assert label.text_content() == 'before'
     page.click('#harness-button')
-    page.wait_for_function("document.getElementById('harness-label').textContent === 'after'")
+    wait_text(page, '#harness-label', 'after')
     assert label.text_content() == 'after'

@@ -26,6 +26,13 @@ def open_page(page, url: str, *, timeout: float = 20.0):
     return page
 
 
+def wait_text(page, selector: str, expected: str) -> None:
+    """Waits until the first element that ``selector`` finds holds exactly the text ``expected``."""
+    page.wait_for_function(
+        '([selector, expected]) => document.querySelector(selector)?.textContent === expected',
+        arg=[selector, expected])
+
+
 def server_state(page) -> dict:
     """What the server holds, as the test apps report it: the app's "Report" button writes a JSON
     object into the element with data-testid "state"; waits for the new text and returns it."""
