@@ -2,7 +2,6 @@
 from __future__ import annotations
 
 import inspect
-import json
 import math
 import sys
 from decimal import Decimal
