@@ -17,11 +17,14 @@ def package_root() -> str:
 
 def checker_variables() -> dict[str, str]:
     """What a type checker needs in its environment: it finds an installed package through its
-    py.typed marker, and a development build (PYTHONPATH=build/pkg) through MYPYPATH."""
-    import site  # pylint: disable=import-outside-toplevel
+    py.typed marker, and a development build (PYTHONPATH=build/pkg) through MYPYPATH.
+
+    An installed package is told by its metadata beside it, not by the checking interpreter's own
+    site directories: .venv-floor reaches the main environment's packages through a .pth file,
+    and that directory on MYPYPATH would make mypy take every package in it for user code."""
     root = package_root()
     variables = {'PYTHONPATH': os.pathsep.join([root, os.environ.get('PYTHONPATH', '')])}
-    if root not in site.getsitepackages() + [site.getusersitepackages()]:
+    if not any(Path(root).glob('lumvane-*.dist-info')):
         variables['MYPYPATH'] = root
     return variables
 
