@@ -23,8 +23,10 @@ install_package
 # so the tests import the installed package with its built modules.
 PYTEST="$(dirname "$("$PY" -c 'import sys; print(sys.executable)')")/pytest"
 [ -x "$PYTEST" ] || PYTEST=pytest
+# Each run is spread over the cores by pytest-xdist, with at most 8 workers.
+PARALLEL=(-n auto --maxprocesses 8)
 log "running the test suite"
-"$PYTEST" "$@"
+"$PYTEST" "${PARALLEL[@]}" "$@"
 
 # The in-process tests once more against the lowest NiceGUI that pyproject.toml accepts
 # (requirements-floor.txt), in a second virtual environment, .venv-floor. A .pth file puts the main
@@ -43,7 +45,7 @@ fi
 log "installing the floor requirements into .venv-floor"
 "$FLOOR/bin/python" -m pip install -q -r requirements-floor.txt
 log "running the in-process tests against NiceGUI $("$FLOOR/bin/python" -c 'import importlib.metadata as m; print(m.version("nicegui"))')"
-"$FLOOR/bin/python" -m pytest -p no:cacheprovider -m "not browser" "$@"
+"$FLOOR/bin/python" -m pytest "${PARALLEL[@]}" -p no:cacheprovider -m "not browser" "$@"
 
 log "running the sanitizer run"
 PYTHON="$PY" bash scripts/sanitize.sh "$@"
