@@ -106,7 +106,7 @@ py::object mm_add(py::object self, py::object url) {
     item["is_video"] = py::bool_(is_video);
     py::list items = self.attr("_items");
     items.append(item);
-    self.attr("owner").attr("_refresh_ui")();
+    call_method(self.attr("owner"), LV_NAME("_refresh_ui"));
     return py::int_(py::len(self.attr("_items")) - 1);
 }
 
@@ -115,7 +115,7 @@ void mm_delete(py::object self, py::object index) {
     py::object items = self.attr("_items");
     if (!index_in_range(index, py::len(items))) return;
     items.attr("pop")(index);
-    self.attr("owner").attr("_refresh_ui")();
+    call_method(self.attr("owner"), LV_NAME("_refresh_ui"));
 }
 
 py::object mm_count(py::object self) { return py::int_(py::len(self.attr("_items"))); }
@@ -139,15 +139,15 @@ void banner_init(py::object self, py::object parent) {
     self.attr("_interval") = py::float_(3.0);
     self.attr("_is_playing") = true;
     self.attr("onMediaChange") = py::none();
-    with_context(self.attr("_get_container")(), [&] {
+    with_context(call_method(self, LV_NAME("_get_container")), [&] {
         py::object el = ui().attr("carousel")(
             py::arg("animated") = true, py::arg("arrows") = true, py::arg("navigation") = true,
-            py::arg("on_value_change") = method_listener(self, "_handle_value_change"));
+            py::arg("on_value_change") = method_listener(self, LV_NAME("_handle_value_change")));
         el.attr("props")(kCarouselProps);
         filter_browser_values(el, partial(objects()._browser_slide.get(), self, el));
         self.attr("ui") = el;
     });
-    self.attr("_apply_visual_style")();
+    call_method(self, LV_NAME("_apply_visual_style"));
 }
 
 void build_video_slide(py::handle url) {
@@ -238,12 +238,12 @@ void banner_handle_value_change(py::object self, py::object e) {
 
 void banner_play(py::object self) {
     self.attr("_is_playing") = true;
-    self.attr("_refresh_ui")();
+    call_method(self, LV_NAME("_refresh_ui"));
 }
 
 void banner_stop(py::object self) {
     self.attr("_is_playing") = false;
-    self.attr("_refresh_ui")();
+    call_method(self, LV_NAME("_refresh_ui"));
 }
 
 void banner_next(py::object self) { self.attr("ui").attr("next")(); }
@@ -259,7 +259,7 @@ py::object banner_get_interval(py::object self) { return self.attr("_interval");
 void banner_set_interval(py::object self, py::object value) {
     check_interval(value);
     self.attr("_interval") = value;
-    self.attr("_refresh_ui")();
+    call_method(self, LV_NAME("_refresh_ui"));
 }
 
 }  // namespace
@@ -273,7 +273,7 @@ void define_TBanner() {
             .init(&mm_init, py::arg("owner"))
             .def("Add", &mm_add, py::arg("url"), py::doc("新增媒體 (支援圖片與影片)"))
             .def("Delete", &mm_delete, py::arg("index"), py::doc("刪除指定索引的媒體"))
-            .attr("Count", module_state().property.get()(method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
+            .attr("Count", toolkit().property.get()(method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
             .build_nested();
     ClassBuilder("TBanner", bases_of({objects().TComponent}))
         .attr("TMediaManager", media_manager)

@@ -26,7 +26,7 @@ void import_from_core(py::module_ m) {
 void start_up(py::module_ m) {
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    module_state().ui.set(ui);
+    toolkit().ui.set(ui);
     m.attr("asyncio") = py::module_::import("asyncio");
     import_from_core(m);
     // used by the interval check; not bound in the module's namespace

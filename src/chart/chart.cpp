@@ -49,7 +49,7 @@ void series_init(py::object self, py::object name, py::object series_type, py::o
 
 void redraw_owner(py::handle self) {
     py::object owner = self.attr("_owner");
-    if (truthy(owner)) owner.attr("_refresh")();
+    if (truthy(owner)) call_method(owner, LV_NAME("_refresh"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -72,7 +72,7 @@ void chart_init(py::object self, py::object parent, py::object title) {
     self.attr("_axisy_font_size") = 14;
     self.attr("_axisx_log") = false;
     self.attr("_axisy_log") = false;
-    with_context(self.attr("_get_container")(), [&] {
+    with_context(call_method(self, LV_NAME("_get_container")), [&] {
         py::dict figure;
         figure["data"] = py::list();
         figure["layout"] = py::dict();
@@ -95,13 +95,13 @@ void chart_init(py::object self, py::object parent, py::object title) {
     py::dict live = live_state_new(self.attr("ui"));
     self.attr("_live") = live;
     self.attr("ui").attr("_to_dict") = partial(objects()._chart_serialized.get(), live);
-    self.attr("_apply_visual_style")();
+    call_method(self, LV_NAME("_apply_visual_style"));
 }
 
 py::object add_series(py::object self, py::object name, const char *kind) {
     py::object series = objects().TChartSeries.get()(name, objects().TChartSeriesType.get().attr(kind), self);
     self.attr("_series").attr("append")(series);
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
     return series;
 }
 
@@ -138,7 +138,7 @@ void chart_add_xy(py::object self, py::object series, py::object x, py::object y
     }
     xs.attr("append")(x);
     ys.attr("append")(y);
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
 }
 
 void empty_points(py::handle series) {
@@ -154,7 +154,7 @@ void chart_clear(py::object self, py::object index) {
         require_index(index, member_name(self, "Clear() argument 'index'"));
         empty_points(series[index]);
     }
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
 }
 
 // The retry's timer callback: sends whatever figure the element holds now.
@@ -229,7 +229,7 @@ py::object load_picture(py::object self, py::object file_name) {
             py::str head(std::string("data:") + mime + ";base64,");
             self.attr("_background_image") = head + encoded;
         }
-        self.attr("_refresh")();
+        call_method(self, LV_NAME("_refresh"));
         return py::bool_(true);
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
@@ -240,7 +240,7 @@ py::object load_picture(py::object self, py::object file_name) {
 
 void clear_picture(py::object self) {
     self.attr("_background_image") = py::none();
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
 }
 
 // The axis positions are given in percent and kept as fractions; each new one redraws.
@@ -255,7 +255,7 @@ void set_position(py::object self, py::object value) {
     require_number(value, member_name(self, Field == kAxisXPosition ? "AxisX_Position" : "AxisY_Position"),
                    "a number (percent of the plotting area)");
     self.attr(Field) = py_div(value, py::float_(100.0));
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ void start_up(py::module_ m) {
     // Enum and the framework's element module
     py::object Enum = py::module_::import("enum").attr("Enum");
     m.attr("Enum") = Enum;
-    module_state().Enum.set(Enum);
+    toolkit().Enum.set(Enum);
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    module_state().ui.set(ui);
+    toolkit().ui.set(ui);
     objects()._figure_dict.set(figure_dict_type());
     // what live charts need: the framework's JSON encoder, the running event loop, and the
     // date and time types (values that cannot change in place)

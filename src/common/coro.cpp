@@ -87,14 +87,10 @@ void set_stop_iteration(PyObject *value) {
 
 // Takes the value out of a pending StopIteration; returns a new reference or NULL.
 PyObject *fetch_stop_value() {
-    PyObject *type, *value, *tb;
-    PyErr_Fetch(&type, &value, &tb);
-    PyErr_NormalizeException(&type, &value, &tb);
-    PyObject *result = value ? PyObject_GetAttrString(value, "value") : nullptr;
+    PyObject *stop = ErrorStash().release();
+    PyObject *result = stop ? PyObject_GetAttrString(stop, "value") : nullptr;
     if (!result && !PyErr_Occurred()) result = Py_NewRef(Py_None);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(tb);
+    Py_XDECREF(stop);
     return result;
 }
 

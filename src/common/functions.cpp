@@ -7,7 +7,7 @@
 
 namespace lv {
 
-namespace detail {
+namespace internal {
 namespace {
 
 std::string lower(std::string s) {
@@ -248,6 +248,6 @@ py::object make_init(const std::string &owner, py::object impl,
     return fn;
 }
 
-}  // namespace detail
+}  // namespace internal
 
 }  // namespace lv

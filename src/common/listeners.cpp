@@ -120,16 +120,35 @@ PyGetSetDef listener_getset[] = {
     {"__doc__", listener_get_doc, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
-// The type's own attributes first, then the function's (__name__, __qualname__, __module__ ...),
-// as a bound method does.
+// The attribute `name` as the listener type or a base of it defines it (borrowed; null when none
+// does): a look-up through the type's MRO, each class's own dict in turn.
+PyObject *type_attribute(PyTypeObject *type, PyObject *name) {
+    PyObject *mro = type->tp_mro;
+    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro); ++i) {
+        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
+#if PY_VERSION_HEX >= 0x030C0000
+        PyObject *dict = PyType_GetDict(base);  // a static built-in type keeps no tp_dict
+        PyObject *found = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
+        Py_XDECREF(dict);  // the type keeps its dict, and so what the dict holds
+#else
+        PyObject *found = base->tp_dict ? PyDict_GetItemWithError(base->tp_dict, name) : nullptr;
+#endif
+        if (found || PyErr_Occurred()) return found;
+    }
+    return nullptr;
+}
+
+// The type's own attributes first, then the function's (__name__, __qualname__ ...), as a bound
+// method does.
 PyObject *listener_getattro(PyObject *self, PyObject *name) {
     PyTypeObject *type = Py_TYPE(self);
-    PyObject *descr = _PyType_Lookup(type, name);  // borrowed
+    PyObject *descr = type_attribute(type, name);  // borrowed
     if (descr) {
         descrgetfunc get = Py_TYPE(descr)->tp_descr_get;
         if (get) return get(descr, self, reinterpret_cast<PyObject *>(type));
         return Py_NewRef(descr);
     }
+    if (PyErr_Occurred()) return nullptr;
     return PyObject_GetAttr(as_listener(self)->func, name);
 }
 
@@ -231,7 +250,7 @@ py::object partial_of(py::handle fn, py::tuple args) {
     PyObject *all = PySequence_Concat(py::make_tuple(fn).ptr(), args.ptr());
     if (!all) throw py::error_already_set();
     py::object call = py::reinterpret_steal<py::object>(all);
-    PyObject *p = PyObject_Call(module_state().partial.get().ptr(), call.ptr(), nullptr);
+    PyObject *p = PyObject_Call(toolkit().partial.get().ptr(), call.ptr(), nullptr);
     if (!p) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(p);
 }
@@ -249,7 +268,7 @@ PyTypeObject &listener_type() {
 // with that many leading arguments and kept with the module. It depends on nothing but the
 // function and that number.
 py::object signature_for(py::handle fn, py::tuple args) {
-    ModuleState &st = module_state();
+    ToolkitRefs &st = toolkit();
     py::object cache = st.signatures.get();
     size_t n = args.size();
     py::object key = n == 1 ? py::reinterpret_borrow<py::object>(fn)

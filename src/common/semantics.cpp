@@ -39,13 +39,17 @@ bool compare(py::handle a, py::handle b, int op) {
     return r != 0;
 }
 
-// getattr without raising: 1 and the value, 0 when the lookup raised AttributeError (which the
-// interpreter then never even creates for ordinary instances), -1 on any other error.
+// getattr without raising: 1 and the value, 0 when the lookup raised AttributeError, -1 on any
+// other error. Since 3.13 the interpreter tells a missing attribute without making the error.
 static int lookup_attr(py::handle o, py::handle name, PyObject **value) {
 #if PY_VERSION_HEX >= 0x030D0000
     return PyObject_GetOptionalAttr(o.ptr(), name.ptr(), value);
 #else
-    return _PyObject_LookupAttr(o.ptr(), name.ptr(), value);
+    *value = PyObject_GetAttr(o.ptr(), name.ptr());
+    if (*value) return 1;
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return -1;
+    PyErr_Clear();
+    return 0;
 #endif
 }
 
@@ -77,12 +81,6 @@ py::object get_attr(py::handle o, const char *name, py::handle dflt) {
     return get_attr(o, name_object(name), dflt);
 }
 
-PyObject *intern_name(const char *name) {
-    PyObject *n = PyUnicode_InternFromString(name);
-    if (!n) throw py::error_already_set();
-    return n;
-}
-
 bool is_instance(py::handle o, py::handle cls) {
     int r = PyObject_IsInstance(o.ptr(), cls.ptr());
     if (r < 0) throw py::error_already_set();
@@ -91,6 +89,39 @@ bool is_instance(py::handle o, py::handle cls) {
 
 void print(py::args args) {
     py::module_::import("builtins").attr("print")(*args);
+}
+
+ErrorStash::ErrorStash() noexcept {
+#if PY_VERSION_HEX >= 0x030C0000
+    exc_ = PyErr_GetRaisedException();
+#else
+    PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
+    PyErr_Fetch(&type, &value, &tb);
+    if (type) {
+        // the exception object, as 3.12's PyErr_GetRaisedException gives it
+        PyErr_NormalizeException(&type, &value, &tb);
+        if (value && tb) PyException_SetTraceback(value, tb);
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(tb);
+    exc_ = value;
+#endif
+}
+
+ErrorStash::~ErrorStash() {
+    if (!exc_) return;
+#if PY_VERSION_HEX >= 0x030C0000
+    PyErr_SetRaisedException(exc_);
+#else
+    PyErr_Restore(Py_NewRef(reinterpret_cast<PyObject *>(Py_TYPE(exc_))), exc_,
+                  PyException_GetTraceback(exc_));
+#endif
+}
+
+PyObject *ErrorStash::release() noexcept {
+    PyObject *exc = exc_;
+    exc_ = nullptr;
+    return exc;
 }
 
 void call_with_sender(py::handle handler, py::handle sender) {

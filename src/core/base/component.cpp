@@ -4,9 +4,9 @@
 namespace lv::core {
 namespace {
 
-// The text of a value in CSS: what format(value, "") gives
-// (the same as str() for the usual values, but an enumeration member mixed with int or str
-// formats as its value).
+// The text of a value in CSS: what format(value, "") gives. That is str() but for a value with a
+// __format__ of its own, and, on Python 3.10 only, for a member of an enumeration mixed with int
+// or str, which formats as its value there (since 3.11 the same as str()).
 std::string ftext(py::handle v) {
     if (PyUnicode_CheckExact(v.ptr())) {  // a plain str formats as itself
         Py_ssize_t n = 0;
@@ -139,7 +139,7 @@ void tc_bind_events(py::object self) {
 }
 
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
-    if (!truthy(self.attr("_is_effectively_enabled")())) return py::none();
+    if (!truthy(call_method(self, LV_NAME("_is_effectively_enabled")))) return py::none();
     if (!truthy(handler)) return py::none();
     try {
         handler(self, args);
@@ -159,9 +159,7 @@ bool tc_is_effectively_enabled(py::object self) {
     return !ancestor_disabled(self);
 }
 
-py::object tc_get_container(py::object self) { return base_get_container(self); }
 py::object tc_parse_size(py::object, py::object value) { return base_parse_size(value); }
-void tc_apply_visual_style(py::object self) { base_apply_visual_style(self); }
 
 void tc_trigger_layout(py::object self) {
     py::object parent = self.attr("parent");
@@ -192,7 +190,7 @@ void tc_set_enabled(py::object self, py::object v) {
 // After a new alignment: restyle, then lay the parent out again.
 void align_changed(py::handle self) {
     apply_style(self);
-    self.attr(LV_NAME("_trigger_layout"))();
+    call_method(self, LV_NAME("_trigger_layout"));
 }
 
 bool ends_with_percent(py::handle v) {
@@ -282,11 +280,12 @@ void register_slot_entry() {
 }
 
 bool enter_slot(py::handle element, SlotEntry &entry) {
-    PyObject *enter = objects()._element_enter.ptr();
+    py::handle enter = objects()._element_enter.ptr();
     if (!enter) return false;
-    PyTypeObject *type = Py_TYPE(element.ptr());
-    if (_PyType_Lookup(type, LV_NAME("__enter__").ptr()) != enter ||
-        _PyType_Lookup(type, LV_NAME("__exit__").ptr()) != objects()._element_exit.ptr()) {
+    // the class's own __enter__ and __exit__ (a function looked up on a class is the function)
+    py::handle type = py::type::handle_of(element);
+    if (!get_attr(type, LV_NAME("__enter__"), py::none()).is(enter) ||
+        !get_attr(type, LV_NAME("__exit__"), py::none()).is(objects()._element_exit)) {
         return false;
     }
     py::object slot = element.attr(LV_NAME("default_slot"));
@@ -335,23 +334,22 @@ void check_parent(py::handle self, py::handle parent) {
 
 void component_init(py::handle self, py::handle parent) {
     check_parent(self, parent);
-    // the common attributes, in their order; the names are made once
-    static PyObject *const none_attrs[] = {
-        intern_name("onClick"), intern_name("onMouseMove"), intern_name("onMouseKeyDown"),
-        intern_name("onMouseKeyUp"), intern_name("onKeyDown"), intern_name("onKeyUp"),
-        intern_name("_left"), intern_name("_top"), intern_name("_width"), intern_name("_height"),
-        intern_name("_width_r"), intern_name("_height_r")};
-    set_attr(self, LV_NAME("parent"), parent);
-    set_attr(self, LV_NAME("children"), py::list());
-    set_attr(self, LV_NAME("Tag"), py::int_(0));
-    for (PyObject *name : none_attrs) set_attr(self, name, Py_None);
-    set_attr(self, LV_NAME("_font_name"), LV_NAME("Arial"));
-    set_attr(self, LV_NAME("_font_size"), py::int_(14));
-    set_attr(self, LV_NAME("_font_color"), LV_NAME("black"));
-    set_attr(self, LV_NAME("_color"), Py_None);
-    set_attr(self, LV_NAME("_visible"), Py_True);
-    set_attr(self, LV_NAME("_enabled"), Py_True);
-    set_attr(self, LV_NAME("_align"), Py_None);
+    // the common attributes, in their order
+    static const Name none_attrs[] = {
+        Name("onClick"), Name("onMouseMove"), Name("onMouseKeyDown"), Name("onMouseKeyUp"),
+        Name("onKeyDown"), Name("onKeyUp"), Name("_left"), Name("_top"), Name("_width"),
+        Name("_height"), Name("_width_r"), Name("_height_r")};
+    self.attr(LV_NAME("parent")) = parent;
+    self.attr(LV_NAME("children")) = py::list();
+    self.attr(LV_NAME("Tag")) = py::int_(0);
+    for (const Name &name : none_attrs) self.attr(name.handle()) = py::none();
+    self.attr(LV_NAME("_font_name")) = LV_NAME("Arial");
+    self.attr(LV_NAME("_font_size")) = py::int_(14);
+    self.attr(LV_NAME("_font_color")) = LV_NAME("black");
+    self.attr(LV_NAME("_color")) = py::none();
+    self.attr(LV_NAME("_visible")) = py::bool_(true);
+    self.attr(LV_NAME("_enabled")) = py::bool_(true);
+    self.attr(LV_NAME("_align")) = py::none();
     if (!truthy(parent)) return;
     py::object owner = py::reinterpret_borrow<py::object>(parent);
     if (is_cell_parent(parent)) owner = owner[LV_NAME("owner")];
@@ -368,7 +366,7 @@ void component_init(py::handle self, py::handle parent) {
     }
 }
 
-py::object base_get_container(py::handle self) {
+py::object base_get_container(py::object self) {
     py::object parent = self.attr(LV_NAME("parent"));
     if (is_cell_parent(parent)) return parent[LV_NAME("ui")];
     if (truthy(parent)) {
@@ -393,7 +391,7 @@ bool ancestor_disabled(py::handle self) {
 }
 
 bool effectively_enabled(py::handle self) {
-    return truthy(self.attr("_is_effectively_enabled")());
+    return truthy(call_method(self, LV_NAME("_is_effectively_enabled")));
 }
 
 py::object base_parse_size(py::handle value) {
@@ -505,7 +503,7 @@ void style_with_base(py::handle self, py::handle el, const std::string &own, con
     set_inert(el, disabled);
 }
 
-void base_apply_visual_style(py::handle self) {
+void base_apply_visual_style(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     style_with_base(self, el, std::string());
@@ -571,9 +569,9 @@ void define_TComponent() {
         .def("_bind_events", &tc_bind_events)
         .def("_trigger_event", &tc_trigger_event, py::arg("handler"), py::arg("args"))
         .def("_is_effectively_enabled", &tc_is_effectively_enabled)
-        .def("_get_container", &tc_get_container)
+        .def("_get_container", &base_get_container)
         .def("_parse_size", &tc_parse_size, py::arg("value"))
-        .def("_apply_visual_style", &tc_apply_visual_style)
+        .def("_apply_visual_style", &base_apply_visual_style)
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
         .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")

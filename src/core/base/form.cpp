@@ -14,7 +14,7 @@ void form_init(py::object self, py::object url, py::object title, py::object kio
     self.attr("is_kiosk") = kiosk;
     self.attr("children") = py::list();
     self.attr("ui") = py::none();
-    self.attr("_render_sync")();
+    call_method(self, LV_NAME("_render_sync"));
 }
 
 void form_render_sync(py::object self) {
@@ -23,7 +23,7 @@ void form_render_sync(py::object self) {
     col.attr("style")(form_root_style());
     self.attr("onCreate")();
     if (truthy(self.attr("is_kiosk"))) {
-        py::object coro = self.attr("_handle_kiosk")();
+        py::object coro = call_method(self, LV_NAME("_handle_kiosk"));
         py::module_::import("asyncio").attr("create_task")(coro);
     }
 }
@@ -92,7 +92,7 @@ void form_on_disconnect(py::object self) {
 }
 
 // The disconnect callable: takes no arguments (the framework inspects it).
-void form_disconnect(py::object form) { form.attr("_on_disconnect")(); }
+void form_disconnect(py::object form) { call_method(form, LV_NAME("_on_disconnect")); }
 
 // Only pages open: an address with another scheme than http or https (javascript:, data: ...)
 // would run script in the page or show content the application did not mean to.

@@ -81,14 +81,14 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
             py::object img = ui().attr("image")(self.attr("_src"));
             img.attr("style")(kImageStyle);
             self.attr("img_obj") = img;
-            img.attr("on")("load", method_listener(self, "_handle_load_finish"));
+            img.attr("on")("load", method_listener(self, LV_NAME("_handle_load_finish")));
             img.attr("on")("error", listener(objects()._image_error.get(), self));
             py::object layer = ui().attr("element")("div");
             layer.attr("style")(kLayerStyle);
             self.attr("child_layer") = layer;
         });
     });
-    self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, "_internal_click_handler"));
+    self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, LV_NAME("_internal_click_handler")));
     py::object current = self.attr("_src");
     if (truthy(current)) self.attr("LoadImage")(current);
     apply_style(self);
@@ -224,7 +224,7 @@ void img_apply_visual_style(py::object self) {
     bool one_call = wrapper.ptr() && wrapper.is(el) && truthy(el);
     if (!one_call) base_apply_visual_style(self);
     if (!wrapper.ptr()) return;
-    py::object align = self.attr("_apply_align")();
+    py::object align = call_method(self, LV_NAME("_apply_align"));
     py::object img = get_attr(self, "img_obj", py::handle());
     if (img.ptr()) {
         const bool stretch = truthy(self.attr("Stretch"));

@@ -63,7 +63,7 @@ void flex_init(py::object self, py::object parent, const char *element, const ch
         el.attr("classes")(classes);
         self.attr("ui") = el;
     });
-    self.attr("_apply_style")();
+    call_method(self, LV_NAME("_apply_style"));
 }
 
 void hlayout_init(py::object self, py::object parent) {
@@ -160,7 +160,7 @@ void grid_init(py::object self, py::object parent) {
         el.attr("style")(kGridElementStyle);
         self.attr("ui") = el;
     });
-    self.attr("_apply_grid_style")();
+    call_method(self, LV_NAME("_apply_grid_style"));
 }
 
 // A row or column count: int(v), refused with OverflowError when it does not fit the cell
@@ -192,12 +192,12 @@ py::object grid_count(py::handle v, const char *what) {
 py::object grid_get_cols(py::object self) { return self.attr("_cols"); }
 void grid_set_cols(py::object self, py::object v) {
     self.attr("_cols") = grid_count(v, "Cols");
-    self.attr("_apply_grid_style")();
+    call_method(self, LV_NAME("_apply_grid_style"));
 }
 py::object grid_get_rows(py::object self) { return self.attr("_rows"); }
 void grid_set_rows(py::object self, py::object v) {
     self.attr("_rows") = grid_count(v, "Rows");
-    self.attr("_apply_grid_style")();
+    call_method(self, LV_NAME("_apply_grid_style"));
 }
 
 void grid_apply_grid_style(py::object self) {
@@ -214,7 +214,7 @@ void grid_apply_grid_style(py::object self) {
     // a hidden grid stays hidden when it is reshaped
     if (!truthy(self.attr("_visible"))) s += "display: none !important; ";
     self.attr("ui").attr("style")(s);
-    self.attr("_rebuild_cells")();
+    call_method(self, LV_NAME("_rebuild_cells"));
 }
 
 void grid_rebuild_cells(py::object self) {

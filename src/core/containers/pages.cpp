@@ -94,7 +94,7 @@ void pc_init(py::object self, py::object parent) {
     with_context(col, [&] {
         py::object tabs = ui().attr("tabs")().attr(LV_NAME("classes"))(LV_NAME("w-full"));
         filter_browser_values(tabs, partial(objects()._browser_page.get(), self, tabs));
-        tabs.attr("on")("update:model-value", method_listener(self, "_handle_tab_change"));
+        tabs.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_tab_change")));
         self.attr("tabs_ui") = tabs;
         py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());
         panels.attr("classes")(kPanelsClasses);
@@ -114,7 +114,7 @@ py::object pc_new_tab_sheet(py::object self, py::object caption) {
     } else {
         sheet = sheet_cls(self, caption);
     }
-    self.attr("_update_tabs")();
+    call_method(self, LV_NAME("_update_tabs"));
     if (eq(self.attr("Tabs").attr("Count"), py::int_(1))) self.attr("ActivePageIndex") = 0;
     return sheet;
 }
@@ -191,7 +191,7 @@ void pc_set_enabled(py::object self, py::object v) {
     if (eq(self.attr("_enabled"), v)) return;
     self.attr("_enabled") = v;
     apply_style(self);
-    self.attr("_update_tabs")();
+    call_method(self, LV_NAME("_update_tabs"));
     py::object comp = objects().TComponent.get();
     for (py::handle sheet : sheets_of(self)) {
         apply_style(sheet);
@@ -246,7 +246,7 @@ void pc_apply_visual_style(py::object self) {
     bool disabled = false;
     std::vector<std::string> base = base_style_declarations(self, &disabled);
     try {
-        self.attr("_update_tabs")();
+        call_method(self, LV_NAME("_update_tabs"));
     } catch (...) {
         el.attr("style")(join_css(base));  // the element keeps the look of the state it is in
         set_inert(el, disabled);
@@ -306,7 +306,7 @@ void ts_init(py::object self, py::object parent, py::object caption) {
 
 void redraw_parent_tabs(py::object self) {
     py::object parent = self.attr("parent");
-    if (truthy(parent) && has_attr(parent, "_update_tabs")) parent.attr("_update_tabs")();
+    if (truthy(parent) && has_attr(parent, "_update_tabs")) call_method(parent, LV_NAME("_update_tabs"));
 }
 
 // Both change nothing when the tab row cannot show the new look.
@@ -368,14 +368,14 @@ void ts_set_caption(py::object self, py::object value) {
     py::object panel = self.attr("TabSheet");
     if (truthy(panel)) panel.attr("props")[py::str("name")] = value;
     if (!truthy(parent)) return;
-    parent.attr("_update_tabs")();
+    call_method(parent, LV_NAME("_update_tabs"));
     if (index >= 0) parent.attr("ActivePageIndex") = index;
 }
 
 // A sheet shown or hidden: the page control redraws its tabs.
 void update_parent_tabs(py::handle self) {
     py::object parent = self.attr("parent");
-    if (truthy(parent)) parent.attr("_update_tabs")();
+    if (truthy(parent)) call_method(parent, LV_NAME("_update_tabs"));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
         self.attr("panel_ui") = el;
         self.attr("ui") = el;
     });
-    self.attr("_bind_events")();
+    call_method(self, LV_NAME("_bind_events"));
     // The route of a move to handle_sync_all: one listener for the panel's whole life; it passes
     // a move on only while DragDrop is on.
     py::object el = self.attr("panel_ui");
@@ -153,7 +153,7 @@ void panel_set_drag_drop(py::object self, py::object value) {
         // Each key on its own: the framework's props-text parser splits "v-on:dragover.prevent".
         props[py::str("v-on:dragover.prevent")] = py::bool_(true);
         props[py::str("v-on:dragend")] = py::str(kDragEndProp);
-        el.attr("on")("mouseup", method_listener(self, "_handle_mouseup_sync"));
+        el.attr("on")("mouseup", method_listener(self, LV_NAME("_handle_mouseup_sync")));
     } else {
         py::object props = el.attr("props");
         for (const char *key : {"draggable", "v-on:dragover.prevent", "v-on:dragend"}) {

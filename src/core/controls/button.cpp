@@ -13,9 +13,9 @@ void button_init(py::object self, py::object parent, py::object caption, py::obj
     in_container(self, [&] {
         self.attr(LV_NAME("ui")) =
             ui().attr(LV_NAME("button"))(self.attr(LV_NAME("_caption")),
-                                         py::arg("on_click") = method_listener(self, "_click"));
+                                         py::arg("on_click") = method_listener(self, LV_NAME("_click")));
     });
-    self.attr(LV_NAME("_bind_events"))();
+    call_method(self, LV_NAME("_bind_events"));
     apply_style(self);
 }
 

@@ -18,7 +18,7 @@ void combo_init(py::object self, py::object parent, py::object items) {
     if (!truthy(items)) items = py::list();
     self.attr("onChange") = py::none();
     in_container(self, [&] {
-        py::object el = ui().attr("select")(items, py::arg("on_change") = method_listener(self, "_on_change"));
+        py::object el = ui().attr("select")(items, py::arg("on_change") = method_listener(self, LV_NAME("_on_change")));
         el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
         filter_browser_values(el, partial(objects()._browser_choice.get(), el));
         self.attr("ui") = el;

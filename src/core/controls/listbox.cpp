@@ -82,9 +82,9 @@ void listbox_init(py::object self, py::object parent) {
         });
     });
     self.attr("Items") = objects()._ListBoxStrings.get()(self, self.attr("_refresh_items"));
-    self.attr("_bind_events")();
+    call_method(self, LV_NAME("_bind_events"));
     apply_style(self);
-    self.attr("_refresh_items")();
+    call_method(self, LV_NAME("_refresh_items"));
 }
 
 // The click handler of one row: the row's index is bound in when the row is built.
@@ -358,7 +358,7 @@ void listbox_refresh_items(py::object self) {
 void listbox_on_item_click(py::object self, py::object index) {
     if (!effectively_enabled(self)) return;
     self.attr("_selected_index") = index;
-    self.attr("_refresh_items")();
+    call_method(self, LV_NAME("_refresh_items"));
     py::object handler = self.attr("onClick");
     if (truthy(handler)) handler();
 }
@@ -400,7 +400,7 @@ void listbox_set_item_index(py::object self, py::object index) {
     if (!compare(index, py::int_(-1), Py_GE)) return;
     if (!compare(index, py::int_(strings_count(self)), Py_LT)) return;
     self.attr("_selected_index") = index;
-    self.attr("_refresh_items")();
+    call_method(self, LV_NAME("_refresh_items"));
 }
 
 py::object listbox_get_item_height(py::object self) { return self.attr("_item_height"); }
@@ -409,7 +409,7 @@ py::object listbox_get_item_height(py::object self) { return self.attr("_item_he
 void listbox_set_item_height(py::object self, py::object value) {
     require_number(value, member_name(self, "ItemHeight"), "a number of pixels");
     self.attr("_item_height") = value;
-    self.attr("_refresh_items")();
+    call_method(self, LV_NAME("_refresh_items"));
 }
 
 py::object listbox_get_count(py::object self) { return py::int_(strings_count(self)); }

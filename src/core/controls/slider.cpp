@@ -49,9 +49,9 @@ void slide_init(py::object self, py::object parent) {
         el.attr("props")("selection-color=primary");
         filter_browser_values(el, partial(objects()._browser_position.get(), self, el));
         self.attr("ui") = el;
-        el.attr("on")("update:model-value", method_listener(self, "_handle_change"), py::arg("throttle") = 0.1);
+        el.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_change")), py::arg("throttle") = 0.1);
     });
-    self.attr("_trigger_layout")();
+    call_method(self, LV_NAME("_trigger_layout"));
     apply_style(self);
 }
 
@@ -108,7 +108,7 @@ void progress_init(py::object self, py::object parent) {
         el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         self.attr("ui") = el;
     });
-    self.attr("_trigger_layout")();
+    call_method(self, LV_NAME("_trigger_layout"));
     apply_style(self);
 }
 
@@ -131,7 +131,7 @@ void progress_update_ui(py::object self) {
 void progress_store(py::object self, py::object v, const char *attr, const char *name) {
     require_number(v, member_name(self, name), "a number");
     self.attr(attr) = v;
-    self.attr("_update_ui")();
+    call_method(self, LV_NAME("_update_ui"));
 }
 py::object progress_get_position(py::object self) { return self.attr("_position"); }
 void progress_set_position(py::object self, py::object v) {
