@@ -33,10 +33,10 @@ const char *const kVolumeRowClasses =
 // The interval must be a real number (not a boolean), finite and greater than 0; anything else
 // would make every later rebuild fail after the slides were cleared.
 void check_interval(py::handle value) {
-    bool ok = !PyBool_Check(value.ptr()) &&
-              (is_instance(value, objects()._Real.get()) || is_instance(value, objects()._Decimal.get()));
-    if (ok && !PyLong_Check(value.ptr())) ok = truthy(objects()._isfinite.get()(value));
-    if (ok) ok = compare(value, py::int_(0), Py_GT);
+    bool ok = !py::isinstance<py::bool_>(value) &&
+              (py::isinstance(value, objects()._Real.get()) || py::isinstance(value, objects()._Decimal.get()));
+    if (ok && !py::isinstance<py::int_>(value)) ok = truthy(objects()._isfinite.get()(value));
+    if (ok) ok = value > py::int_(0);
     if (!ok) {
         throw py::value_error("TBanner.Interval must be a positive finite number of seconds, not " +
                               std::string(py::repr(value)));
@@ -46,15 +46,10 @@ void check_interval(py::handle value) {
 // The autoplay prop: whole milliseconds of the interval (truncated toward zero), kept within
 // what the browser's timers honour, so that a positive interval never switches autoplay off.
 py::object autoplay_ms(py::handle interval) {
-    PyObject *prod = PyNumber_Multiply(interval.ptr(), py::int_(1000).ptr());
-    if (!prod) throw py::error_already_set();
-    py::object p = py::reinterpret_steal<py::object>(prod);
-    PyObject *n = PyNumber_Long(p.ptr());
-    if (!n) throw py::error_already_set();
-    py::object ms = py::reinterpret_steal<py::object>(n);
+    py::object ms = to_int(interval * py::int_(1000));
     py::int_ lo(1), hi(kMaxAutoplayMs);
-    if (compare(ms, lo, Py_LT)) return std::move(lo);
-    if (compare(ms, hi, Py_GT)) return std::move(hi);
+    if (ms < lo) return std::move(lo);
+    if (ms > hi) return std::move(hi);
     return ms;
 }
 
@@ -92,11 +87,11 @@ py::object media_extension(py::handle url) {
 }
 
 py::object mm_add(py::object self, py::object url) {
-    if (!is_text(url)) wrong_type(member_name(self, "Add() argument 'url'"), "a text (an address)", url);
+    if (!py::isinstance<py::str>(url)) wrong_type(member_name(self, "Add() argument 'url'"), "a text (an address)", url);
     py::object ext = media_extension(url);
     bool is_video = false;
     for (const char *v : {"mp4", "avi", "mov", "webm", "mp3"}) {
-        if (eq(ext, py::str(v))) {
+        if (ext.equal(py::str(v))) {
             is_video = true;
             break;
         }
@@ -128,7 +123,7 @@ py::object mm_count(py::object self) { return py::int_(py::len(self.attr("_items
 // onMediaChange.
 py::object browser_slide(py::object banner, py::object element, py::object e) {
     py::object v = browser_args(e);
-    bool ok = PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr()) &&
+    bool ok = py::isinstance<py::int_>(v) && !py::isinstance<py::bool_>(v) &&
               index_in_range(v, banner.attr("Medias").attr("Count"));
     return browser_value(element, e, ok);
 }
@@ -188,7 +183,7 @@ void banner_refresh_ui(py::object self) {
     }
     el.attr("clear")();
     bool autoplay = truthy(self.attr("_is_playing")) &&
-                    compare(medias.attr("Count"), py::int_(1), Py_GT);
+                    py::object(medias.attr("Count")) > py::int_(1);
     el.attr("props")[py::str("autoplay")] =
         autoplay ? autoplay_ms(self.attr("_interval")) : py::object(py::bool_(false));
     const std::string redraw = redraw_script(el.attr("id").cast<long long>());

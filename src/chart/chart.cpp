@@ -121,7 +121,7 @@ py::object chart_series(py::object self, py::object index) {
 
 void chart_add_xy(py::object self, py::object series, py::object x, py::object y) {
     if (series.is_none()) return;
-    if (!is_instance(series, objects().TChartSeries)) {
+    if (!py::isinstance(series, objects().TChartSeries)) {
         const bool index = PyIndex_Check(series.ptr()) != 0;
         throw py::type_error(member_name(self, "AddXY() argument 'series'") +
                              " must be a TChartSeries (as the Add...Series methods return) or None, not " +
@@ -131,7 +131,7 @@ void chart_add_xy(py::object self, py::object series, py::object x, py::object y
     py::object xs = series.attr("X"), ys = series.attr("Y");
     for (const char *field : {"X", "Y"}) {
         py::object values = series.attr(field);
-        if (!PyList_Check(values.ptr())) {
+        if (!py::isinstance<py::list>(values)) {
             wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(series.attr("Name")),
                        "a list", values);
         }
@@ -233,7 +233,7 @@ py::object load_picture(py::object self, py::object file_name) {
         return py::bool_(true);
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
-        print_values(py::str("LoadPicture Error:"), e.value());
+        py::print("LoadPicture Error:", e.value());
         return py::bool_(false);
     }
 }
@@ -254,7 +254,7 @@ template <const char *Field>
 void set_position(py::object self, py::object value) {
     require_number(value, member_name(self, Field == kAxisXPosition ? "AxisX_Position" : "AxisY_Position"),
                    "a number (percent of the plotting area)");
-    self.attr(Field) = py_div(value, py::float_(100.0));
+    self.attr(Field) = value / py::float_(100.0);
     call_method(self, LV_NAME("_refresh"));
 }
 

@@ -20,7 +20,7 @@ py::object member(py::handle enumeration, const char *name) {
 // The setting `field` of the series, which must be a member of `enumeration`.
 py::object enum_setting(py::handle s, const char *field, const Ref &enumeration, const char *takes) {
     py::object value = s.attr(field);
-    if (!is_instance(value, enumeration)) bad_setting(s, field, takes, value);
+    if (!py::isinstance(value, enumeration)) bad_setting(s, field, takes, value);
     return value;
 }
 
@@ -38,7 +38,7 @@ py::object fill_style(py::handle s) {
 // characters it holds: "&", "<" and ">" go into the figure as the entities that Plotly draws as
 // those characters. Values that are no text go in unchanged.
 bool has_markup(PyObject *v) {
-    if (!PyUnicode_Check(v)) return false;
+    if (!py::isinstance<py::str>(v)) return false;
     const Py_ssize_t n = PyUnicode_GET_LENGTH(v);
     for (Py_UCS4 c : {Py_UCS4('<'), Py_UCS4('>'), Py_UCS4('&')}) {
         Py_ssize_t at = PyUnicode_FindChar(v, c, 0, n, 1);
@@ -65,7 +65,7 @@ py::object plot_text(py::handle v) {
 // Anything else goes in unchanged.
 py::object plot_texts(py::handle values) {
     PyObject *v = values.ptr();
-    if (!PyList_Check(v) && !PyTuple_Check(v)) return py::reinterpret_borrow<py::object>(values);
+    if (!py::isinstance<py::list>(v) && !py::isinstance<py::tuple>(v)) return py::reinterpret_borrow<py::object>(values);
     // nothing here runs code of the values: the items can be read in place
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
     Py_ssize_t first = 0;
@@ -111,9 +111,9 @@ py::dict line_trace(py::handle s) {
 // (that is no number) through datetime.fromisoformat; a null object for anything else.
 py::object as_datetime(py::handle x, py::handle dt) {
     py::object datetime = dt.attr("datetime");
-    if (is_instance(x, datetime)) return py::reinterpret_borrow<py::object>(x);
-    if (is_instance(x, dt.attr("date"))) return datetime.attr("combine")(x, dt.attr("time")());
-    if (!PyUnicode_Check(x.ptr())) return py::object();
+    if (py::isinstance(x, datetime)) return py::reinterpret_borrow<py::object>(x);
+    if (py::isinstance(x, dt.attr("date"))) return datetime.attr("combine")(x, dt.attr("time")());
+    if (!py::isinstance<py::str>(x)) return py::object();
     // a text that reads as a number ("20240101") is a number to the plotting library
     PyObject *number = PyFloat_FromString(x.ptr());
     if (number) {
@@ -138,7 +138,7 @@ py::object as_datetime(py::handle x, py::handle dt) {
 py::object bar_width(py::handle s) {
     py::object width = s.attr("BarWidth");
     py::object xs = s.attr("X");
-    if (!PyList_Check(xs.ptr()) && !PyTuple_Check(xs.ptr())) return width;
+    if (!py::isinstance<py::list>(xs) && !py::isinstance<py::tuple>(xs)) return width;
     py::sequence seq = py::reinterpret_borrow<py::sequence>(xs);
     if (seq.size() == 0) return width;
     py::object dt = py::module_::import("datetime");
@@ -157,12 +157,10 @@ py::object bar_width(py::handle s) {
                 (times[i] - times[i - 1]).attr("total_seconds")()).cast<double>() * 1000.0;
             if (ms > 0.0 && (gap == 0.0 || ms < gap)) gap = ms;
         }
-        if (gap == 0.0 || PyBool_Check(width.ptr()) || !PyNumber_Check(width.ptr())) {
+        if (gap == 0.0 || py::isinstance<py::bool_>(width) || !PyNumber_Check(width.ptr())) {
             return py::object();
         }
-        PyObject *w = PyNumber_Multiply(width.ptr(), py::float_(gap).ptr());
-        if (!w) throw py::error_already_set();
-        return py::reinterpret_steal<py::object>(w);
+        return width * py::float_(gap);
     } catch (py::error_already_set &err) {
         // naive and aware times mixed, or a width that cannot be multiplied
         if (!err.matches(PyExc_TypeError) && !err.matches(PyExc_ValueError)) throw;
@@ -188,11 +186,11 @@ py::dict bar_marker(py::handle s) {
     py::dict marker;
     marker["line"] = outline(s);
     py::object fill = fill_style(s);
-    if (eq(fill, member(objects().TBarFillStyle, "Hollow"))) {
+    if (fill.equal(member(objects().TBarFillStyle, "Hollow"))) {
         marker["color"] = "rgba(0,0,0,0)";
     } else {
         marker["color"] = s.attr("BarColor");
-        if (!eq(fill, member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
+        if (!fill.equal(member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
     }
     return marker;
 }
@@ -202,10 +200,10 @@ py::dict bar_marker(py::handle s) {
 py::dict stacked_marker(py::handle s) {
     py::dict marker;
     py::object fill = fill_style(s);
-    bool hollow = eq(fill, member(objects().TBarFillStyle, "Hollow"));
+    bool hollow = fill.equal(member(objects().TBarFillStyle, "Hollow"));
     marker["color"] = hollow ? py::object(py::str("rgba(0,0,0,0)")) : s.attr("BarColor");
     marker["line"] = outline(s);
-    if (!hollow && !eq(fill, member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
+    if (!hollow && !fill.equal(member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
     return marker;
 }
 
@@ -227,8 +225,7 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
             break;
         }
         py::object yo = py::reinterpret_steal<py::object>(y);
-        PyObject *size = PyNumber_Multiply(yo.ptr(), three.ptr());
-        if (!size) throw py::error_already_set();
+        py::object size = yo * three;
         py::dict t;
         py::list px, pyy;
         px.append(plot_text(xo));
@@ -240,7 +237,7 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
         t["name"] = plot_text(s.attr("Name"));
         py::dict marker;
         marker["symbol"] = symbol;
-        marker["size"] = py::reinterpret_steal<py::object>(size);
+        marker["size"] = size;
         marker["color"] = s.attr("BarColor");
         marker["line"] = outline(s);
         t["marker"] = marker;
@@ -319,7 +316,7 @@ py::list pull_values(py::handle s) {
     select(s.attr("ExplodeIndex"), "ExplodeIndex", "an integer (-1 for none)");
     py::object indexes = s.attr("ExplodeIndexes");
     const char *indexes_take = "a list of integers";
-    if (!PyList_Check(indexes.ptr()) && !PyTuple_Check(indexes.ptr())) {
+    if (!py::isinstance<py::list>(indexes) && !py::isinstance<py::tuple>(indexes)) {
         bad_setting(s, "ExplodeIndexes", indexes_take, indexes);
     }
     py::list held = snapshot(indexes);
@@ -351,35 +348,35 @@ py::str text_info(py::handle s) {
 
 void append_traces(py::list &data, py::handle s) {
     py::object kind = s.attr("SeriesType");
-    if (eq(kind, member(objects().TChartSeriesType, "Line"))) {
+    if (kind.equal(member(objects().TChartSeriesType, "Line"))) {
         data.append(line_trace(s));
-    } else if (eq(kind, member(objects().TChartSeriesType, "Bar"))) {
+    } else if (kind.equal(member(objects().TChartSeriesType, "Bar"))) {
         py::object shape = s.attr("BarShapeStyle");
-        if (eq(shape, member(objects().TBarShapeStyle, "Rectangle"))) {
+        if (shape.equal(member(objects().TBarShapeStyle, "Rectangle"))) {
             data.append(bar_trace(s, bar_marker(s)));
-        } else if (eq(shape, member(objects().TBarShapeStyle, "Ellipse"))) {
+        } else if (shape.equal(member(objects().TBarShapeStyle, "Ellipse"))) {
             append_point_traces(data, s, "circle");
-        } else if (eq(shape, member(objects().TBarShapeStyle, "Triangle"))) {
+        } else if (shape.equal(member(objects().TBarShapeStyle, "Triangle"))) {
             append_point_traces(data, s, "triangle-up");
         } else {
             bad_setting(s, "BarShapeStyle", "a TBarShapeStyle member (such as TBarShapeStyle.Ellipse)",
                         shape);
         }
-    } else if (eq(kind, member(objects().TChartSeriesType, "StackedBar"))) {
+    } else if (kind.equal(member(objects().TChartSeriesType, "StackedBar"))) {
         data.append(bar_trace(s, stacked_marker(s)));
-    } else if (eq(kind, member(objects().TChartSeriesType, "Pie"))) {
+    } else if (kind.equal(member(objects().TChartSeriesType, "Pie"))) {
         data.append(pie_trace(s));
     }
 }
 
 bool x_values_are_text(py::handle data) {
     for (py::handle trace : data) {
-        if (eq(trace[py::str("type")], py::str("pie"))) continue;
+        if (py::object(trace[py::str("type")]).equal(py::str("pie"))) continue;
         // X is whatever the application assigned: only a list or tuple is looked into
         py::object xs = trace[py::str("x")];
         PyObject *first = nullptr;
-        if (PyList_Check(xs.ptr()) && PyList_GET_SIZE(xs.ptr()) > 0) first = PyList_GET_ITEM(xs.ptr(), 0);
-        if (PyTuple_Check(xs.ptr()) && PyTuple_GET_SIZE(xs.ptr()) > 0) first = PyTuple_GET_ITEM(xs.ptr(), 0);
+        if (py::isinstance<py::list>(xs) && PyList_GET_SIZE(xs.ptr()) > 0) first = PyList_GET_ITEM(xs.ptr(), 0);
+        if (py::isinstance<py::tuple>(xs) && PyTuple_GET_SIZE(xs.ptr()) > 0) first = PyTuple_GET_ITEM(xs.ptr(), 0);
         if (first && !PyNumber_Check(first)) return true;
     }
     return false;
@@ -405,7 +402,7 @@ py::dict axis_dict(py::handle chart, const char *axis, bool values_are_text) {
     py::object position = chart.attr((p + "_position").c_str());
     a["position"] = position;
     // Plotly places an axis at "position" only when it is free of the other axis.
-    if (!eq(position, py::int_(0))) a["anchor"] = "free";
+    if (!position.equal(py::int_(0))) a["anchor"] = "free";
     a["gridcolor"] = chart.attr("_grid_line_color");
     return a;
 }
@@ -444,7 +441,7 @@ py::dict build_figure(py::handle chart) {
     PyObject *fig = PyObject_CallNoArgs(objects()._figure_dict.get().ptr());
     if (!fig) throw py::error_already_set();
     py::object figure = py::reinterpret_steal<py::object>(fig);
-    if (!PyDict_Check(fig)) throw py::type_error("the chart's figure type makes no dict");
+    if (!py::isinstance<py::dict>(fig)) throw py::type_error("the chart's figure type makes no dict");
     if (PyDict_SetItemString(fig, "data", data.ptr()) < 0 ||
         PyDict_SetItemString(fig, "layout", layout.ptr()) < 0) {
         throw py::error_already_set();

@@ -70,7 +70,7 @@ const char *const kPointKeys[2] = {"x", "y"};
 // A value that cannot change without being replaced: None, a bool, number or text (subclasses
 // included), a date, time or duration.
 bool plain_value(PyObject *v) {
-    if (v == Py_None || PyLong_Check(v) || PyFloat_Check(v) || PyUnicode_Check(v)) return true;
+    if (v == Py_None || py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v) || py::isinstance<py::str>(v)) return true;
     PyTypeObject *t = Py_TYPE(v);
     for (const Ref *r : {&objects().date_type, &objects().time_type, &objects().timedelta_type}) {
         if (r->ptr() && PyType_IsSubtype(t, reinterpret_cast<PyTypeObject *>(r->ptr()))) return true;
@@ -101,7 +101,7 @@ class Depth {
 // values are the same objects; a null object when a value is no plain value.
 py::object copy_value(PyObject *v) {
     Depth depth;
-    if (PyDict_Check(v)) {
+    if (py::isinstance<py::dict>(v)) {
         py::dict out;
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(v));
         if (!items.ptr()) throw py::error_already_set();
@@ -113,7 +113,7 @@ py::object copy_value(PyObject *v) {
         }
         return std::move(out);
     }
-    if (PyList_Check(v) || PyTuple_Check(v)) {
+    if (py::isinstance<py::list>(v) || py::isinstance<py::tuple>(v)) {
         py::list items = snapshot(v);
         const Py_ssize_t n = PyList_GET_SIZE(items.ptr());
         for (Py_ssize_t i = 0; i < n; ++i) {
@@ -121,7 +121,7 @@ py::object copy_value(PyObject *v) {
             if (!value.ptr()) return py::object();
             PyList_SetItem(items.ptr(), i, value.release().ptr());  // steals; replaces our own item
         }
-        if (!PyTuple_Check(v)) return std::move(items);
+        if (!py::isinstance<py::tuple>(v)) return std::move(items);
         PyObject *tuple = PyList_AsTuple(items.ptr());
         if (!tuple) throw py::error_already_set();
         return py::reinterpret_steal<py::object>(tuple);
@@ -133,7 +133,7 @@ py::object copy_value(PyObject *v) {
 // `now` (of the new figure) against `copy` (made by copy_value): the same JSON.
 bool same_value(PyObject *now, PyObject *copy) {
     Depth depth;
-    if (PyDict_Check(now)) {
+    if (py::isinstance<py::dict>(now)) {
         if (!PyDict_CheckExact(copy) || PyDict_Size(now) != PyDict_Size(copy)) return false;
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(now));
         if (!items.ptr()) throw py::error_already_set();
@@ -148,8 +148,8 @@ bool same_value(PyObject *now, PyObject *copy) {
         }
         return true;
     }
-    if (PyList_Check(now) || PyTuple_Check(now)) {
-        if (PyList_Check(now) ? !PyList_CheckExact(copy) : !PyTuple_CheckExact(copy)) return false;
+    if (py::isinstance<py::list>(now) || py::isinstance<py::tuple>(now)) {
+        if (py::isinstance<py::list>(now) ? !PyList_CheckExact(copy) : !PyTuple_CheckExact(copy)) return false;
         py::list items = snapshot(now);
         if (PyList_GET_SIZE(items.ptr()) != PySequence_Fast_GET_SIZE(copy)) return false;
         for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items.ptr()); ++i) {
@@ -187,7 +187,7 @@ bool all_plain(PyObject *list) {
 }
 
 bool is_point_key(PyObject *key) {
-    if (!PyUnicode_Check(key)) return false;
+    if (!py::isinstance<py::str>(key)) return false;
     for (const char *k : kPointKeys) {
         if (PyUnicode_CompareWithASCIIString(key, k) == 0) return true;
     }
@@ -198,13 +198,13 @@ int point_slot(PyObject *key) { return PyUnicode_CompareWithASCIIString(key, "x"
 // The record of a figure: its copy without point lists, and the copies of those. False when
 // some value of it is no plain value (then nothing can be sent but the whole figure).
 bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) {
-    if (!PyDict_Check(figure.ptr())) return false;
+    if (!py::isinstance<py::dict>(figure)) return false;
     py::object data = py::reinterpret_borrow<py::object>(PyDict_GetItemString(figure.ptr(), "data"));
-    if (!data.ptr() || !PyList_Check(data.ptr())) return false;
+    if (!data.ptr() || !py::isinstance<py::list>(data)) return false;
     py::dict copy;
     py::list traces_copy, points;
     for (py::handle trace : snapshot(data)) {
-        if (!PyDict_Check(trace.ptr())) {
+        if (!py::isinstance<py::dict>(trace)) {
             py::object c = copy_value(trace.ptr());
             if (!c.ptr()) return false;
             traces_copy.append(c);
@@ -219,7 +219,7 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
         if (!items.ptr()) throw py::error_already_set();
         for (py::handle item : items) {
             PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
-            if (is_point_key(key) && PyList_Check(value)) {
+            if (is_point_key(key) && py::isinstance<py::list>(value)) {
                 py::object sent = py::reinterpret_steal<py::object>(
                     PyList_GetSlice(value, 0, PyList_GET_SIZE(value)));
                 if (!sent.ptr()) throw py::error_already_set();
@@ -239,7 +239,7 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
     if (!items.ptr()) throw py::error_already_set();
     for (py::handle item : items) {
         PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0);
-        if (PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0) {
+        if (py::isinstance<py::str>(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0) {
             copy[key] = traces_copy;
             continue;
         }
@@ -267,8 +267,8 @@ struct Comparison {
 // thorough one runs once per turn, before anything is sent).
 Comparison compare(py::handle figure, py::handle copy, py::handle points, bool full) {
     Comparison c;
-    if (!PyDict_Check(figure.ptr()) || !PyDict_CheckExact(copy.ptr())) return c;
-    if (!PyList_Check(points.ptr())) return c;
+    if (!py::isinstance<py::dict>(figure) || !PyDict_CheckExact(copy.ptr())) return c;
+    if (!py::isinstance<py::list>(points)) return c;
     if (PyDict_Size(figure.ptr()) != PyDict_Size(copy.ptr())) return c;
     py::list items = py::reinterpret_steal<py::list>(PyDict_Items(figure.ptr()));
     if (!items.ptr()) throw py::error_already_set();
@@ -280,12 +280,12 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
             return c;
         }
         py::object held = py::reinterpret_borrow<py::object>(other);
-        if (!(PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0)) {
+        if (!(py::isinstance<py::str>(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0)) {
             if (!same_value(value, held.ptr())) return c;
             continue;
         }
         // the traces
-        if (!PyList_Check(value) || !PyList_CheckExact(held.ptr())) return c;
+        if (!py::isinstance<py::list>(value) || !PyList_CheckExact(held.ptr())) return c;
         py::list traces = snapshot(value);
         const Py_ssize_t count = PyList_GET_SIZE(traces.ptr());
         if (count != PyList_GET_SIZE(held.ptr()) || count != PyList_GET_SIZE(points.ptr())) return c;
@@ -297,7 +297,7 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
                 if (!same_value(trace, trace_copy)) return c;
                 continue;
             }
-            if (!PyDict_Check(trace) || PyDict_Size(trace) != PyDict_Size(trace_copy)) return c;
+            if (!py::isinstance<py::dict>(trace) || PyDict_Size(trace) != PyDict_Size(trace_copy)) return c;
             py::list fields = py::reinterpret_steal<py::list>(PyDict_Items(trace));
             if (!fields.ptr()) throw py::error_already_set();
             py::object news[2];
@@ -316,7 +316,7 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
                     continue;
                 }
                 // a point list: the values sent, then possibly new ones
-                if (!PyList_Check(v)) return c;
+                if (!py::isinstance<py::list>(v)) return c;
                 const Py_ssize_t n = PyList_GET_SIZE(sent), now = PyList_GET_SIZE(v);
                 if (now < n) return c;
                 c.sent += n;
@@ -391,7 +391,7 @@ Link link_of(py::handle element) {
 }
 
 bool is_payload_of(py::handle message, py::handle payloads) {
-    if (!PyTuple_Check(message.ptr()) || PyTuple_GET_SIZE(message.ptr()) != 3) return false;
+    if (!py::isinstance<py::tuple>(message) || PyTuple_GET_SIZE(message.ptr()) != 3) return false;
     PyObject *payload = PyTuple_GET_ITEM(message.ptr(), 2);
     for (py::handle p : snapshot(payloads)) {
         if (p.ptr() == payload) return true;  // the very object queued
@@ -402,7 +402,7 @@ bool is_payload_of(py::handle message, py::handle payloads) {
 // Removes from the outbox the point calls of this chart that wait there still.
 void drop_waiting_calls(py::handle state, py::handle element) {
     py::object sent = item(state, "sent");
-    if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return;
+    if (!py::isinstance<py::list>(sent) || PyList_GET_SIZE(sent.ptr()) == 0) return;
     set_item(state, "sent", py::list());
     Link l = link_of(element);
     if (!l.ok) return;
@@ -424,7 +424,7 @@ void drop_waiting_calls(py::handle state, py::handle element) {
 // The payloads of `sent` that still wait in the outbox.
 py::list still_waiting(py::handle sent, const Link &l) {
     py::list waiting;
-    if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return waiting;
+    if (!py::isinstance<py::list>(sent) || PyList_GET_SIZE(sent.ptr()) == 0) return waiting;
     py::list messages = snapshot(l.outbox.attr("messages"));
     for (py::handle p : snapshot(sent)) {
         py::list one;
@@ -509,7 +509,7 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     py::object state = state_of(chart);
     if (!state.ptr()) return false;
     py::object copy = item(state, "figure");
-    if (!PyDict_Check(copy.ptr()) || !item(state, "element").is(element)) return false;
+    if (!py::isinstance<py::dict>(copy) || !item(state, "element").is(element)) return false;
     const bool flushing = !item(state, "flush").is_none();
     if (!flushing) {
         Link l = link_of(element);
@@ -554,7 +554,7 @@ void live_flush(py::object chart) {
     set_item(state, "flush", py::none());
     py::object element = get_attr(chart, LV_NAME("ui"), py::none());
     py::object copy = item(state, "figure");
-    if (element.is_none() || !PyDict_Check(copy.ptr()) || !item(state, "element").is(element)) return;
+    if (element.is_none() || !py::isinstance<py::dict>(copy) || !item(state, "element").is(element)) return;
     Link l = link_of(element);
     if (!l.ok) return;
     // an update of the element on its way carries the points already

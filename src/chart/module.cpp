@@ -28,7 +28,7 @@ py::object figure_dict_type() {
     if (observables) {
         PyObject *type = PyObject_GetAttrString(observables, "ObservableDict");
         Py_DECREF(observables);
-        if (type && PyType_Check(type) &&
+        if (type && py::isinstance<py::type>(type) &&
             PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(type), &PyDict_Type)) {
             return py::reinterpret_steal<py::object>(type);
         }

@@ -1,5 +1,5 @@
-// Python semantics through the interpreter: truth, str(), comparisons, attribute lookups that
-// only swallow AttributeError, interned names, and C++ exceptions as Python errors.
+// Python semantics through the interpreter: truth, str(), int() and float(), attribute look-ups
+// that only swallow AttributeError, and C++ exceptions as Python errors.
 #include "lumvane/py.hpp"
 
 #include <new>
@@ -27,16 +27,16 @@ std::string text(py::handle o) {
     return std::string(c, static_cast<size_t>(n));
 }
 
-bool eq(py::handle a, py::handle b) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
+py::object to_int(py::handle o) {
+    PyObject *r = PyNumber_Long(o.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
 }
 
-bool compare(py::handle a, py::handle b, int op) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
+py::object to_float(py::handle o) {
+    PyObject *r = PyNumber_Float(o.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
 }
 
 // getattr without raising: 1 and the value, 0 when the lookup raised AttributeError, -1 on any
@@ -79,16 +79,6 @@ bool has_attr(py::handle o, const char *name) { return has_attr(o, name_object(n
 
 py::object get_attr(py::handle o, const char *name, py::handle dflt) {
     return get_attr(o, name_object(name), dflt);
-}
-
-bool is_instance(py::handle o, py::handle cls) {
-    int r = PyObject_IsInstance(o.ptr(), cls.ptr());
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
-void print(py::args args) {
-    py::module_::import("builtins").attr("print")(*args);
 }
 
 ErrorStash::ErrorStash() noexcept {
@@ -174,7 +164,7 @@ py::error_already_set current_error() {
 }
 
 bool index_in_range(py::handle index, py::handle count) {
-    return compare(index, py::int_(0), Py_GE) && compare(index, count, Py_LT);
+    return index >= py::int_(0) && index < count;
 }
 
 bool index_in_range(py::handle index, size_t count) {
@@ -185,12 +175,6 @@ py::list snapshot(py::handle items) {
     PyObject *copy = PySequence_List(items.ptr());
     if (!copy) throw py::error_already_set();
     return py::reinterpret_steal<py::list>(copy);
-}
-
-py::object py_div(py::handle a, py::handle b) {
-    PyObject *r = PyNumber_TrueDivide(a.ptr(), b.ptr());
-    if (!r) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(r);
 }
 
 }  // namespace lv

@@ -40,32 +40,31 @@ namespace py = pybind11;
 // Python semantics (semantics.cpp)
 // ---------------------------------------------------------------------------------------------
 
+// The vocabulary at the boundary is pybind11's: `o.attr(name) = value` sets an attribute,
+// `o.attr(name)` reads one; py::isinstance, py::print, py::len, py::repr; `a.equal(b)`, `a < b`,
+// `a - b`, `a / b` ... on py::object compare and compute through the interpreter. The helpers below
+// are kept where pybind11's own means something else, as each says. Raw C-API calls stay in the
+// toolkit, but where pybind11 has nothing (an exact type check, a borrowed item of a list, a
+// reference count), and there the code says why when it is not plain.
+
 // The interpreter's truth test (None, 0, "", empty containers are false). Raises on error.
+// (`if (o)` on a py::object tests for null, and `o.cast<bool>()` refuses anything but a bool.)
 bool truthy(py::handle o);
-// str(o)
+// str(o). (py::str(o) calls str() only for a py::handle: a py::object that already is a str, a
+// subclass with a __str__ of its own included, it keeps as it is.)
 py::str to_str(py::handle o);
 // str(o) as UTF-8 C++ text.
 std::string text(py::handle o);
-// a == b through the interpreter.
-bool eq(py::handle a, py::handle b);
-// a <op> b through the interpreter (op: Py_LT, Py_LE, Py_EQ, Py_NE, Py_GT, Py_GE).
-bool compare(py::handle a, py::handle b, int op);
-// hasattr(o, name): only AttributeError counts as "no".
+// int(o) and float(o). (py::int_(o) and py::float_(o) keep an int or float subclass as it is.)
+py::object to_int(py::handle o);
+py::object to_float(py::handle o);
+// hasattr(o, name): only AttributeError counts as "no". (py::hasattr swallows every error.)
 bool has_attr(py::handle o, const char *name);
 bool has_attr(py::handle o, py::handle name);
-// getattr(o, name, default): only AttributeError gives the default.
+// getattr(o, name, default): only AttributeError gives the default. (py::getattr with a default
+// swallows every error.)
 py::object get_attr(py::handle o, const char *name, py::handle dflt);
 py::object get_attr(py::handle o, py::handle name, py::handle dflt);
-// isinstance(o, cls)
-bool is_instance(py::handle o, py::handle cls);
-// The interpreter's print(*args).
-void print(py::args args);
-template <typename... A>
-void print_values(A &&...a) {
-    // qualified: unqualified, argument-dependent lookup would pick pybind11::print, which
-    // prints the tuple as one value
-    ::lv::print(py::reinterpret_borrow<py::args>(py::make_tuple(std::forward<A>(a)...)));
-}
 // handler(sender), or handler() when that call raises TypeError (for whatever reason); any
 // other error, and every error of the second call, propagates.
 void call_with_sender(py::handle handler, py::handle sender);
@@ -102,9 +101,8 @@ inline void restore_current_error() { current_error().restore(); }
 // integers raises the comparison's error.
 bool index_in_range(py::handle index, py::handle count);
 bool index_in_range(py::handle index, size_t count);
-// float(a) / float(b) and friends through the interpreter.
-py::object py_div(py::handle a, py::handle b);
-// list(items): a new list of the items of `items` (any iterable) as they are now. A walk over it
+// list(items): a new list of the items of `items` (any iterable) as they are now (py::list(o)
+// gives a list itself, not a copy). A walk over it
 // holds a strong reference to each item, whatever the code it calls does to `items` meanwhile
 // (a walk over a list itself by borrowed handle reads freed memory once that code replaces or
 // grows the list).
@@ -791,8 +789,6 @@ std::string describe(py::handle value);
 [[noreturn]] void wrong_type(const std::string &where, const char *takes, py::handle value);
 // A number: anything the interpreter treats as one (int, bool, float, fractions, numpy numbers).
 bool is_number(py::handle value);
-// A text (str or a subclass).
-inline bool is_text(py::handle value) { return PyUnicode_Check(value.ptr()) != 0; }
 // wrong_type unless `value` is a number.
 void require_number(py::handle value, const std::string &where, const char *takes);
 // wrong_type(where, "an integer") unless `value` is an integer (anything with __index__: int,

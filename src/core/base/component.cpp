@@ -34,7 +34,7 @@ py::object event_value(py::handle e, const char *attr, const char *browser_key, 
     py::object v = get_attr(e, attr, py::handle());
     if (v.ptr()) return v;
     py::object args = get_attr(e, "args", py::none());
-    if (PyDict_Check(args.ptr())) {
+    if (py::isinstance<py::dict>(args)) {
         py::str key(browser_key);
         PyObject *item = PyDict_GetItemWithError(args.ptr(), key.ptr());  // borrowed
         if (item) return py::reinterpret_borrow<py::object>(item);
@@ -177,13 +177,13 @@ py::object tc_get_classname(py::object self) {
 
 py::object tc_get_enabled(py::object self) { return self.attr(LV_NAME("_enabled")); }
 void tc_set_enabled(py::object self, py::object v) {
-    if (eq(v, self.attr(LV_NAME("_enabled")))) return;
+    if (v.equal(self.attr(LV_NAME("_enabled")))) return;
     self.attr(LV_NAME("_enabled")) = v;
     apply_style(self);
     py::object comp = objects().TComponent.get();
     py::object children = self.attr(LV_NAME("children"));
     for (py::handle child : children) {
-        if (is_instance(child, comp)) apply_style(child);
+        if (py::isinstance(child, comp)) apply_style(child);
     }
 }
 
@@ -313,7 +313,7 @@ py::object bound_listener(py::handle component, py::handle fn) {
 }
 
 bool is_cell_parent(py::handle parent) {
-    if (!PyDict_Check(parent.ptr())) return false;
+    if (!py::isinstance<py::dict>(parent)) return false;
     int r = PyDict_Contains(parent.ptr(), LV_NAME("owner").ptr());
     if (r < 0) throw py::error_already_set();
     return r != 0;
@@ -325,8 +325,8 @@ bool is_cell_parent(py::handle parent) {
 void check_parent(py::handle self, py::handle parent) {
     PyObject *p = parent.ptr();
     if (!truthy(parent)) return;
-    if (is_text(parent) || PyBytes_Check(p) || is_number(parent) || PyList_Check(p) ||
-        PyTuple_Check(p) || PyAnySet_Check(p)) {
+    if (py::isinstance<py::str>(parent) || py::isinstance<py::bytes>(p) || is_number(parent) || py::isinstance<py::list>(p) ||
+        py::isinstance<py::tuple>(p) || py::isinstance<py::anyset>(p)) {
         wrong_type(member_name(self, "__init__() argument 'parent'"),
                    "a component, a form, a grid cell (TGridLayout.Grid(row, col)) or None", parent);
     }
@@ -396,7 +396,7 @@ bool effectively_enabled(py::handle self) {
 
 py::object base_parse_size(py::handle value) {
     if (value.is_none()) return py::none();
-    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+    if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)) {
         return py::str(ftext(value) + "px");
     }
     py::str s = to_str(value);
@@ -405,13 +405,13 @@ py::object base_parse_size(py::handle value) {
 }
 
 py::object strict_parse_size(py::handle value) {
-    if (PyUnicode_Check(value.ptr())) {
+    if (py::isinstance<py::str>(value)) {
         py::str s = value.attr("strip")();
         if (truthy(s.attr("endswith")(py::make_tuple("%", "px")))) return std::move(s);
         if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
         return std::move(s);
     }
-    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+    if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)) {
         return py::str(text(value) + "px");
     }
     return to_str(value);
@@ -465,7 +465,7 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
         py::object op = get_attr(self, LV_NAME("_opacity"), py::handle());
         s.emplace_back("pointer-events: auto");
         // 100 / 100.0 is 1.0: the usual case needs no division
-        s.emplace_back(op.ptr() ? "opacity: " + ftext(py_div(op, py::float_(100.0))) + " !important"
+        s.emplace_back(op.ptr() ? "opacity: " + ftext(op / py::float_(100.0)) + " !important"
                                 : std::string("opacity: 1.0 !important"));
         s.emplace_back("filter: none !important");
     }
@@ -475,7 +475,7 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
     if (!left.is_none()) s.emplace_back("left: " + ftext(parse_size(self, left)));
     py::object top = self.attr(LV_NAME("_top"));
     if (!top.is_none()) {
-        s.emplace_back(PyUnicode_Check(top.ptr()) ? "top: " + ftext(top)
+        s.emplace_back(py::isinstance<py::str>(top) ? "top: " + ftext(top)
                                                    : "top: " + ftext(top) + "px");
     }
     py::object width = self.attr(LV_NAME("_width"));
@@ -514,12 +514,12 @@ void base_apply_visual_style(py::object self) {
 
 static py::object browser_text(py::object element, py::object e) {
     py::object v = browser_args(e);
-    return browser_value(element, e, v.is_none() || PyUnicode_Check(v.ptr()));
+    return browser_value(element, e, v.is_none() || py::isinstance<py::str>(v));
 }
 
 static py::object browser_flag(py::object element, py::object e) {
     py::object v = browser_args(e);
-    return browser_value(element, e, v.is_none() || PyBool_Check(v.ptr()));
+    return browser_value(element, e, v.is_none() || py::isinstance<py::bool_>(v));
 }
 
 void take_browser_text(py::handle element) {
@@ -533,12 +533,12 @@ void take_browser_flag(py::handle element) {
 bool browser_event_fits(py::handle e) {
     py::object args = browser_args(e);
     if (args.is_none()) return true;
-    if (!PyDict_Check(args.ptr())) return false;
+    if (!py::isinstance<py::dict>(args)) return false;
     for (const char *key : {"x", "y", "key", "code"}) {
         PyObject *v = PyDict_GetItemString(args.ptr(), key);  // borrowed; no code runs below
         if (!v) continue;
         bool number = key[1] == '\0';  // "x" and "y"
-        if (number ? !finite_number(v) : !PyUnicode_Check(v)) return false;
+        if (number ? !finite_number(v) : !py::isinstance<py::str>(v)) return false;
     }
     return true;
 }

@@ -87,7 +87,7 @@ void form_on_disconnect(py::object self) {
     py::object timer_cls = objects().TTimer.get();
     py::object children = self.attr("children");
     for (py::handle child : children) {
-        if (is_instance(child, timer_cls)) child.attr("stop")();
+        if (py::isinstance(child, timer_cls)) child.attr("stop")();
     }
 }
 
@@ -104,7 +104,7 @@ void form_show(py::object self, py::object new_tab) {
     // framework's navigation takes a page function or an element as well, and finds their address
     // itself.
     py::object address;
-    if (PyUnicode_Check(url.ptr())) {
+    if (py::isinstance<py::str>(url)) {
         PyObject *own = PyUnicode_FromObject(url.ptr());  // a plain copy of a subclass's characters
         if (!own) throw py::error_already_set();
         address = py::reinterpret_steal<py::object>(own);

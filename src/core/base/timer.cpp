@@ -52,7 +52,7 @@ void timer_tick(py::object self) {
 
 py::object timer_get_enabled(py::object self) { return self.attr("_enabled"); }
 void timer_set_enabled(py::object self, py::object value) {
-    if (eq(value, self.attr("_enabled"))) return;
+    if (value.equal(self.attr("_enabled"))) return;
     self.attr("_enabled") = value;
     if (truthy(value)) {
         call_method(self, LV_NAME("_start"));
@@ -64,7 +64,7 @@ void timer_set_enabled(py::object self, py::object value) {
 py::object timer_get_interval(py::object self) { return self.attr("_interval"); }
 void timer_set_interval(py::object self, py::object value) {
     check_interval(value, member_name(self, "Interval"));
-    if (eq(value, self.attr("_interval"))) return;
+    if (value.equal(self.attr("_interval"))) return;
     self.attr("_interval") = value;
     if (truthy(self.attr("_enabled"))) {
         call_method(self, LV_NAME("_stop"));

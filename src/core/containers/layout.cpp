@@ -16,8 +16,8 @@ std::string padding_style(py::handle self) {
 
 // The display a shown layout keeps ("flex" for rows and columns, "grid" for the grid).
 const char *own_display(py::handle self) {
-    if (is_instance(self, objects().TGridLayout.get())) return "grid";
-    if (is_instance(self, objects().THLayout.get()) || is_instance(self, objects().TVLayout.get())) return "flex";
+    if (py::isinstance(self, objects().TGridLayout.get())) return "grid";
+    if (py::isinstance(self, objects().THLayout.get()) || py::isinstance(self, objects().TVLayout.get())) return "flex";
     return nullptr;
 }
 

@@ -52,7 +52,7 @@ void checkbox_set_checked(py::object self, py::object v) { self.attr("ui").attr(
 // framework turns it into the option's value): only a position that exists is taken.
 py::object browser_option(py::object element, py::object e) {
     py::object v = browser_args(e);
-    bool ok = PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr()) &&
+    bool ok = py::isinstance<py::int_>(v) && !py::isinstance<py::bool_>(v) &&
               index_in_range(v, py::len(element.attr("options")));
     return browser_value(element, e, ok);
 }
@@ -97,7 +97,7 @@ void radio_set_value_by_program(py::handle self, py::handle value) {
 }
 
 bool radio_is_checked(py::handle self) {
-    return eq(self.attr("ui").attr("value"), self.attr("_caption"));
+    return py::object(self.attr("ui").attr("value")).equal(self.attr("_caption"));
 }
 
 // Every change of the element's value. A change the user made on a disabled radio button is
@@ -111,11 +111,11 @@ void radio_handle_change(py::object self, py::object e) {
         return;
     }
     py::object parent = self.attr("parent");
-    if (eq(e.attr("value"), self.attr("_caption")) && truthy(parent)) {
+    if (py::object(e.attr("value")).equal(self.attr("_caption")) && truthy(parent)) {
         py::object group = get_attr(parent, "children", py::list());
         py::object radio_cls = objects().TRadioButton.get();
         for (py::handle member : py::iter(group)) {
-            if (member.is(self) || !is_instance(member, radio_cls)) continue;
+            if (member.is(self) || !py::isinstance(member, radio_cls)) continue;
             member.attr("Checked") = false;
         }
     }

@@ -132,7 +132,7 @@ template <const PickerKind &K>
 void commit_picker(py::object self, py::object /*e*/) {
     py::object field = self.attr("ui");
     py::object picked = self.attr(K.picker_attr).attr("value");
-    if (!eq(picked, field.attr("value"))) {
+    if (!picked.equal(field.attr("value"))) {
         field.attr("value") = picked;
         return;
     }

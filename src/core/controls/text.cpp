@@ -113,7 +113,7 @@ void sync_lines_from_value(py::handle self) {
     py::object value = self.attr("ui").attr("value");
     py::list texts;
     for (py::handle item : py::iter(lines.attr("_items"))) texts.append(to_str(item));
-    if (eq(to_str(value), py::str("\n").attr("join")(texts))) return;
+    if (to_str(value).equal(py::str("\n").attr("join")(texts))) return;
     lines.attr("_items") = split_lines(value);
 }
 
