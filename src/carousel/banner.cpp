@@ -34,7 +34,8 @@ const char *const kVolumeRowClasses =
 // would make every later rebuild fail after the slides were cleared.
 void check_interval(py::handle value) {
     bool ok = !py::isinstance<py::bool_>(value) &&
-              (py::isinstance(value, objects()._Real.get()) || py::isinstance(value, objects()._Decimal.get()));
+              (py::isinstance(value, objects()._Real.get()) ||
+               py::isinstance(value, objects()._Decimal.get()));
     if (ok && !py::isinstance<py::int_>(value)) ok = truthy(objects()._isfinite.get()(value));
     if (ok) ok = value > py::int_(0);
     if (!ok) {
@@ -87,7 +88,9 @@ py::object media_extension(py::handle url) {
 }
 
 py::object mm_add(py::object self, py::object url) {
-    if (!py::isinstance<py::str>(url)) wrong_type(member_name(self, "Add() argument 'url'"), "a text (an address)", url);
+    if (!py::isinstance<py::str>(url)) {
+        wrong_type(member_name(self, "Add() argument 'url'"), "a text (an address)", url);
+    }
     py::object ext = media_extension(url);
     bool is_video = false;
     for (const char *v : {"mp4", "avi", "mov", "webm", "mp3"}) {
@@ -177,9 +180,7 @@ void banner_refresh_ui(py::object self) {
     if (count > 0) {
         py::object names = py::reinterpret_borrow<py::object>(
             reinterpret_cast<PyObject *>(&PyRange_Type))(count);
-        int shown = PySequence_Contains(names.ptr(), el.attr("value").ptr());
-        if (shown < 0) throw py::error_already_set();
-        if (!shown) el.attr("value") = py::int_(0);
+        if (!contains(names, el.attr("value"))) el.attr("value") = py::int_(0);
     }
     el.attr("clear")();
     bool autoplay = truthy(self.attr("_is_playing")) &&
@@ -268,7 +269,8 @@ void define_TBanner() {
             .init(&mm_init, py::arg("owner"))
             .def("Add", &mm_add, py::arg("url"), py::doc("新增媒體 (支援圖片與影片)"))
             .def("Delete", &mm_delete, py::arg("index"), py::doc("刪除指定索引的媒體"))
-            .attr("Count", toolkit().property.get()(method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
+            .attr("Count", toolkit().property.get()(
+                               method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
             .build_nested();
     ClassBuilder("TBanner", bases_of({objects().TComponent}))
         .attr("TMediaManager", media_manager)

@@ -13,10 +13,8 @@ void import_from_core(py::module_ m) {
     for (const char *cls : {"TComponent", "TMouseEventArgs"}) {
         py::object value = get_attr(core_mod, cls, py::handle());
         if (!value.ptr()) {
-            std::string msg = std::string("cannot import name '") + cls + "' from '" +
-                              text(core_mod.attr("__name__")) + "'";
-            PyErr_SetString(PyExc_ImportError, msg.c_str());
-            throw py::error_already_set();
+            throw py::import_error(std::string("cannot import name '") + cls + "' from '" +
+                                   text(core_mod.attr("__name__")) + "'");
         }
         m.attr(cls) = value;
         if (std::strcmp(cls, "TComponent") == 0) objects().TComponent.set(value);

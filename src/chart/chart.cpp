@@ -122,7 +122,7 @@ py::object chart_series(py::object self, py::object index) {
 void chart_add_xy(py::object self, py::object series, py::object x, py::object y) {
     if (series.is_none()) return;
     if (!py::isinstance(series, objects().TChartSeries)) {
-        const bool index = PyIndex_Check(series.ptr()) != 0;
+        const bool index = is_index(series);
         throw py::type_error(member_name(self, "AddXY() argument 'series'") +
                              " must be a TChartSeries (as the Add...Series methods return) or None, not " +
                              describe(series) + (index ? "; chart.Series(index) gives the series at an index" : ""));
@@ -197,7 +197,7 @@ py::object picture_opener(py::object path, py::object flags) {
         py::module_ stat = py::module_::import("stat");
         if (!truthy(stat.attr("S_ISREG")(mode)) && !truthy(stat.attr("S_ISDIR")(mode))) {
             std::string msg = std::string(py::repr(path)) + " is not a regular file";
-            PyErr_SetString(PyExc_OSError, msg.c_str());
+            py::set_error(PyExc_OSError, msg.c_str());
             throw py::error_already_set();
         }
     } catch (...) {

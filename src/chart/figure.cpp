@@ -48,6 +48,7 @@ bool has_markup(PyObject *v) {
     return false;
 }
 
+// The str's own replace (not a subclass's).
 py::object replaced(py::handle text, const char *what, const char *with) {
     PyObject *r = PyUnicode_Replace(text.ptr(), py::str(what).ptr(), py::str(with).ptr(), -1);
     if (!r) throw py::error_already_set();
@@ -65,7 +66,9 @@ py::object plot_text(py::handle v) {
 // Anything else goes in unchanged.
 py::object plot_texts(py::handle values) {
     PyObject *v = values.ptr();
-    if (!py::isinstance<py::list>(v) && !py::isinstance<py::tuple>(v)) return py::reinterpret_borrow<py::object>(values);
+    if (!py::isinstance<py::list>(v) && !py::isinstance<py::tuple>(v)) {
+        return py::reinterpret_borrow<py::object>(values);
+    }
     // nothing here runs code of the values: the items can be read in place
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
     Py_ssize_t first = 0;
@@ -114,7 +117,8 @@ py::object as_datetime(py::handle x, py::handle dt) {
     if (py::isinstance(x, datetime)) return py::reinterpret_borrow<py::object>(x);
     if (py::isinstance(x, dt.attr("date"))) return datetime.attr("combine")(x, dt.attr("time")());
     if (!py::isinstance<py::str>(x)) return py::object();
-    // a text that reads as a number ("20240101") is a number to the plotting library
+    // a text that reads as a number ("20240101") is a number to the plotting library (its own
+    // characters read as float() reads a str, whatever a subclass's __float__ says)
     PyObject *number = PyFloat_FromString(x.ptr());
     if (number) {
         Py_DECREF(number);
@@ -157,7 +161,7 @@ py::object bar_width(py::handle s) {
                 (times[i] - times[i - 1]).attr("total_seconds")()).cast<double>() * 1000.0;
             if (ms > 0.0 && (gap == 0.0 || ms < gap)) gap = ms;
         }
-        if (gap == 0.0 || py::isinstance<py::bool_>(width) || !PyNumber_Check(width.ptr())) {
+        if (gap == 0.0 || py::isinstance<py::bool_>(width) || !is_number(width)) {
             return py::object();
         }
         return width * py::float_(gap);
@@ -190,7 +194,9 @@ py::dict bar_marker(py::handle s) {
         marker["color"] = "rgba(0,0,0,0)";
     } else {
         marker["color"] = s.attr("BarColor");
-        if (!fill.equal(member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
+        if (!fill.equal(member(objects().TBarFillStyle, "Solid"))) {
+            marker["pattern"] = pattern_of(fill);
+        }
     }
     return marker;
 }
@@ -203,7 +209,9 @@ py::dict stacked_marker(py::handle s) {
     bool hollow = fill.equal(member(objects().TBarFillStyle, "Hollow"));
     marker["color"] = hollow ? py::object(py::str("rgba(0,0,0,0)")) : s.attr("BarColor");
     marker["line"] = outline(s);
-    if (!hollow && !fill.equal(member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
+    if (!hollow && !fill.equal(member(objects().TBarFillStyle, "Solid"))) {
+        marker["pattern"] = pattern_of(fill);
+    }
     return marker;
 }
 
@@ -212,6 +220,8 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
     py::object xs = py::iter(s.attr("X"));
     py::object ys = py::iter(s.attr("Y"));
     py::int_ three(3);
+    // the two in step, as zip() walks them: Y is asked for no value once X has ended (pybind11's
+    // iterators each fetch their next value ahead)
     while (true) {
         PyObject *x = PyIter_Next(xs.ptr());
         if (!x) {
@@ -301,17 +311,12 @@ py::list pull_values(py::handle s) {
     // [0] * n: made in one step, as this runs at every redraw of a growing series
     py::list zero;
     zero.append(py::int_(0));
-    PyObject *zeros = PySequence_Repeat(zero.ptr(), n);
-    if (!zeros) throw py::error_already_set();
-    py::list pull = py::reinterpret_steal<py::list>(zeros);
+    py::list pull = zero * py::int_(n);
     py::int_ count(n);
     py::object radius = s.attr("ExplodeRadius");
     auto select = [&](py::handle index, const char *field, const char *takes) {
-        if (!PyIndex_Check(index.ptr())) bad_setting(s, field, takes, index);
-        if (index_in_range(index, count)) {
-            if (PyObject_SetItem(pull.ptr(), index.ptr(), radius.ptr()) < 0)
-                throw py::error_already_set();
-        }
+        if (!is_index(index)) bad_setting(s, field, takes, index);
+        if (index_in_range(index, count)) pull[index] = radius;
     };
     select(s.attr("ExplodeIndex"), "ExplodeIndex", "an integer (-1 for none)");
     py::object indexes = s.attr("ExplodeIndexes");
@@ -321,7 +326,7 @@ py::list pull_values(py::handle s) {
     }
     py::list held = snapshot(indexes);
     for (py::handle index : held) {
-        if (!PyIndex_Check(index.ptr())) {
+        if (!is_index(index)) {
             throw py::type_error("TChartSeries.ExplodeIndexes of the series " + describe(s.attr("Name")) +
                                  " must be " + indexes_take + ", not a list holding " + describe(index));
         }
@@ -374,10 +379,15 @@ bool x_values_are_text(py::handle data) {
         if (py::object(trace[py::str("type")]).equal(py::str("pie"))) continue;
         // X is whatever the application assigned: only a list or tuple is looked into
         py::object xs = trace[py::str("x")];
-        PyObject *first = nullptr;
-        if (py::isinstance<py::list>(xs) && PyList_GET_SIZE(xs.ptr()) > 0) first = PyList_GET_ITEM(xs.ptr(), 0);
-        if (py::isinstance<py::tuple>(xs) && PyTuple_GET_SIZE(xs.ptr()) > 0) first = PyTuple_GET_ITEM(xs.ptr(), 0);
-        if (first && !PyNumber_Check(first)) return true;
+        py::object first;
+        if (py::isinstance<py::list>(xs)) {
+            py::list values = py::reinterpret_borrow<py::list>(xs);
+            if (!values.empty()) first = values[0];
+        } else if (py::isinstance<py::tuple>(xs)) {
+            py::tuple values = py::reinterpret_borrow<py::tuple>(xs);
+            if (!values.empty()) first = values[0];
+        }
+        if (first && !is_number(first)) return true;
     }
     return false;
 }
@@ -438,12 +448,13 @@ py::dict build_figure(py::handle chart) {
     // makes filling it point by point quadratic). A figure that already is one of the framework's
     // observable dicts is taken as it is. It is filled with the plain dict stores, which announce
     // nothing: it has no observers yet, and the update that follows sends it.
-    PyObject *fig = PyObject_CallNoArgs(objects()._figure_dict.get().ptr());
-    if (!fig) throw py::error_already_set();
-    py::object figure = py::reinterpret_steal<py::object>(fig);
-    if (!py::isinstance<py::dict>(fig)) throw py::type_error("the chart's figure type makes no dict");
-    if (PyDict_SetItemString(fig, "data", data.ptr()) < 0 ||
-        PyDict_SetItemString(fig, "layout", layout.ptr()) < 0) {
+    py::object figure = objects()._figure_dict.get()();
+    if (!py::isinstance<py::dict>(figure)) {
+        throw py::type_error("the chart's figure type makes no dict");
+    }
+    // the dict's own stores (item assignment would run the observable dict's)
+    if (PyDict_SetItemString(figure.ptr(), "data", data.ptr()) < 0 ||
+        PyDict_SetItemString(figure.ptr(), "layout", layout.ptr()) < 0) {
         throw py::error_already_set();
     }
     return py::reinterpret_borrow<py::dict>(figure);

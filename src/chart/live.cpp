@@ -67,10 +67,18 @@ constexpr char kCall[] = "lumvaneChartExtend(";
 
 const char *const kPointKeys[2] = {"x", "y"};
 
+// The comparison below walks every value of the figure at each redraw. It works with the C API on
+// the items themselves, read in place (borrowed), compares blocks of item pointers at once, and
+// checks exact types and the characters of the keys: pybind11 has none of these, and each of its
+// item accessors takes a reference and makes a call of its own.
+
 // A value that cannot change without being replaced: None, a bool, number or text (subclasses
 // included), a date, time or duration.
 bool plain_value(PyObject *v) {
-    if (v == Py_None || py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v) || py::isinstance<py::str>(v)) return true;
+    if (v == Py_None || py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v) ||
+        py::isinstance<py::str>(v)) {
+        return true;
+    }
     PyTypeObject *t = Py_TYPE(v);
     for (const Ref *r : {&objects().date_type, &objects().time_type, &objects().timedelta_type}) {
         if (r->ptr() && PyType_IsSubtype(t, reinterpret_cast<PyTypeObject *>(r->ptr()))) return true;
@@ -149,7 +157,9 @@ bool same_value(PyObject *now, PyObject *copy) {
         return true;
     }
     if (py::isinstance<py::list>(now) || py::isinstance<py::tuple>(now)) {
-        if (py::isinstance<py::list>(now) ? !PyList_CheckExact(copy) : !PyTuple_CheckExact(copy)) return false;
+        const bool exact = py::isinstance<py::list>(now) ? PyList_CheckExact(copy)
+                                                          : PyTuple_CheckExact(copy);
+        if (!exact) return false;
         py::list items = snapshot(now);
         if (PyList_GET_SIZE(items.ptr()) != PySequence_Fast_GET_SIZE(copy)) return false;
         for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items.ptr()); ++i) {
@@ -199,7 +209,7 @@ int point_slot(PyObject *key) { return PyUnicode_CompareWithASCIIString(key, "x"
 // some value of it is no plain value (then nothing can be sent but the whole figure).
 bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) {
     if (!py::isinstance<py::dict>(figure)) return false;
-    py::object data = py::reinterpret_borrow<py::object>(PyDict_GetItemString(figure.ptr(), "data"));
+    py::object data = dict_item(figure, "data");
     if (!data.ptr() || !py::isinstance<py::list>(data)) return false;
     py::dict copy;
     py::list traces_copy, points;
@@ -297,7 +307,10 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
                 if (!same_value(trace, trace_copy)) return c;
                 continue;
             }
-            if (!py::isinstance<py::dict>(trace) || PyDict_Size(trace) != PyDict_Size(trace_copy)) return c;
+            if (!py::isinstance<py::dict>(trace) ||
+                PyDict_Size(trace) != PyDict_Size(trace_copy)) {
+                return c;
+            }
             py::list fields = py::reinterpret_steal<py::list>(PyDict_Items(trace));
             if (!fields.ptr()) throw py::error_already_set();
             py::object news[2];
@@ -350,13 +363,11 @@ py::object state_of(py::handle chart) {
 }
 
 py::object item(py::handle state, const char *key) {
-    PyObject *v = PyDict_GetItemString(state.ptr(), key);
-    return py::reinterpret_borrow<py::object>(v ? v : Py_None);
+    py::object v = dict_item(state, key);
+    return v ? v : py::none();
 }
 
-void set_item(py::handle state, const char *key, py::handle value) {
-    if (PyDict_SetItemString(state.ptr(), key, value.ptr()) < 0) throw py::error_already_set();
-}
+void set_item(py::handle state, const char *key, py::handle value) { state[key] = value; }
 
 void forget_record(py::handle state) {
     set_item(state, "figure", py::none());
@@ -379,9 +390,7 @@ Link link_of(py::handle element) {
         // what the calls need of the outbox
         if (!has_attr(l.outbox, "messages") || !has_attr(l.outbox, "enqueue_message")) return l;
         l.connected = truthy(l.client.attr("has_socket_connection"));
-        const int pending = PySequence_Contains(l.outbox.attr("updates").ptr(), element.attr("id").ptr());
-        if (pending < 0) throw py::error_already_set();
-        l.pending = pending == 1;
+        l.pending = contains(l.outbox.attr("updates"), element.attr("id"));
         l.ok = true;
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
@@ -391,10 +400,12 @@ Link link_of(py::handle element) {
 }
 
 bool is_payload_of(py::handle message, py::handle payloads) {
-    if (!py::isinstance<py::tuple>(message) || PyTuple_GET_SIZE(message.ptr()) != 3) return false;
-    PyObject *payload = PyTuple_GET_ITEM(message.ptr(), 2);
+    if (!py::isinstance<py::tuple>(message)) return false;
+    py::tuple entry = py::reinterpret_borrow<py::tuple>(message);
+    if (entry.size() != 3) return false;
+    py::object payload = entry[2];
     for (py::handle p : snapshot(payloads)) {
-        if (p.ptr() == payload) return true;  // the very object queued
+        if (p.is(payload)) return true;  // the very object queued
     }
     return false;
 }
@@ -402,7 +413,7 @@ bool is_payload_of(py::handle message, py::handle payloads) {
 // Removes from the outbox the point calls of this chart that wait there still.
 void drop_waiting_calls(py::handle state, py::handle element) {
     py::object sent = item(state, "sent");
-    if (!py::isinstance<py::list>(sent) || PyList_GET_SIZE(sent.ptr()) == 0) return;
+    if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return;
     set_item(state, "sent", py::list());
     Link l = link_of(element);
     if (!l.ok) return;
@@ -424,7 +435,7 @@ void drop_waiting_calls(py::handle state, py::handle element) {
 // The payloads of `sent` that still wait in the outbox.
 py::list still_waiting(py::handle sent, const Link &l) {
     py::list waiting;
-    if (!py::isinstance<py::list>(sent) || PyList_GET_SIZE(sent.ptr()) == 0) return waiting;
+    if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return waiting;
     py::list messages = snapshot(l.outbox.attr("messages"));
     for (py::handle p : snapshot(sent)) {
         py::list one;
@@ -554,7 +565,10 @@ void live_flush(py::object chart) {
     set_item(state, "flush", py::none());
     py::object element = get_attr(chart, LV_NAME("ui"), py::none());
     py::object copy = item(state, "figure");
-    if (element.is_none() || !py::isinstance<py::dict>(copy) || !item(state, "element").is(element)) return;
+    if (element.is_none() || !py::isinstance<py::dict>(copy) ||
+        !item(state, "element").is(element)) {
+        return;
+    }
     Link l = link_of(element);
     if (!l.ok) return;
     // an update of the element on its way carries the points already
@@ -574,7 +588,7 @@ void live_flush(py::object chart) {
         send_whole_from_flush(state, element);
         return;
     }
-    if (PyList_GET_SIZE(c.traces.ptr()) == 0) return;
+    if (c.traces.empty()) return;
     std::string code;
     try {
         py::object json = objects().json_dumps.get()(c.traces);
@@ -602,7 +616,8 @@ void live_flush(py::object chart) {
         for (int k = 0; k < 2; ++k) {
             py::object kept = pair[py::int_(k)];
             py::object added = entry[2 + 2 * k];
-            const Py_ssize_t n = PyList_GET_SIZE(kept.ptr());
+            // kept.extend(added), as the list's own (pybind11's list has no extend)
+            const Py_ssize_t n = static_cast<Py_ssize_t>(py::len(kept));
             if (PyList_SetSlice(kept.ptr(), n, n, added.ptr()) < 0) throw py::error_already_set();
         }
     }

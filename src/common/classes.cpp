@@ -45,8 +45,8 @@ py::object call_method(py::handle self, py::handle name) {
         PyObject *found = PyDict_GetItemWithError(toolkit().routines.get().ptr(),
                                                   PyMethod_GET_FUNCTION(bound.ptr()));  // borrowed
         if (found) {
-            auto *routine = static_cast<internal::Routine *>(py::capsule(py::handle(found), true)
-                                                                  .get_pointer());
+            auto *routine =
+                py::reinterpret_borrow<py::capsule>(found).get_pointer<internal::Routine>();
             return routine->run(routine->fn, PyMethod_GET_SELF(bound.ptr()));
         }
         if (PyErr_Occurred()) throw py::error_already_set();
@@ -108,10 +108,31 @@ py::object make_enum(const char *name, std::initializer_list<EnumMember> items) 
     py::module_ m = this_module();
     py::list members;
     for (const EnumMember &it : items) members.append(py::make_tuple(py::str(it.name), it.value));
-    py::object cls = toolkit().Enum.get()(py::str(name), members, py::arg("module") = m.attr("__name__"),
+    py::object cls = toolkit().Enum.get()(py::str(name), members,
+                                          py::arg("module") = m.attr("__name__"),
                                  py::arg("qualname") = py::str(name));
     m.attr(name) = cls;
     return cls;
+}
+
+PyTypeObject gc_type(const char *name, Py_ssize_t basicsize, destructor dealloc,
+                     traverseproc traverse, inquiry clear) {
+    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
+    t.tp_name = name;
+    t.tp_basicsize = basicsize;
+    t.tp_dealloc = dealloc;
+    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
+    t.tp_traverse = traverse;
+    t.tp_clear = clear;
+    return t;
+}
+
+PyTypeObject &ready_type(PyTypeObject &type, PyTypeObject (*make)()) {
+    if (!(type.tp_flags & Py_TPFLAGS_READY)) {
+        type = make();
+        if (PyType_Ready(&type) < 0) throw py::error_already_set();
+    }
+    return type;
 }
 
 py::tuple bases_of(std::initializer_list<py::handle> classes) {

@@ -320,14 +320,9 @@ PyGetSetDef coro_getset[] = {
 PyAsyncMethods coro_async = {coro_await, nullptr, nullptr, nullptr};
 
 PyTypeObject make_coro_type() {
-    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
-    t.tp_name = "lumvane.coroutine";
-    t.tp_basicsize = sizeof(CoroObject);
-    t.tp_dealloc = coro_dealloc;
+    PyTypeObject t =
+        gc_type("lumvane.coroutine", sizeof(CoroObject), coro_dealloc, coro_traverse, coro_clear);
     t.tp_as_async = &coro_async;
-    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
-    t.tp_traverse = coro_traverse;
-    t.tp_clear = coro_clear;
     t.tp_iter = nullptr;
     t.tp_iternext = coro_iternext;
     t.tp_methods = coro_methods;
@@ -338,10 +333,7 @@ PyTypeObject make_coro_type() {
 }  // namespace
 
 void init_coroutine_type() {
-    if (!(CoroType.tp_flags & Py_TPFLAGS_READY)) {
-        CoroType = make_coro_type();
-        if (PyType_Ready(&CoroType) < 0) throw py::error_already_set();
-    }
+    ready_type(CoroType, make_coro_type);
     py::module_::import("collections.abc")
         .attr("Coroutine")
         .attr("register")(py::handle(reinterpret_cast<PyObject *>(&CoroType)));

@@ -39,6 +39,26 @@ py::object to_float(py::handle o) {
     return py::reinterpret_steal<py::object>(r);
 }
 
+py::str formatted(py::handle o) {
+    PyObject *r = PyObject_Format(o.ptr(), nullptr);
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(r);
+}
+
+bool contains(py::handle container, py::handle item) {
+    int r = PySequence_Contains(container.ptr(), item.ptr());
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+py::object dict_item(py::handle d, py::handle key) {
+    PyObject *item = PyDict_GetItemWithError(d.ptr(), key.ptr());  // borrowed
+    if (!item && PyErr_Occurred()) throw py::error_already_set();
+    return py::reinterpret_borrow<py::object>(item);
+}
+
+py::object dict_item(py::handle d, const char *key) { return dict_item(d, py::str(key)); }
+
 // getattr without raising: 1 and the value, 0 when the lookup raised AttributeError, -1 on any
 // other error. Since 3.13 the interpreter tells a missing attribute without making the error.
 static int lookup_attr(py::handle o, py::handle name, PyObject **value) {

@@ -1,15 +1,18 @@
 // Shared toolkit of the lumvane extension modules, one section per mechanism, each implemented in
 // the source file named beside it:
 //
-// - Python semantics (semantics.cpp): truth, str(), ==, hasattr/getattr that only swallow
-//   AttributeError, print(), C++ exceptions as Python errors; interned names.
-// - Module state (module.cpp): the hand-written PyInit_ support, and the objects the C++ code
-//   needs again later (imported modules, the classes it created, helper functions) as named
-//   references in a struct of the module's state, traversed and cleared with it.
+// - Python semantics (semantics.cpp): which of pybind11's own the modules use at the boundary,
+//   and the helpers kept where pybind11's means something else (truth, str(), hasattr/getattr
+//   that only swallow AttributeError, ...); C++ exceptions as Python errors.
+// - Interned names and module state (module.cpp): the hand-written PyInit_ support, the names
+//   the code looks up on hot paths, and the objects the C++ code needs again later (imported
+//   modules, the classes it created, helper functions), each a named field of the module's
+//   state, traversed and cleared by name with it.
 // - Functions with text signatures (functions.cpp): inspect.signature works on every one of
 //   them, and a call that does not fit gets the interpreter's wording of the argument error.
 // - Classes (classes.cpp): a builder that makes real Python classes with type(name, bases,
-//   namespace), stored properties in one line each, enumerations.
+//   namespace), stored properties in one line each, the library's own methods run directly when
+//   the library calls them, enumerations, and the types the toolkit writes in C.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
 // - Listeners (listeners.cpp): event handlers for the framework whose signature is read once.
 // - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
@@ -58,6 +61,15 @@ std::string text(py::handle o);
 // int(o) and float(o). (py::int_(o) and py::float_(o) keep an int or float subclass as it is.)
 py::object to_int(py::handle o);
 py::object to_float(py::handle o);
+// format(o, "") (pybind11 has no format()).
+py::str formatted(py::handle o);
+// item in container. (`container.contains(item)` calls __contains__ itself, so a container
+// without one is never iterated, and it refuses a result that is no bool.)
+bool contains(py::handle container, py::handle item);
+// The item of the dict `d` (a dict or a subclass) at `key`, or a null object when it has none:
+// the dict's own look-up, without a subclass's __getitem__ or __missing__, and no KeyError made.
+py::object dict_item(py::handle d, py::handle key);
+py::object dict_item(py::handle d, const char *key);
 // hasattr(o, name): only AttributeError counts as "no". (py::hasattr swallows every error.)
 bool has_attr(py::handle o, const char *name);
 bool has_attr(py::handle o, py::handle name);
@@ -619,7 +631,8 @@ class ClassBuilder {
     // also run directly by call_method.
     template <typename F, typename... Extra>
     ClassBuilder &def(const char *name, F &&f, const Extra &...extra) {
-        py::object fn = internal::owned_method(qualname_, internal::Callee::Method, name, f, extra...);
+        py::object fn = internal::owned_method(qualname_, internal::Callee::Method, name, f,
+                                               extra...);
         if constexpr (sizeof...(Extra) == 0) internal::register_routine_of(fn, f);
         ns_[name] = fn;
         return *this;
@@ -630,7 +643,8 @@ class ClassBuilder {
     ClassBuilder &prop(const char *name, G &&getter, void (*setter)(py::object, py::object),
                        const char *param = "value") {
         py::object fget =
-            internal::owned_method(qualname_, internal::Callee::Getter, name, std::forward<G>(getter));
+            internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                   std::forward<G>(getter));
         py::object fset = internal::owned_method(
             qualname_, internal::Callee::Setter, name,
             [setter](py::object self, py::object value) {
@@ -658,7 +672,8 @@ class ClassBuilder {
     template <typename G>
     ClassBuilder &prop_ro(const char *name, G &&getter) {
         py::object fget =
-            internal::owned_method(qualname_, internal::Callee::Getter, name, std::forward<G>(getter));
+            internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                   std::forward<G>(getter));
         ns_[name] = toolkit().property.get()(fget);
         return *this;
     }
@@ -711,6 +726,14 @@ inline py::object make_enum(const char *name, std::initializer_list<EnumMember> 
 
 // A tuple of base classes: bases_of({objects().TComponent}).
 py::tuple bases_of(std::initializer_list<py::handle> classes);
+
+// The types the toolkit writes in C (the coroutine, the listener, the __init__ method) are static
+// types filled in by a function of their own: this one gives what every one of them has (its
+// name, size and deallocation, and the garbage collector's traverse and clear) ...
+PyTypeObject gc_type(const char *name, Py_ssize_t basicsize, destructor dealloc,
+                     traverseproc traverse, inquiry clear);
+// ... and this one fills `type` in with `make` and readies it at the first use.
+PyTypeObject &ready_type(PyTypeObject &type, PyTypeObject (*make)());
 
 // ---------------------------------------------------------------------------------------------
 // Coroutines (coro.cpp)
@@ -789,6 +812,9 @@ std::string describe(py::handle value);
 [[noreturn]] void wrong_type(const std::string &where, const char *takes, py::handle value);
 // A number: anything the interpreter treats as one (int, bool, float, fractions, numpy numbers).
 bool is_number(py::handle value);
+// An integer: anything with __index__ (int, bool, numpy integers). (py::isinstance<py::int_>
+// takes int and its subclasses only.)
+inline bool is_index(py::handle value) { return PyIndex_Check(value.ptr()) != 0; }
 // wrong_type unless `value` is a number.
 void require_number(py::handle value, const std::string &where, const char *takes);
 // wrong_type(where, "an integer") unless `value` is an integer (anything with __index__: int,

@@ -19,9 +19,7 @@ std::string ftext(py::handle v) {
         if (!(i == -1 && PyErr_Occurred())) return std::to_string(i);
         PyErr_Clear();  // too big for a C integer: the interpreter writes it
     }
-    PyObject *r = PyObject_Format(v.ptr(), LV_NAME("").ptr());
-    if (!r) throw py::error_already_set();
-    return text(py::reinterpret_steal<py::object>(r));
+    return text(formatted(v));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -35,10 +33,8 @@ py::object event_value(py::handle e, const char *attr, const char *browser_key, 
     if (v.ptr()) return v;
     py::object args = get_attr(e, "args", py::none());
     if (py::isinstance<py::dict>(args)) {
-        py::str key(browser_key);
-        PyObject *item = PyDict_GetItemWithError(args.ptr(), key.ptr());  // borrowed
-        if (item) return py::reinterpret_borrow<py::object>(item);
-        if (PyErr_Occurred()) throw py::error_already_set();
+        py::object item = dict_item(args, browser_key);
+        if (item) return item;
     }
     return py::reinterpret_borrow<py::object>(dflt);
 }
@@ -171,8 +167,7 @@ void tc_trigger_layout(py::object self) {
 // Properties -------------------------------------------------------------------------------
 
 py::object tc_get_classname(py::object self) {
-    return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(Py_TYPE(self.ptr())))
-        .attr("__name__");
+    return py::type::handle_of(self).attr("__name__");
 }
 
 py::object tc_get_enabled(py::object self) { return self.attr(LV_NAME("_enabled")); }
@@ -198,19 +193,22 @@ bool ends_with_percent(py::handle v) {
     return !s.empty() && s.back() == '%';
 }
 
+// A new Width or Height (`prop`), stored in `attr`: a size that is no percentage ends the
+// relative one (`rel_attr`).
+void set_size(py::handle self, py::handle v, const char *prop, py::handle attr,
+              py::handle rel_attr) {
+    check_css_value(self, prop, v);
+    self.attr(attr) = v;
+    if (!ends_with_percent(v)) self.attr(rel_attr) = py::none();
+    apply_style(self);
+}
 py::object tc_get_Width(py::object self) { return self.attr(LV_NAME("_width")); }
 void tc_set_Width(py::object self, py::object v) {
-    check_css_value(self, "Width", v);
-    self.attr(LV_NAME("_width")) = v;
-    if (!ends_with_percent(v)) self.attr(LV_NAME("_width_r")) = py::none();
-    apply_style(self);
+    set_size(self, v, "Width", LV_NAME("_width"), LV_NAME("_width_r"));
 }
 py::object tc_get_Height(py::object self) { return self.attr(LV_NAME("_height")); }
 void tc_set_Height(py::object self, py::object v) {
-    check_css_value(self, "Height", v);
-    self.attr(LV_NAME("_height")) = v;
-    if (!ends_with_percent(v)) self.attr(LV_NAME("_height_r")) = py::none();
-    apply_style(self);
+    set_size(self, v, "Height", LV_NAME("_height"), LV_NAME("_height_r"));
 }
 
 // max(1, min(100, value)) with the interpreter's comparisons.
@@ -290,21 +288,24 @@ bool enter_slot(py::handle element, SlotEntry &entry) {
     }
     py::object slot = element.attr(LV_NAME("default_slot"));
     py::object stack = objects()._slot_get_stack.get()();
+    // a plain list (pybind11 checks no exact type)
     if (!PyList_CheckExact(stack.ptr())) return false;
-    Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
-    if (n > 0 && PyList_GET_ITEM(stack.ptr(), n - 1) == slot.ptr()) return true;  // already current
-    if (PyList_Append(stack.ptr(), slot.ptr()) < 0) throw py::error_already_set();
-    entry.stack = std::move(stack);
+    py::list list = py::reinterpret_borrow<py::list>(stack);
+    const size_t n = list.size();
+    if (n > 0 && list[n - 1].ptr() == slot.ptr()) return true;  // already current
+    list.append(slot);
+    entry.stack = std::move(list);
     return true;
 }
 
 void leave_slot(SlotEntry &entry) {
     if (!entry.stack) return;
-    py::object stack = std::move(entry.stack);
-    // as the slot's __exit__: the top of the stack goes, and an emptied stack is dropped
-    Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
+    py::list stack = py::reinterpret_steal<py::list>(entry.stack.release());
+    // as the slot's __exit__: the top of the stack goes (pybind11's list deletes no item), and an
+    // emptied stack is dropped
+    const Py_ssize_t n = static_cast<Py_ssize_t>(stack.size());
     if (n > 0 && PyList_SetSlice(stack.ptr(), n - 1, n, nullptr) < 0) throw py::error_already_set();
-    if (PyList_GET_SIZE(stack.ptr()) == 0) objects()._slot_prune_stack.get()();
+    if (stack.empty()) objects()._slot_prune_stack.get()();
 }
 
 py::object bound_listener(py::handle component, py::handle fn) {
@@ -313,20 +314,18 @@ py::object bound_listener(py::handle component, py::handle fn) {
 }
 
 bool is_cell_parent(py::handle parent) {
-    if (!py::isinstance<py::dict>(parent)) return false;
-    int r = PyDict_Contains(parent.ptr(), LV_NAME("owner").ptr());
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
+    return py::isinstance<py::dict>(parent) &&
+           py::reinterpret_borrow<py::dict>(parent).contains(LV_NAME("owner"));
 }
 
 // A text, a number or a plain sequence given as the parent is a mistake (most often the caption
 // given without the parent before it); everything else is taken as the parent it is, and a false
 // value means no parent.
 void check_parent(py::handle self, py::handle parent) {
-    PyObject *p = parent.ptr();
     if (!truthy(parent)) return;
-    if (py::isinstance<py::str>(parent) || py::isinstance<py::bytes>(p) || is_number(parent) || py::isinstance<py::list>(p) ||
-        py::isinstance<py::tuple>(p) || py::isinstance<py::anyset>(p)) {
+    if (py::isinstance<py::str>(parent) || py::isinstance<py::bytes>(parent) || is_number(parent) ||
+        py::isinstance<py::list>(parent) || py::isinstance<py::tuple>(parent) ||
+        py::isinstance<py::anyset>(parent)) {
         wrong_type(member_name(self, "__init__() argument 'parent'"),
                    "a component, a form, a grid cell (TGridLayout.Grid(row, col)) or None", parent);
     }
@@ -360,7 +359,7 @@ void component_init(py::handle self, py::handle parent) {
         return;
     }
     if (PyList_CheckExact(children.ptr())) {
-        if (PyList_Append(children.ptr(), self.ptr()) < 0) throw py::error_already_set();
+        py::reinterpret_borrow<py::list>(children).append(self);
     } else {
         children.attr(LV_NAME("append"))(self);
     }
@@ -447,9 +446,7 @@ void set_inert(py::handle el, bool disabled) {
         props[key] = true;
         return;
     }
-    int present = PySequence_Contains(props.ptr(), key.ptr());
-    if (present < 0) throw py::error_already_set();
-    if (present) props.attr(LV_NAME("pop"))(key);
+    if (contains(props, key)) props.attr(LV_NAME("pop"))(key);
 }
 
 std::vector<std::string> base_style_declarations(py::handle self, bool *disabled_out) {
@@ -535,7 +532,7 @@ bool browser_event_fits(py::handle e) {
     if (args.is_none()) return true;
     if (!py::isinstance<py::dict>(args)) return false;
     for (const char *key : {"x", "y", "key", "code"}) {
-        PyObject *v = PyDict_GetItemString(args.ptr(), key);  // borrowed; no code runs below
+        py::object v = dict_item(args, key);
         if (!v) continue;
         bool number = key[1] == '\0';  // "x" and "y"
         if (number ? !finite_number(v) : !py::isinstance<py::str>(v)) return false;

@@ -88,7 +88,8 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
             self.attr("child_layer") = layer;
         });
     });
-    self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, LV_NAME("_internal_click_handler")));
+    self.attr("ui").attr(LV_NAME("on"))(
+        LV_NAME("click"), method_listener(self, LV_NAME("_internal_click_handler")));
     py::object current = self.attr("_src");
     if (truthy(current)) self.attr("LoadImage")(current);
     apply_style(self);

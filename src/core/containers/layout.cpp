@@ -17,7 +17,10 @@ std::string padding_style(py::handle self) {
 // The display a shown layout keeps ("flex" for rows and columns, "grid" for the grid).
 const char *own_display(py::handle self) {
     if (py::isinstance(self, objects().TGridLayout.get())) return "grid";
-    if (py::isinstance(self, objects().THLayout.get()) || py::isinstance(self, objects().TVLayout.get())) return "flex";
+    if (py::isinstance(self, objects().THLayout.get()) ||
+        py::isinstance(self, objects().TVLayout.get())) {
+        return "flex";
+    }
     return nullptr;
 }
 
@@ -179,11 +182,14 @@ py::object grid_count(py::handle v, const char *what) {
         if (value_error) throw py::value_error(msg);
         throw py::type_error(msg);
     }
+    // within a C long long (pybind11's cast tells no overflow from any other failure)
     int overflow = 0;
     long long n = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
     if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
     if (overflow) {
-        PyErr_Format(PyExc_OverflowError, "TGridLayout.%s is out of range: %R", what, count.ptr());
+        std::string msg = std::string("TGridLayout.") + what + " is out of range: " +
+                          std::string(py::repr(count));
+        py::set_error(PyExc_OverflowError, msg.c_str());
         throw py::error_already_set();
     }
     return count;

@@ -90,7 +90,9 @@ void mp_init(py::object self, py::object parent) {
 
 void mp_load_media(py::object self, py::object url) {
     // checked before anything changes: the medium on show stays
-    if (!py::isinstance<py::str>(url)) wrong_type(member_name(self, "LoadMedia() argument 'url'"), "a text (an address)", url);
+    if (!py::isinstance<py::str>(url)) {
+        wrong_type(member_name(self, "LoadMedia() argument 'url'"), "a text (an address)", url);
+    }
     self.attr("_url") = url;
     py::object area = self.attr("ui_container");
     area.attr("clear")();

@@ -115,7 +115,9 @@ py::object pc_new_tab_sheet(py::object self, py::object caption) {
         sheet = sheet_cls(self, caption);
     }
     call_method(self, LV_NAME("_update_tabs"));
-    if (py::object(self.attr("Tabs").attr("Count")).equal(py::int_(1))) self.attr("ActivePageIndex") = 0;
+    if (py::object(self.attr("Tabs").attr("Count")).equal(py::int_(1))) {
+        self.attr("ActivePageIndex") = 0;
+    }
     return sheet;
 }
 
@@ -306,7 +308,9 @@ void ts_init(py::object self, py::object parent, py::object caption) {
 
 void redraw_parent_tabs(py::object self) {
     py::object parent = self.attr("parent");
-    if (truthy(parent) && has_attr(parent, "_update_tabs")) call_method(parent, LV_NAME("_update_tabs"));
+    if (truthy(parent) && has_attr(parent, "_update_tabs")) {
+        call_method(parent, LV_NAME("_update_tabs"));
+    }
 }
 
 // Both change nothing when the tab row cannot show the new look.
@@ -361,7 +365,9 @@ void ts_set_caption(py::object self, py::object value) {
     Py_ssize_t index = -1;
     if (truthy(parent) && has_attr(parent, "ActivePageIndex")) {
         Py_ssize_t mine = sheet_index(self, parent);
-        if (mine >= 0 && py::object(parent.attr("ActivePageIndex")).equal(py::int_(mine))) index = mine;
+        if (mine >= 0 && py::object(parent.attr("ActivePageIndex")).equal(py::int_(mine))) {
+            index = mine;
+        }
     }
     self.attr("_caption") = value;
     // The panel takes the new name too, so that the renamed tab still shows it.

@@ -13,7 +13,8 @@ void button_init(py::object self, py::object parent, py::object caption, py::obj
     in_container(self, [&] {
         self.attr(LV_NAME("ui")) =
             ui().attr(LV_NAME("button"))(self.attr(LV_NAME("_caption")),
-                                         py::arg("on_click") = method_listener(self, LV_NAME("_click")));
+                                         py::arg("on_click") =
+                                             method_listener(self, LV_NAME("_click")));
     });
     call_method(self, LV_NAME("_bind_events"));
     apply_style(self);
@@ -73,7 +74,9 @@ void button_set_shape(py::object self, py::object v) {
             self.attr("_shape") = shapes.attr("Rectangle");
         }
     }
-    if (was_circle && !py::object(self.attr("_shape")).equal(shapes.attr("Circle"))) drop_circle_aspect(self);
+    if (was_circle && !py::object(self.attr("_shape")).equal(shapes.attr("Circle"))) {
+        drop_circle_aspect(self);
+    }
     apply_style(self);
 }
 

@@ -14,10 +14,12 @@ void checkbox_init(py::object self, py::object parent, py::object caption) {
     self.attr("onClick") = py::none();
     in_container(self, [&] {
         py::object el = ui().attr("checkbox")(self.attr("_caption"),
-                                              py::arg("on_change") = method_listener(self, LV_NAME("_handle_change")));
+                                              py::arg("on_change") =
+                                                  method_listener(self, LV_NAME("_handle_change")));
         take_browser_flag(el);
         self.attr("ui") = el.attr("props")("dense");
-        self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, LV_NAME("_handle_click")));
+        self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"),
+                                            method_listener(self, LV_NAME("_handle_click")));
     });
     apply_style(self);
 }
@@ -72,7 +74,8 @@ void radio_init(py::object self, py::object parent, py::object caption) {
     in_container(self, [&] {
         py::object el = ui().attr("radio")(single_option(self.attr("_caption")),
                                            py::arg("value") = py::none(),
-                                           py::arg("on_change") = method_listener(self, LV_NAME("_handle_change")));
+                                           py::arg("on_change") =
+                                               method_listener(self, LV_NAME("_handle_change")));
         el = el.attr("classes")("whitespace-normal flex-wrap");
         filter_browser_values(el, partial(objects()._browser_option.get(), el));
         self.attr("ui") = el;

@@ -32,7 +32,7 @@ void items_delete(py::object self, py::object index) {
     py::object owner = self.attr("_owner");
     // Only an integer index removes a string: any other value is left to the list's own
     // Delete, which ignores it or fails, and the selection must then stay where it is.
-    if (PyIndex_Check(index.ptr()) &&
+    if (is_index(index) &&
         index_in_range(index, py::len(self.attr("_items")))) {
         py::object sel = get_attr(owner, "_selected_index", py::int_(-1));
         if (index.equal(sel)) {
@@ -142,6 +142,9 @@ py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle s
 // text, which can change while the list stays the same) and nothing but its strings object holds
 // the list of strings, so that nobody can change a string in place unnoticed: reading
 // `Items.Strings`, which hands the list out, forgets the record.
+//
+// The record is checked with the C API: exact types, identities and a reference count, read in
+// place (pybind11 has none of these, and its accessors would add references of their own).
 enum ShownField : Py_ssize_t {
     kRows, kStrings, kChildren, kCount, kPlainStyle, kSelectedStyle, kSelectedAt, kShownFields
 };

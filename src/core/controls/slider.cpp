@@ -43,7 +43,8 @@ void slide_init(py::object self, py::object parent) {
         el.attr("props")("selection-color=primary");
         filter_browser_values(el, partial(objects()._browser_position.get(), self, el));
         self.attr("ui") = el;
-        el.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_change")), py::arg("throttle") = 0.1);
+        el.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_change")),
+                      py::arg("throttle") = 0.1);
     });
     call_method(self, LV_NAME("_trigger_layout"));
     apply_style(self);

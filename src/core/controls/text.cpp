@@ -42,7 +42,8 @@ void edit_init(py::object self, py::object parent, py::object text_value) {
     });
     apply_style(self);
     self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = self.attr(LV_NAME("_text"));
-    self.attr(LV_NAME("ui")).attr(LV_NAME("on"))(LV_NAME("change"), method_listener(self, LV_NAME("_change")));
+    self.attr(LV_NAME("ui")).attr(LV_NAME("on"))(LV_NAME("change"),
+                                                 method_listener(self, LV_NAME("_change")));
 }
 
 // The typed text takes the edit's FontColor (the font reaches it by inheritance).
@@ -81,7 +82,8 @@ void memo_init(py::object self, py::object parent) {
     self.attr("onChange") = py::none();
     in_container(self, [&] {
         py::object el =
-            ui().attr("textarea")(py::arg("on_change") = method_listener(self, LV_NAME("_handle_change")));
+            ui().attr("textarea")(py::arg("on_change") =
+                                      method_listener(self, LV_NAME("_handle_change")));
         take_browser_text(el);
         self.attr("ui") = el.attr("classes")("w-full h-full mirk-field");
     });
