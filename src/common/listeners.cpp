@@ -120,24 +120,6 @@ PyGetSetDef listener_getset[] = {
     {"__doc__", listener_get_doc, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
-// The attribute `name` as the listener type or a base of it defines it (borrowed; null when none
-// does): a look-up through the type's MRO, each class's own dict in turn.
-PyObject *type_attribute(PyTypeObject *type, PyObject *name) {
-    PyObject *mro = type->tp_mro;
-    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro); ++i) {
-        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
-#if PY_VERSION_HEX >= 0x030C0000
-        PyObject *dict = PyType_GetDict(base);  // a static built-in type keeps no tp_dict
-        PyObject *found = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
-        Py_XDECREF(dict);  // the type keeps its dict, and so what the dict holds
-#else
-        PyObject *found = base->tp_dict ? PyDict_GetItemWithError(base->tp_dict, name) : nullptr;
-#endif
-        if (found || PyErr_Occurred()) return found;
-    }
-    return nullptr;
-}
-
 // The type's own attributes first, then the function's (__name__, __qualname__ ...), as a bound
 // method does.
 PyObject *listener_getattro(PyObject *self, PyObject *name) {

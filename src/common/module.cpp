@@ -7,12 +7,11 @@
 
 namespace lv {
 
-namespace {
 // The definition of the module this copy of the toolkit belongs to (each module links its own
 // copy), and that module's state while it exists: set by create_module before anything else, the
 // state forgotten when the module goes. C structs, no Python object.
+namespace {
 PyModuleDef *g_def = nullptr;
-ModuleState *g_state = nullptr;
 
 // The texts of the names, by number (a C++ table, shared by every place of use in the module).
 std::vector<std::string> &name_texts() {
@@ -20,6 +19,8 @@ std::vector<std::string> &name_texts() {
     return texts;
 }
 }  // namespace
+
+ModuleState *internal::current_state = nullptr;
 
 py::object Ref::get() const {
     if (!p_) throw std::runtime_error("lumvane: the module has been shut down");
@@ -33,7 +34,7 @@ void Ref::set(py::handle value) {
 }
 
 void forget_module_state(void *state) {
-    if (state == g_state) g_state = nullptr;
+    if (state == internal::current_state) internal::current_state = nullptr;
 }
 
 py::module_ this_module() {
@@ -42,10 +43,7 @@ py::module_ this_module() {
     return py::reinterpret_borrow<py::module_>(m);
 }
 
-ModuleState &module_state() {
-    if (!g_state) throw std::runtime_error("lumvane: module state not found");
-    return *g_state;
-}
+void internal::no_module_state() { throw std::runtime_error("lumvane: module state not found"); }
 
 size_t name_number(const char *text) {
     std::vector<std::string> &texts = name_texts();
@@ -56,24 +54,13 @@ size_t name_number(const char *text) {
     return texts.size() - 1;
 }
 
-// The slow path of module_name: the first use of the name in this module.
-static py::handle make_module_name(size_t number) {
+py::handle internal::make_module_name(size_t number) {
     py::list names = py::reinterpret_borrow<py::list>(toolkit().names.get());
     while (names.size() <= number) names.append(py::none());
     PyObject *name = PyUnicode_InternFromString(name_texts().at(number).c_str());
     if (!name) throw py::error_already_set();
     names[number] = py::reinterpret_steal<py::object>(name);
     return PyList_GET_ITEM(names.ptr(), static_cast<Py_ssize_t>(number));
-}
-
-py::handle module_name(size_t number) {
-    // the usual case with no reference taken: a list item, held by the list the state holds
-    PyObject *names = g_state ? g_state->toolkit.names.ptr() : nullptr;
-    if (names && number < static_cast<size_t>(PyList_GET_SIZE(names))) {
-        PyObject *name = PyList_GET_ITEM(names, static_cast<Py_ssize_t>(number));
-        if (name != Py_None) return name;
-    }
-    return make_module_name(number);
 }
 
 py::object import_sibling(py::module_ m, const char *name,
@@ -102,7 +89,7 @@ static py::module_ create_module(PyModuleDef *def) {
         throw py::error_already_set();
     }
     py::module_ mod = py::reinterpret_steal<py::module_>(m);
-    g_state = static_cast<ModuleState *>(PyModule_GetState(m));
+    internal::current_state = static_cast<ModuleState *>(PyModule_GetState(m));
     ToolkitRefs &t = toolkit();
     t.names.set(py::list());
     t.routines.set(py::dict());

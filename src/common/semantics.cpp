@@ -59,12 +59,55 @@ py::object dict_item(py::handle d, py::handle key) {
 
 py::object dict_item(py::handle d, const char *key) { return dict_item(d, py::str(key)); }
 
+PyObject *type_attribute(PyTypeObject *type, PyObject *name) {
+    PyObject *mro = type->tp_mro;
+    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro); ++i) {
+        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
+#if PY_VERSION_HEX >= 0x030C0000
+        PyObject *dict = PyType_GetDict(base);  // a static built-in type keeps no tp_dict
+        PyObject *found = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
+        Py_XDECREF(dict);  // the type keeps its dict, and so what the dict holds
+#else
+        PyObject *found = base->tp_dict ? PyDict_GetItemWithError(base->tp_dict, name) : nullptr;
+#endif
+        if (found || PyErr_Occurred()) return found;
+    }
+    return nullptr;
+}
+
+#if PY_VERSION_HEX < 0x030D0000
+// True when getattr(o, name) surely raises AttributeError, told without making it: the type looks
+// attributes up the ordinary way (no __getattribute__ or __getattr__ of its own), the instance's
+// __dict__ holds no such key, and no class of its MRO defines `name`. False when that cannot be
+// told here (the look-up itself then decides).
+static bool surely_missing(PyObject *o, PyObject *name) {
+    PyTypeObject *type = Py_TYPE(o);
+    if (type->tp_getattro != PyObject_GenericGetAttr || !PyUnicode_CheckExact(name)) return false;
+    PyObject *dict = PyObject_GenericGetDict(o, nullptr);  // an instance without one: an error
+    int held = dict ? PyDict_Contains(dict, name) : -1;
+    Py_XDECREF(dict);
+    if (held != 0) {
+        if (held < 0) PyErr_Clear();
+        return false;
+    }
+    if (type_attribute(type, name) || PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    return true;
+}
+#endif
+
 // getattr without raising: 1 and the value, 0 when the lookup raised AttributeError, -1 on any
-// other error. Since 3.13 the interpreter tells a missing attribute without making the error.
+// other error. Since 3.13 the interpreter tells a missing attribute without making the error;
+// before, surely_missing tells the usual case, where making the error would cost more than the
+// look-up itself.
 static int lookup_attr(py::handle o, py::handle name, PyObject **value) {
 #if PY_VERSION_HEX >= 0x030D0000
     return PyObject_GetOptionalAttr(o.ptr(), name.ptr(), value);
 #else
+    *value = nullptr;
+    if (surely_missing(o.ptr(), name.ptr())) return 0;
     *value = PyObject_GetAttr(o.ptr(), name.ptr());
     if (*value) return 1;
     if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return -1;

@@ -73,6 +73,9 @@ py::object dict_item(py::handle d, const char *key);
 // hasattr(o, name): only AttributeError counts as "no". (py::hasattr swallows every error.)
 bool has_attr(py::handle o, const char *name);
 bool has_attr(py::handle o, py::handle name);
+// The attribute `name` as `type` or a class of its MRO defines it (borrowed; null when none does,
+// or on an error, then set): a look-up through the MRO, each class's own dict in turn.
+PyObject *type_attribute(PyTypeObject *type, PyObject *name);
 // getattr(o, name, default): only AttributeError gives the default. (py::getattr with a default
 // swallows every error.)
 py::object get_attr(py::handle o, const char *name, py::handle dflt);
@@ -132,8 +135,8 @@ py::list snapshot(py::handle items);
 // The number of the name `text`: the same text has the same number at every place of use.
 size_t name_number(const char *text);
 // The module's interned str of the name numbered `number` (RuntimeError once the module has been
-// shut down). Borrowed: the module's state holds it.
-py::handle module_name(size_t number);
+// shut down). Borrowed: the module's state holds it. (Defined with the module state below.)
+inline py::handle module_name(size_t number);
 // The module's interned str of a string literal.
 #define LV_NAME(literal)                                                                      \
     ([]() -> ::pybind11::handle {                                                              \
@@ -267,10 +270,30 @@ PyModuleDef module_definition(const char *name) {
 }
 // The module object itself (found through its definition).
 py::module_ this_module();
+namespace internal {
+// The state of the module of this copy of the toolkit while the module exists (module.cpp).
+extern ModuleState *current_state;
+[[noreturn]] void no_module_state();
+// module_name at the first use of the name in the module: interns it into the state.
+py::handle make_module_name(size_t number);
+}  // namespace internal
 // The state of the module (RuntimeError when there is none: before its start, after its end).
-ModuleState &module_state();
+inline ModuleState &module_state() {
+    if (!internal::current_state) internal::no_module_state();
+    return *internal::current_state;
+}
 // The toolkit's objects of the module.
 inline ToolkitRefs &toolkit() { return module_state().toolkit; }
+inline py::handle module_name(size_t number) {
+    // the usual case, with no reference taken: an item of the list the state holds
+    ModuleState *st = internal::current_state;
+    PyObject *names = st ? st->toolkit.names.ptr() : nullptr;
+    if (names && number < static_cast<size_t>(PyList_GET_SIZE(names))) {
+        PyObject *name = PyList_GET_ITEM(names, static_cast<Py_ssize_t>(number));
+        if (name != Py_None) return name;
+    }
+    return internal::make_module_name(number);
+}
 // The module's own objects (the `Objects` of its definition).
 template <typename Objects>
 Objects &module_objects() {
