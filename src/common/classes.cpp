@@ -47,7 +47,14 @@ py::object call_method(py::handle self, py::handle name) {
         if (found) {
             auto *routine =
                 py::reinterpret_borrow<py::capsule>(found).get_pointer<internal::Routine>();
-            return routine->run(routine->fn, PyMethod_GET_SELF(bound.ptr()));
+            try {
+                return routine->run(routine->fn, PyMethod_GET_SELF(bound.ptr()));
+            } catch (py::error_already_set &) {
+                throw;
+            } catch (...) {
+                // as out of the call: a C++ exception comes out as the Python error it stands for
+                throw current_error();
+            }
         }
         if (PyErr_Occurred()) throw py::error_already_set();
     }

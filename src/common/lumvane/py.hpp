@@ -43,12 +43,12 @@ namespace py = pybind11;
 // Python semantics (semantics.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// The vocabulary at the boundary is pybind11's: `o.attr(name) = value` sets an attribute,
+// The vocabulary at the boundary is pybind11's: `o.attr(name) = value` sets an attribute and
 // `o.attr(name)` reads one; py::isinstance, py::print, py::len, py::repr; `a.equal(b)`, `a < b`,
-// `a - b`, `a / b` ... on py::object compare and compute through the interpreter. The helpers below
-// are kept where pybind11's own means something else, as each says. Raw C-API calls stay in the
-// toolkit, but where pybind11 has nothing (an exact type check, a borrowed item of a list, a
-// reference count), and there the code says why when it is not plain.
+// `a - b`, `a / b` ... on py::object compare and compute through the interpreter. The helpers
+// below are kept where pybind11's own means something else, as each says. Outside the toolkit,
+// raw C-API calls are made only where pybind11 has nothing (an exact type check, a borrowed item
+// of a list, a reference count), and the code says why where that is not plain.
 
 // The interpreter's truth test (None, 0, "", empty containers are false). Raises on error.
 // (`if (o)` on a py::object tests for null, and `o.cast<bool>()` refuses anything but a bool.)
@@ -117,10 +117,9 @@ inline void restore_current_error() { current_error().restore(); }
 bool index_in_range(py::handle index, py::handle count);
 bool index_in_range(py::handle index, size_t count);
 // list(items): a new list of the items of `items` (any iterable) as they are now (py::list(o)
-// gives a list itself, not a copy). A walk over it
-// holds a strong reference to each item, whatever the code it calls does to `items` meanwhile
-// (a walk over a list itself by borrowed handle reads freed memory once that code replaces or
-// grows the list).
+// gives a list itself, not a copy). A walk over it holds a strong reference to each item,
+// whatever the code it calls does to `items` meanwhile (a walk over a list itself by borrowed
+// handle reads freed memory once that code replaces or grows the list).
 py::list snapshot(py::handle items);
 
 // ---------------------------------------------------------------------------------------------
@@ -298,7 +297,8 @@ inline py::handle module_name(size_t number) {
 template <typename Objects>
 Objects &module_objects() {
     // `common` is the first member of a standard-layout struct: the two share their address
-    static_assert(std::is_standard_layout<ModuleStateOf<Objects>>::value, "");
+    static_assert(std::is_standard_layout<ModuleStateOf<Objects>>::value,
+                  "a module's state is a standard-layout struct");
     return reinterpret_cast<ModuleStateOf<Objects> *>(&module_state())->own;
 }
 // `from .<name> import <names>` for the module being started: imports the sibling module `name`
@@ -425,7 +425,7 @@ py::object function(const char *name, F &&f, const Extra &...extra) {
     py::object fn = py::cpp_function(std::forward<F>(f), py::name(name),
                                      py::scope(this_module()), extra..., doc.c_str());
     internal::add_argument_errors(fn, name, false, "", name, internal::Callee::Function,
-                                internal::params_of(extra...));
+                                  internal::params_of(extra...));
     return fn;
 }
 
@@ -482,7 +482,7 @@ py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
     py::object impl = py::cpp_function(std::forward<F>(f), py::name("__lumvane_init"),
                                        py::scope(this_module()), py::arg("self"), extra...);
     internal::add_argument_errors(impl, "__lumvane_init", false, owner, "__init__",
-                                internal::Callee::Init, internal::params_of(extra...));
+                                  internal::Callee::Init, internal::params_of(extra...));
     std::vector<internal::InitParam> params;
     (internal::init_param(params, extra), ...);
     if ((internal::spellable(extra) && ...)) {
