@@ -1,7 +1,8 @@
 """Test set-up shared by the whole suite.
 
 In-process tests use NiceGUI's simulated client: the ``user`` fixture, and ``page`` to open a
-page with a form (``main_file`` is empty in pyproject.toml; pages are registered by the tests).
+page with a form (``main_file`` is empty in pyproject.toml; pages are registered by the tests);
+``chart`` is a chart on such a page.
 Browser tests are sync functions that open an application script (served in a subprocess)
 with ``app_page`` in a fresh page of the headless system Chromium (``browser_page``); they carry
 the ``browser`` marker and are skipped when Chromium is missing.
@@ -110,18 +111,34 @@ def page(user):
 
 
 @pytest.fixture
+async def chart(page):
+    """A new chart (``TChart``) on the form of an open page."""
+    from lumvane.Lumvaneplot import TChart  # pylint: disable=import-outside-toplevel
+    return await page(TChart)
+
+
+@pytest.fixture
 async def client(page, user):
     """An open empty page; tests enter it (``with client:``) to build elements."""
     await page()
     return user.client
 
 
-@pytest.fixture
-def style_calls(monkeypatch):
+class StyleCalls(list):
     """Every text handed to an element's style call, as (element, text), in order."""
+
+    def of(self, element) -> list[str]:
+        """The texts handed to the style call of ``element``, in order."""
+        return [text for el, text in self if el is element]
+
+
+@pytest.fixture
+def style_calls(monkeypatch) -> StyleCalls:
+    """Every text handed to an element's style call, as (element, text), in order
+    (``style_calls.of(element)``: the texts of one element)."""
     from nicegui.style import Style  # pylint: disable=import-outside-toplevel
 
-    calls: list = []
+    calls = StyleCalls()
     original = Style.__call__
 
     def recording(self, add=None, *, remove=None, replace=None):

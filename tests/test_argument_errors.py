@@ -217,7 +217,7 @@ async def test_a_value_of_the_wrong_kind_is_named(page, build, misuse, error, me
         return form, target, str(info.value)
     form, target, said = await page(make)
     assert said == message
-    assert target is None or not isinstance(target, TComponent) or form.children == [target]  # nothing added
+    assert form.children == ([target] if isinstance(target, TComponent) else [])  # nothing added
 
 
 async def test_a_refused_value_changes_nothing(page):

@@ -2,15 +2,12 @@
 blocks, checked interpreter calls, failed setters and importing a module a second time."""
 from __future__ import annotations
 
-import json
-import subprocess
-import sys
-import textwrap
 from types import SimpleNamespace
 
 import pytest
 from nicegui import ui
 
+from helpers.interpreter import run_python_json
 from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TPageControl, TPanel, TStrings
 
 # ---- coroutine objects --------------------------------------------------------------------------
@@ -121,25 +118,16 @@ async def test_a_cpp_error_inside_an_element_context_leaves_the_slot_stack_as_it
 def test_a_string_list_without_length_raises_type_error_not_system_error(call) -> None:
     strings = TStrings(None, None)
     strings._items = 5  # pylint: disable=protected-access
-    with pytest.raises(TypeError) as info:
+    with pytest.raises(TypeError, match=r"^object of type 'int' has no len\(\)$"):  # the interpreter's own error
         call(strings)
-    assert not isinstance(info.value, SystemError)
 
 
 # ---- importing a module again ------------------------------------------------------------------------
 
 
-def run(code: str) -> dict:
-    """Runs `code` in a new interpreter (same sys.path); it prints one JSON object as its last line."""
-    prelude = f'import sys, json\nsys.path[:0] = {[p for p in sys.path if p]!r}\n'
-    result = subprocess.run([sys.executable, '-c', prelude + textwrap.dedent(code)],
-                            capture_output=True, text=True, timeout=120)
-    assert result.returncode == 0, result.stderr
-    return json.loads(result.stdout.strip().splitlines()[-1])
-
-
 def test_a_second_import_after_removal_from_sys_modules_is_the_same_module() -> None:
-    out = run('''
+    out = run_python_json('''
+        import json, sys
         from nicegui import Client
         import lumvane.Lumvanemirk as core, lumvane.Lumvaneplot as plot, lumvane.Lumvaneslide as slide
         first = (core, plot, slide)

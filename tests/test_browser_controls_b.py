@@ -4,6 +4,7 @@ from __future__ import annotations
 import re
 from pathlib import Path
 
+from helpers import wait_text
 
 APP = Path(__file__).parent / 'apps' / 'controls_b_app.py'
 
@@ -16,10 +17,10 @@ def test_choosing_in_the_combo_box(app_page) -> None:
     page = app_page(APP)
     page.click('.test-combo')
     page.locator('.q-menu .q-item', has_text='green').click()
-    page.wait_for_function("document.querySelector('.combo-status').textContent === 'combo: 1 green'")
+    wait_text(page, '.combo-status', 'combo: 1 green')
     page.click('.test-combo')
     page.locator('.q-menu .q-item', has_text='blue').click()
-    page.wait_for_function("document.querySelector('.combo-status').textContent === 'combo: 2 blue'")
+    wait_text(page, '.combo-status', 'combo: 2 blue')
 
 
 def test_picking_a_date(app_page) -> None:
@@ -31,7 +32,7 @@ def test_picking_a_date(app_page) -> None:
     calendar = page.locator('.q-menu .q-date')
     calendar.wait_for(state='visible')
     calendar.locator('.q-date__calendar-item--in button', has_text=re.compile(r'^15$')).click()
-    page.wait_for_function("document.querySelector('.date-status').textContent === 'date: 2024-03-15'")
+    wait_text(page, '.date-status', 'date: 2024-03-15')
     assert field.input_value() == '2024-03-15'
     calendar.wait_for(state='hidden')  # the popup closed after the pick
 
@@ -49,7 +50,7 @@ def test_clicking_the_picked_date_keeps_it(app_page) -> None:
     page.locator('.test-date .q-icon', has_text='event').click()
     calendar.wait_for(state='visible')
     calendar.locator('.q-date__calendar-item--in button', has_text=re.compile(r'^12$')).click()
-    page.wait_for_function("document.querySelector('.date-status').textContent === 'date: 2024-03-12'")
+    wait_text(page, '.date-status', 'date: 2024-03-12')
     calendar.wait_for(state='hidden')
     assert field.input_value() == '2024-03-12'
 
@@ -76,7 +77,7 @@ def test_time_picker_takes_the_hour_then_the_minute(app_page) -> None:
     assert clock.is_visible() and field.input_value() == '08:30'
     assert page.text_content('.time-status') == 'time: none'
     clock_number(clock, '45').click()
-    page.wait_for_function("document.querySelector('.time-status').textContent === 'time: 10:45'")
+    wait_text(page, '.time-status', 'time: 10:45')
     clock.wait_for(state='hidden')
     assert field.input_value() == '10:45'
 
@@ -92,7 +93,7 @@ def test_time_picker_takes_the_hour_then_the_minute(app_page) -> None:
     clock_number(clock, '11').click()
     clock.locator('.q-time__link--active', has_text='45').wait_for()
     page.keyboard.press('Escape')
-    page.wait_for_function("document.querySelector('.time-status').textContent === 'time: 10:45 11:45'")
+    wait_text(page, '.time-status', 'time: 10:45 11:45')
     clock.wait_for(state='hidden')
     assert field.input_value() == '11:45'
     page.wait_for_timeout(300)
@@ -118,7 +119,7 @@ def test_time_picker_hands_dragged(app_page) -> None:
     assert clock.is_visible() and field.input_value() == '08:30'
     assert page.text_content('.time-status') == 'time: none'
     drag_hand(page, clock, '15', '40')
-    page.wait_for_function("document.querySelector('.time-status').textContent === 'time: 05:40'")
+    wait_text(page, '.time-status', 'time: 05:40')
     clock.wait_for(state='hidden')
     assert field.input_value() == '05:40'
 
@@ -129,7 +130,7 @@ def test_moving_the_slide_bar(app_page) -> None:
     # a key press moves the slider by one step and reaches the server
     slider.locator('.q-slider__track-container').focus()
     page.keyboard.press('ArrowRight')
-    page.wait_for_function("document.querySelector('.slider-status').textContent === 'slider: 51 (1)'")
+    wait_text(page, '.slider-status', 'slider: 51 (1)')
     # dragging the thumb: the throttled events arrive, and after the last one the server's
     # Position is the value the slider shows
     box = slider.bounding_box()
@@ -150,7 +151,7 @@ def test_moving_the_slide_bar(app_page) -> None:
 def test_clicking_list_box_rows(app_page) -> None:
     page = app_page(APP)
     page.locator('.test-list .q-item', has_text='b').click()
-    page.wait_for_function("document.querySelector('.list-status').textContent === 'list: 1 b'")
+    wait_text(page, '.list-status', 'list: 1 b')
     # the rows were rebuilt with the clicked one in the selection colours (the row is restyled in
     # place: the framework's items change colour with a short transition)
     row = page.locator('.test-list .q-item', has_text='b')
@@ -165,16 +166,15 @@ def test_clicking_list_box_rows(app_page) -> None:
 def test_list_box_hears_the_keys_after_a_click(app_page) -> None:
     page = app_page(APP)
     page.locator('.test-list .q-item', has_text='b').click()
-    page.wait_for_function("document.querySelector('.list-status').textContent === 'list: 1 b'")
+    wait_text(page, '.list-status', 'list: 1 b')
     # the selection restyled the rows; the focus stayed in the list box
     assert page.evaluate("document.querySelector('.test-list').contains(document.activeElement)")
     page.keyboard.press('ArrowDown')
     page.keyboard.press('x')
-    page.wait_for_function("document.querySelector('.keys-status').textContent === "
-                           "'keys: down ArrowDown, up ArrowDown, down x, up x'")
+    wait_text(page, '.keys-status', 'keys: down ArrowDown, up ArrowDown, down x, up x')
     # a second selection keeps it as well
     page.locator('.test-list .q-item', has_text='c').click()
-    page.wait_for_function("document.querySelector('.list-status').textContent === 'list: 2 c'")
+    wait_text(page, '.list-status', 'list: 2 c')
     page.keyboard.press('y')
     page.wait_for_function("document.querySelector('.keys-status').textContent.endsWith('down y, up y')")
 
@@ -187,7 +187,7 @@ def test_disabled_list_box_refuses_the_click(app_page) -> None:
     page.locator('.test-list-off .q-item', has_text='y').evaluate('el => el.click()')
     # events are handled in order: once the next click has been answered, the refused one is done
     page.locator('.test-list .q-item', has_text='c').click()
-    page.wait_for_function("document.querySelector('.list-status').textContent === 'list: 2 c'")
+    wait_text(page, '.list-status', 'list: 2 c')
     assert status(page, 'list-off') == 'list off: untouched'
     row = page.locator('.test-list-off .q-item', has_text='y')
     assert row.evaluate('el => getComputedStyle(el).backgroundColor') == 'rgba(0, 0, 0, 0)'

@@ -2,7 +2,6 @@
 from __future__ import annotations
 
 import inspect
-import json
 import math
 import sys
 from decimal import Decimal
@@ -14,6 +13,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers import open_form_page, run_pending_tasks, sent_javascript
+from helpers.events import emit, emit_value
 from lumvane.Lumvanemirk import TComponent
 from lumvane.Lumvaneslide import TBanner
 
@@ -47,16 +47,9 @@ def slide_ids(banner: TBanner) -> list[int]:
     return [s.id for s in slides(banner)]
 
 
-def fire(user: User, element: ui.element, event: str, *args) -> None:
-    """Delivers a browser event to `element` the way the framework's socket handler does."""
-    listener_id = next(lid for lid, listener in element._event_listeners.items() if listener.type == event)
-    user.client.handle_event({'id': element.id, 'listener_id': listener_id,
-                              'args': [json.dumps(a) for a in args]})
-
-
-def show_slide(user: User, banner: TBanner, name) -> None:
+def show_slide(banner: TBanner, name) -> None:
     """The carousel in the browser reports that it now shows the slide `name`."""
-    fire(user, banner.ui, 'update:modelValue', name)
+    emit_value(banner.ui, name)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -272,8 +265,8 @@ async def test_on_media_change_through_the_browser_event(user: User) -> None:
     banner = await open_banner(user, 'a.png', 'b.png', 'c.mp4')
     calls = []
     banner.onMediaChange = lambda sender, index: calls.append((sender, index))
-    show_slide(user, banner, 2)
-    show_slide(user, banner, 0)
+    show_slide(banner, 2)
+    show_slide(banner, 0)
     assert calls == [(banner, 2), (banner, 0)]
     assert banner.ui.value == 0
     banner.Goto(1)  # the server-side change goes through the same callback
@@ -288,7 +281,7 @@ async def test_on_media_change_with_the_index_alone(user: User) -> None:
         calls.append(index)
 
     banner.onMediaChange = handler
-    show_slide(user, banner, 1)
+    show_slide(banner, 1)
     assert calls == [1]
 
 
@@ -302,7 +295,7 @@ async def test_failing_handler_is_called_again_with_the_index(user: User) -> Non
             raise RuntimeError('first call fails')
 
     banner.onMediaChange = handler
-    show_slide(user, banner, 1)
+    show_slide(banner, 1)
     assert calls == [(banner, 1), (1,)]
 
     def always_fails(*args):
@@ -322,7 +315,7 @@ async def test_disabled_banner_still_reports_changes(user: User) -> None:
     banner.onMediaChange = lambda sender, index: calls.append(index)
     banner.Enabled = False
     assert banner.ui._style['pointer-events'] == 'none !important'
-    show_slide(user, banner, 1)
+    show_slide(banner, 1)
     assert calls == [1]
 
 
@@ -335,7 +328,7 @@ async def test_volume_buttons_set_their_own_videos_volume(user: User) -> None:
         video, row = slide.default_slot.children[0].default_slot.children
         up, off = row.default_slot.children
         for button, volume in ((off, 0), (up, 1)):
-            fire(user, button, 'click', {})
+            emit(button, 'click', {})
             await run_pending_tasks()
             assert sent_javascript(user)[-1] == (
                 f'(() => {{ const el = document.getElementById("c{video.id}"); if (el) el.volume = {volume}; }})()')
@@ -433,5 +426,5 @@ async def test_demo_section_builds(user: User, page) -> None:
     assert [item['is_video'] for item in banner.Medias._items] == [False, False, True, False]
     assert banner.ui.props['autoplay'] == 2500
     await user.should_see('Slide 1 of 4')
-    show_slide(user, banner, 2)
+    show_slide(banner, 2)
     await user.should_see('Slide 3 of 4')

@@ -6,6 +6,8 @@ from pathlib import Path
 
 import pytest
 
+from helpers import wait_text
+
 APP = Path(__file__).parent / 'apps' / 'carousel_app.py'
 
 # The slide the carousel shows (0..2 the pictures, 3 the video), or null while two slides are on
@@ -39,7 +41,7 @@ def reported(page) -> str:
 def wait_shown(page, index: int, *, reported_too: bool = True) -> None:
     page.wait_for_function(f'({SHOWN})() === {index}')
     if reported_too:
-        page.wait_for_function(f"document.getElementById('reported').textContent === '{index}'")
+        wait_text(page, '#reported', str(index))
 
 
 def test_banner_advances_on_its_own_and_stop_stops_it(banner_page) -> None:

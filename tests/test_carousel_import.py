@@ -1,30 +1,19 @@
 """Start-up of the carousel module, each case in a fresh interpreter."""
 from __future__ import annotations
 
-import json
 import shutil
 import subprocess
-import sys
-import textwrap
 from pathlib import Path
 
 import pytest
 
+from helpers.interpreter import run_python_json
 import lumvane.Lumvaneslide as slide_module
 
 
-def run(code: str, *, cwd: Path | None = None) -> dict:
-    """Runs `code` in a new interpreter (same sys.path); it prints one JSON object as its last line."""
-    env_path = [p for p in sys.path if p]
-    prelude = f'import sys, json\nsys.path[:0] = {env_path!r}\n'
-    result = subprocess.run([sys.executable, '-c', prelude + textwrap.dedent(code)],
-                            capture_output=True, text=True, timeout=120, cwd=cwd)
-    assert result.returncode == 0, result.stderr
-    return json.loads(result.stdout.strip().splitlines()[-1])
-
-
 def test_namespace_holds_exactly_the_five_names() -> None:
-    out = run('''
+    out = run_python_json('''
+        import json, sys
         import lumvane.Lumvaneslide as m
         import lumvane.Lumvanemirk as core
         import asyncio
@@ -47,7 +36,8 @@ def test_namespace_holds_exactly_the_five_names() -> None:
 
 def test_outside_its_package_the_relative_import_fails(tmp_path: Path) -> None:
     shutil.copy(slide_module.__file__, tmp_path)
-    out = run('''
+    out = run_python_json('''
+        import json, sys
         sys.path.insert(0, '.')
         try:
             import Lumvaneslide
@@ -63,7 +53,8 @@ def test_outside_its_package_the_relative_import_fails(tmp_path: Path) -> None:
     ('lumvane.Lumvanemirk', 'ModuleNotFoundError'),
 ])
 def test_a_failing_import_reaches_the_importer_unchanged(blocked: str, error: str) -> None:
-    out = run(f'''
+    out = run_python_json(f'''
+        import json, sys
         sys.modules[{blocked!r}] = None
         try:
             import lumvane.Lumvaneslide
@@ -80,7 +71,8 @@ def test_a_failing_import_reaches_the_importer_unchanged(blocked: str, error: st
 
 
 def test_a_missing_core_class_is_an_import_error() -> None:
-    out = run('''
+    out = run_python_json('''
+        import json, sys
         import lumvane.Lumvanemirk as core
         del core.TMouseEventArgs
         try:

@@ -36,11 +36,6 @@ def count_redraws(chart) -> list:
     return sent
 
 
-@pytest.fixture
-async def chart(page) -> TChart:
-    return await page(TChart)
-
-
 OUTLINE = {'color': 'black', 'width': 1}
 
 

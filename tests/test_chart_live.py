@@ -95,10 +95,9 @@ async def settle(client) -> None:
 
 
 @pytest.fixture
-async def live(page, user):
-    """A chart with a line series of LINE points and a bar series of BAR, its page settled;
+async def live(chart, user):
+    """The chart with a line series of LINE points and a bar series of BAR, its page settled;
     returns (chart, series by name, wire, client)."""
-    chart = await page(lambda form: TChart(form))
     line, bar = chart.AddLineSeries('line'), chart.AddBarSeries('bar')
     for i in range(LINE):
         chart.AddXY(line, i, i * i)
@@ -311,6 +310,18 @@ async def test_a_disconnected_page_gets_the_whole_figure(live) -> None:
     chart.AddXY(series['line'], 4, 16)
     await settle(client)
     assert wire.updates_of_chart(wire.take()) == 0 and wire.figure == as_json(chart.ui.figure)
+
+
+async def test_a_chart_whose_page_has_gone_sends_nothing(live, caplog) -> None:
+    chart, series, wire, client = live
+    chart.AddXY(series['line'], 3, 9)  # its call is planned for the end of the turn
+    client.delete()
+    chart.AddXY(series['line'], 4, 16)
+    await asyncio.sleep(0.02)
+    taken = wire.take()  # at most the deletion of the page's elements
+    assert not client.outbox.messages and not wire.calls_of_chart(taken)
+    assert all(data.get(str(chart.ui.id)) is None for kind, data, _ in taken if kind == 'update')
+    assert not [r for r in caplog.records if r.levelname in ('WARNING', 'ERROR')]
 
 
 async def test_visitors_with_charts_on_shared_lists(user, create_user) -> None:

@@ -6,21 +6,14 @@ import inspect
 import os
 import shutil
 import subprocess
-import sys
-import textwrap
 
 import pytest
 
+from helpers.interpreter import run_python
 import lumvane.Lumvanemirk as core
 import lumvane.Lumvaneplot as plot
 
 ENUMS = ['TChartLineStyle', 'TChartSeriesType', 'TBarFillStyle', 'TBarShapeStyle']
-
-
-def run_python(code: str, **env) -> subprocess.CompletedProcess:
-    # run outside the repository: its source directory `lumvane/` has no built modules
-    return subprocess.run([sys.executable, '-c', textwrap.dedent(code)], capture_output=True, text=True,
-                          timeout=120, env={**os.environ, **env}, cwd=os.path.dirname(os.path.abspath(os.sep)))
 
 
 def test_namespace_holds_the_core_names_then_its_own() -> None:
@@ -90,7 +83,7 @@ def test_enumerations(name, members) -> None:
 
 def test_import_outside_the_package_fails_as_a_relative_import() -> None:
     package_dir = os.path.dirname(plot.__file__)
-    result = run_python(f'''
+    output = run_python(f'''
         import sys
         sys.path.insert(0, {package_dir!r})
         try:
@@ -98,8 +91,7 @@ def test_import_outside_the_package_fails_as_a_relative_import() -> None:
         except ImportError as e:
             print(type(e).__name__, e, 'Lumvaneplot' in sys.modules)
     ''')
-    assert result.stdout.strip() == 'ImportError attempted relative import with no known parent package False', \
-        result.stderr
+    assert output.strip() == 'ImportError attempted relative import with no known parent package False'
 
 
 def test_core_is_imported_from_the_module_own_package(tmp_path) -> None:
@@ -108,18 +100,18 @@ def test_core_is_imported_from_the_module_own_package(tmp_path) -> None:
     package.mkdir()
     (package / '__init__.py').write_text('')
     shutil.copy(plot.__file__, package / os.path.basename(plot.__file__))
-    result = run_python('''
+    output = run_python('''
         import sys
         try:
             import otherpkg.Lumvaneplot
         except ImportError as e:
             print(type(e).__name__, e.name, 'otherpkg.Lumvaneplot' in sys.modules)
-    ''', PYTHONPATH=f'{tmp_path}{os.pathsep}{os.environ.get("PYTHONPATH", "")}')
-    assert result.stdout.strip() == 'ModuleNotFoundError otherpkg.Lumvanemirk False', result.stderr
+    ''', env={'PYTHONPATH': f'{tmp_path}{os.pathsep}{os.environ.get("PYTHONPATH", "")}'})
+    assert output.strip() == 'ModuleNotFoundError otherpkg.Lumvanemirk False'
 
 
 def test_missing_framework_reaches_the_importer_unchanged() -> None:
-    result = run_python('''
+    output = run_python('''
         import sys
         class NoFramework:
             def find_spec(self, name, path=None, target=None):
@@ -131,7 +123,7 @@ def test_missing_framework_reaches_the_importer_unchanged() -> None:
         except Exception as e:
             print(type(e).__name__, e.name, e.__cause__, 'lumvane.Lumvaneplot' in sys.modules)
     ''')
-    assert result.stdout.strip() == 'ModuleNotFoundError nicegui None False', result.stderr
+    assert output.strip() == 'ModuleNotFoundError nicegui None False'
 
 
 def test_links_against_no_other_module_of_the_package() -> None:
@@ -146,9 +138,9 @@ def test_links_against_no_other_module_of_the_package() -> None:
 
 
 def test_import_starts_nothing() -> None:
-    result = run_python('''
+    output = run_python('''
         from nicegui import Client
         import lumvane.Lumvaneplot as plot
         print(len(Client.instances), plot.TChartSeries().X)
     ''')
-    assert result.stdout.strip() == '0 []', result.stderr
+    assert output.strip() == '0 []'

@@ -14,11 +14,6 @@ PNG_1X1 = base64.b64decode(
 SVG = b'<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="red"/></svg>'
 
 
-@pytest.fixture
-async def chart(page) -> TChart:
-    return await page(TChart)
-
-
 def images(chart: TChart) -> list:
     return chart.ui.figure['layout']['images']
 

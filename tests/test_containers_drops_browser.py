@@ -92,13 +92,6 @@ CONTROL = """(testId) => {
 }"""
 
 
-def panel_state(page) -> dict:
-    """The panels' Left, Top, Width and Height on the server, from a counted report."""
-    state = server_state(page)
-    del state['reports']
-    return state
-
-
 @pytest.mark.parametrize('test_id, start, by', [
     # where the drag starts, as shares of the control's width and height (None: on the first line)
     ('edit', (0.02, None), (150, 4)),  # from the start of the text into it
@@ -109,13 +102,13 @@ def panel_state(page) -> dict:
 ])
 def test_a_drag_that_starts_in_a_control_stays_with_it(app_page, test_id, start, by) -> None:
     page = app_page(APP, '/controls')
-    before = panel_state(page)
+    before = server_state(page)
     places = {name: page.evaluate(PLACE, name) for name in before}
     control = page.evaluate(CONTROL, test_id)
     y = control['firstLine'] if start[1] is None else control['height'] * start[1]
     mouse_drag(page, control['x'] + control['width'] * start[0], control['y'] + y, by)
     # a report after the gesture is answered after any move the gesture would have sent
-    assert panel_state(page) == before
+    assert server_state(page) == before
     assert {name: page.evaluate(PLACE, name) for name in before} == places
     after = page.evaluate(CONTROL, test_id)
     if test_id in ('edit', 'memo'):
@@ -128,7 +121,7 @@ def test_a_drag_that_starts_in_a_control_stays_with_it(app_page, test_id, start,
     wait_for_left(page, 'box', f'{before["box"][0]}px')
     moved = page.evaluate(PLACE, 'box')
     assert (moved['x'], moved['y']) == (pytest.approx(drop_x - 880, abs=1), pytest.approx(drop_y - 480, abs=1))
-    assert panel_state(page)['holder'] == before['holder']
+    assert server_state(page)['holder'] == before['holder']
 
 
 def test_a_sizeable_panel_keeps_the_size_the_user_gave_it(app_page) -> None:

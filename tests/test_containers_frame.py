@@ -29,17 +29,16 @@ class TwoBoxes(TFrame):
 async def test_subclass_fills_its_column_in_on_create(page) -> None:
     def build(form):
         with ui.element('section') as outer:  # the context current while the frame is made
-            return dict(form=form, outer=outer, frame=TwoBoxes(form))
+            return form, outer, TwoBoxes(form)
 
-    made = await page(build)
-    frame, form = made['frame'], made['form']
+    form, outer, frame = await page(build)
     assert frame in form.children and frame.parent is form
     assert frame.ui.parent_slot.parent is form.ui
     assert 'nicegui-column' in frame.ui.classes
     assert frame.children == [frame.first, frame.second]
     assert frame.ui.default_slot.children == [frame.first.ui, frame.second.ui, frame.entered]
     # created without a parent and without entering the frame: the context current at construction
-    assert frame.loose.parent_slot.parent is made['outer']
+    assert frame.loose.parent_slot.parent is outer
 
 
 async def test_plain_frame(page) -> None:
@@ -49,24 +48,19 @@ async def test_plain_frame(page) -> None:
         def onCreate(self):
             calls.append(self.ui)
 
-    made = await page(lambda form: dict(plain=TFrame(form), counting=Counting(form)))
-    plain = made['plain']
+    plain, counting = await page(lambda form: (TFrame(form), Counting(form)))
     assert plain.onCreate() is None
     assert plain.ui.default_slot.children == [] and dict(plain.ui.style) == {}
-    assert calls == [made['counting'].ui]  # called once, after the column exists
+    assert calls == [counting.ui]  # called once, after the column exists
 
 
 async def test_frame_in_a_grid_cell(page) -> None:
     def build(form):
-        made = {}
         grid = TGridLayout(form)
         grid.Cols = 2
-        made['grid'] = grid
-        made['frame'] = TwoBoxes(grid.Grid(1, 2))
-        return made
+        return grid, TwoBoxes(grid.Grid(1, 2))
 
-    made = await page(build)
-    grid, frame = made['grid'], made['frame']
+    grid, frame = await page(build)
     assert frame.ui.parent_slot.parent is grid._cells[(1, 2)]  # pylint: disable=protected-access
     assert frame in grid.children
     assert frame.first.ui.parent_slot.parent is frame.ui
@@ -79,22 +73,18 @@ async def test_error_in_on_create_propagates(page) -> None:
             raise RuntimeError('broken content')
 
     def build(form):
-
-        made = {}
         with pytest.raises(RuntimeError, match='broken content'):
             Failing(form)
-        [made['frame']] = form.children
-        return made
+        [frame] = form.children
+        return frame
 
-    made = await page(build)
-    frame = made['frame']
+    frame = await page(build)
     assert frame.ui is not None and frame.children == [frame.made]
     assert frame.made.ui.parent_slot.parent is frame.ui
 
 
 async def test_common_properties_style_the_column(page) -> None:
-    made = await page(lambda form: dict(frame=TwoBoxes(form)))
-    frame = made['frame']
+    frame = await page(TwoBoxes)
     frame.Left = 10
     style = frame.ui.style
     assert (style['left'], style['font-family']) == ('10px', 'Arial')

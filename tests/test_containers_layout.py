@@ -5,9 +5,8 @@ import inspect
 
 import pytest
 from nicegui import ui
-from nicegui.testing import User
 
-from helpers import nested, open_form_page
+from helpers import nested
 from lumvane.Lumvanemirk import TComponent, TGridLayout, THLayout, TMIRKLayoutBase, TPanel, TVLayout
 
 FLEX_START = ('display: flex; flex-direction: {}; width: 100%; height: 100%; box-sizing: border-box; '
@@ -39,10 +38,6 @@ class LateBox(TComponent):
             self.ui = ui.element('div')
 
 
-def calls_of(calls, element) -> list[str]:
-    return [text for el, text in calls if el is element]
-
-
 # ---- strict size rule ---------------------------------------------------------------------------
 
 @pytest.mark.parametrize('value, expected', [
@@ -63,11 +58,10 @@ def test_strict_size_rule(value, expected) -> None:
     (TVLayout, 'column', 'nicegui-column', ['gap-0']),
 ])
 async def test_new_flex_layout(page, style_calls, cls, direction, element_class, classes) -> None:
-    made = await page(lambda form: dict(form=form, lay=cls(form)))
-    lay, form = made['lay'], made['form']
+    form, lay = await page(lambda form: (form, cls(form)))
     assert lay in form.children and lay.ui.parent_slot.parent is form.ui
     assert element_class in lay.ui.classes and set(classes) <= set(lay.ui.classes)
-    assert calls_of(style_calls, lay.ui) == [FLEX_START.format(direction)]  # no common style routine
+    assert style_calls.of(lay.ui) == [FLEX_START.format(direction)]  # no common style routine
     assert (lay.Width, lay.Height, lay.Color, lay.Gap_Top, lay.Gap_Bottom, lay.Gap_Left, lay.Gap_Right) == \
         (None, None, None, 0, 0, 0, 0)
     assert not lay.ui._event_listeners  # pylint: disable=protected-access
@@ -93,7 +87,7 @@ async def test_flex_layout_setters(page, style_calls, cls, prop, value, tail, ke
         lay.Width = 200  # a set width goes again when it is cleared
     setattr(lay, prop, value)
     assert getattr(lay, prop) == value
-    assert calls_of(style_calls, lay.ui)[-1] == FLEX_START.format(
+    assert style_calls.of(lay.ui)[-1] == FLEX_START.format(
         'row' if cls is THLayout else 'column').replace('padding: 0px 0px 0px 0px', 'padding: ' + (
             expected if key == 'padding' else '0px 0px 0px 0px')) + tail
     assert lay.ui.style[key] == expected
@@ -104,11 +98,11 @@ async def test_flex_layout_style_order_and_repeated_setters(page, style_calls) -
     lay.Height = '30%'
     lay.Width = 300
     lay.Color = 'red'
-    assert calls_of(style_calls, lay.ui)[-1] == (FLEX_START.format('row') +
-                                                  '; background-color: red; width: 300px; height: 30%')
-    count = len(calls_of(style_calls, lay.ui))
+    assert style_calls.of(lay.ui)[-1] == (FLEX_START.format('row') +
+                                          '; background-color: red; width: 300px; height: 30%')
+    count = len(style_calls.of(lay.ui))
     lay.Color = 'red'
-    assert len(calls_of(style_calls, lay.ui)) == count + 1
+    assert len(style_calls.of(lay.ui)) == count + 1
     lay.Color = None  # no background declaration: the element keeps the colour
     assert lay.ui.style['background-color'] == 'red'
 
@@ -147,43 +141,32 @@ V_CASES = [
 async def test_child_sizing_on_align(page, style_calls, cls, size, expected) -> None:
     lay, box = await page(nested(cls, lambda lay: Box(lay, *size)))
     assert box.ui.parent_slot.parent is lay.ui
-    before = len(calls_of(style_calls, box.ui))
+    before = len(style_calls.of(box.ui))
     box.Align = None
-    calls = calls_of(style_calls, box.ui)[before:]
+    calls = style_calls.of(box.ui)[before:]
     assert len(calls) == 2 and calls[1] == expected  # the child's own routine first, then the layout's
     assert lay.add_child_style(box) is None
 
 
 async def test_child_sizing_uses_the_child_size_rule(page, style_calls) -> None:
     def build(form):
-        made = {}
-        made['row'] = THLayout(form)
-        made['nested'] = TVLayout(made['row'])
-        made['box'] = Box(made['row'])
-        return made
+        row = THLayout(form)
+        return row, TVLayout(row), Box(row)
 
-    made = await page(build)
-    for key, width in (('nested', '40px'), ('box', ' 40 ')):
-        child = made[key]
+    row, nested_layout, box = await page(build)
+    for child, width in ((nested_layout, '40px'), (box, ' 40 ')):
         child._width = ' 40 '  # pylint: disable=protected-access
-        made['row'].add_child_style(child)
-        assert calls_of(style_calls, child.ui)[-1].startswith(f'width: {width} !important;')
+        row.add_child_style(child)
+        assert style_calls.of(child.ui)[-1].startswith(f'width: {width} !important;')
 
 
 async def test_child_without_element_is_left_alone(page) -> None:
-    def build(form):
-        made = {}
-        made['late_h'] = LateBox(THLayout(form))
-        made['late_v'] = LateBox(TVLayout(form))
-        made['late_g'] = LateBox(TGridLayout(form))
-        return made
-
-    made = await page(build)
-    for key in ('late_h', 'late_v', 'late_g'):
-        assert 'flex-grow' not in made[key].ui.style and 'width' not in made[key].ui.style
+    boxes = await page(lambda form: [LateBox(cls(form)) for cls in (THLayout, TVLayout, TGridLayout)])
+    for box in boxes:
+        assert 'flex-grow' not in box.ui.style and 'width' not in box.ui.style
     plain = TComponent()
-    for lay in (made['late_h'].parent, made['late_v'].parent, made['late_g'].parent):
-        assert lay.add_child_style(plain) is None
+    for box in boxes:
+        assert box.parent.add_child_style(plain) is None
 
 
 async def test_child_size_changes_reach_the_layout_only_on_align(page) -> None:
@@ -223,27 +206,14 @@ async def test_layout_stays_a_flex_container_while_shown(page) -> None:
 
 # ---- grid -----------------------------------------------------------------------------------------
 
-async def open_grid(user: User, build=None) -> dict:
-    """Opens a page with one grid (marked "grid") on its form; ``build(grid, made)`` adds more."""
-    def make(form) -> dict:
-        made = {'form': form, 'grid': TGridLayout(form)}
-        made['grid'].ui.mark('grid')
-        if build:
-            build(made['grid'], made)
-        return made
-
-    return await open_form_page(user, make)
-
-
 def cell_keys(grid) -> list:
     return list(grid._cells)  # pylint: disable=protected-access
 
 
-async def test_new_grid(user: User, style_calls) -> None:
-    made = await open_grid(user)
-    grid = made['grid']
-    assert grid in made['form'].children and grid.ui.tag == 'div'
-    assert calls_of(style_calls, grid.ui)[:2] == ['display: grid; width: 100%; height: 100%;', NEW_GRID]
+async def test_new_grid(page, style_calls) -> None:
+    form, grid = await page(lambda form: (form, TGridLayout(form)))
+    assert grid in form.children and grid.ui.tag == 'div'
+    assert style_calls.of(grid.ui)[:2] == ['display: grid; width: 100%; height: 100%;', NEW_GRID]
     assert (grid.Cols, grid.Rows) == (1, 1)
     assert cell_keys(grid) == [(1, 1)]
     [cell] = grid.ui.default_slot.children
@@ -251,8 +221,8 @@ async def test_new_grid(user: User, style_calls) -> None:
     assert 'font-family' not in grid.ui.style  # the common style routine does not run
 
 
-async def test_grid_shape_and_cells(user: User) -> None:
-    grid = (await open_grid(user))['grid']
+async def test_grid_shape_and_cells(page) -> None:
+    grid = await page(TGridLayout)
     grid.Cols = 3
     grid.Rows = 2
     assert cell_keys(grid) == [(1, 1), (1, 2), (1, 3), (2, 1), (2, 2), (2, 3)]
@@ -263,8 +233,8 @@ async def test_grid_shape_and_cells(user: User) -> None:
 
 
 @pytest.mark.parametrize('value, stored', [('4', 4), (2.9, 2), (True, 1), (-1, -1)])
-async def test_grid_counts_go_through_int(user: User, value, stored) -> None:
-    grid = (await open_grid(user))['grid']
+async def test_grid_counts_go_through_int(page, value, stored) -> None:
+    grid = await page(TGridLayout)
     grid.Cols = value
     grid.Rows = value
     assert (grid.Cols, grid.Rows) == (stored, stored)
@@ -273,8 +243,8 @@ async def test_grid_counts_go_through_int(user: User, value, stored) -> None:
 
 @pytest.mark.parametrize('value, error', [('abc', ValueError), (None, TypeError), ('2.5', ValueError),
                                           (10 ** 30, OverflowError), (-2 ** 64, OverflowError)])
-async def test_grid_refuses_counts_int_cannot_convert(user: User, value, error) -> None:
-    grid = (await open_grid(user))['grid']
+async def test_grid_refuses_counts_int_cannot_convert(page, value, error) -> None:
+    grid = await page(TGridLayout)
     grid.Cols = 2
     cells = dict(grid._cells)  # pylint: disable=protected-access
     style = dict(grid.ui.style)
@@ -286,9 +256,8 @@ async def test_grid_refuses_counts_int_cannot_convert(user: User, value, error) 
     assert grid._cells == cells and dict(grid.ui.style) == style  # pylint: disable=protected-access
 
 
-async def test_reassigning_a_count_rebuilds_and_discards_content(user: User) -> None:
-    made = await open_grid(user, lambda grid, made: made.update(box=Box(grid.Grid(1, 1))))
-    grid, box = made['grid'], made['box']
+async def test_reassigning_a_count_rebuilds_and_discards_content(page) -> None:
+    grid, box = await page(nested(TGridLayout, lambda grid: Box(grid.Grid(1, 1))))
     old_cell = grid._cells[(1, 1)]  # pylint: disable=protected-access
     assert box.ui.parent_slot.parent is old_cell
     grid.Cols = 1
@@ -297,39 +266,36 @@ async def test_reassigning_a_count_rebuilds_and_discards_content(user: User) -> 
     assert box in grid.children
 
 
-async def test_grid_without_cells(user: User) -> None:
-    grid = (await open_grid(user))['grid']
+async def test_grid_without_cells(page) -> None:
+    grid = await page(TGridLayout)
     grid.Cols = 0
     assert grid.ui.style['grid-template-columns'] == 'repeat(0, 1fr)'
     assert grid.ui.default_slot.children == [] and grid._cells == {}  # pylint: disable=protected-access
     assert grid.Grid(1, 1)['ui'] is grid.ui
 
 
-async def test_cell_parents(user: User) -> None:
-    def build(grid, made):
+async def test_cell_parents(page) -> None:
+    def build(form):
+        grid = TGridLayout(form)
         grid.Cols = 2
         grid.Rows = 2
-        made['outside'] = Box(grid.Grid(3, 1))
-        made['in_cell'] = Box(grid.Grid(1, 2))
+        return grid, Box(grid.Grid(3, 1)), Box(grid.Grid(1, 2))
 
-    made = await open_grid(user, build)
-    grid = made['grid']
+    grid, outside, in_cell = await page(build)
     for row, col in ((0, 1), (3, 1), (1, 5), ('1', 1)):
         assert grid.Grid(row, col)['ui'] is grid.ui
     assert grid.Grid(1.0, 2)['ui'] is grid._cells[(1, 2)]  # pylint: disable=protected-access
     first, second = grid.Grid(1, 1), grid.Grid(1, 1)
     assert first == second and first is not second
     assert list(first) == ['ui', 'owner'] and first['owner'] is grid and type(first) is dict
-    assert grid.ui.default_slot.children[-1] is made['outside'].ui  # after the cells
-    in_cell = made['in_cell']
+    assert grid.ui.default_slot.children[-1] is outside.ui  # after the cells
     assert in_cell.ui.parent_slot.parent is grid._cells[(1, 2)]  # pylint: disable=protected-access
-    assert grid.children == [made['outside'], in_cell]
+    assert grid.children == [outside, in_cell]
     assert in_cell.parent == {'ui': grid._cells[(1, 2)], 'owner': grid}  # pylint: disable=protected-access
 
 
-async def test_grid_enabled_reaches_components_in_cells(user: User) -> None:
-    made = await open_grid(user, lambda grid, made: made.update(box=Box(grid.Grid(1, 1))))
-    grid, box = made['grid'], made['box']
+async def test_grid_enabled_reaches_components_in_cells(page) -> None:
+    grid, box = await page(nested(TGridLayout, lambda grid: Box(grid.Grid(1, 1))))
     grid.Enabled = False
     assert box.ui.style['pointer-events'] == 'none !important'
     assert box.Enabled is True and not box._is_effectively_enabled()  # pylint: disable=protected-access
@@ -337,38 +303,37 @@ async def test_grid_enabled_reaches_components_in_cells(user: User) -> None:
     assert box.ui.style['pointer-events'] == 'auto'
 
 
-async def test_grid_size_and_colour_wait_for_the_next_reshape(user: User, style_calls) -> None:
-    grid = (await open_grid(user))['grid']
+async def test_grid_size_and_colour_wait_for_the_next_reshape(page, style_calls) -> None:
+    grid = await page(TGridLayout)
     style = dict(grid.ui.style)
     grid.Width = ' 80% '
     grid.Color = 'beige'
     grid.Gap_Left = 8
     assert dict(grid.ui.style) == style
     grid.Rows = 1
-    assert calls_of(style_calls, grid.ui)[-1].endswith('gap: 2px; background-color: beige; width: 80%; ')
+    assert style_calls.of(grid.ui)[-1].endswith('gap: 2px; background-color: beige; width: 80%; ')
     grid.Height = 300
     grid.Cols = 1
-    assert calls_of(style_calls, grid.ui)[-1].endswith('background-color: beige; width: 80%; height: 300px; ')
+    assert style_calls.of(grid.ui)[-1].endswith('background-color: beige; width: 80%; height: 300px; ')
     assert 'padding' not in grid.ui.style
 
 
-async def test_grid_layout_notification(user: User, style_calls) -> None:
-    def build(grid, made):
-        made['direct'] = Box(grid, 50, 50)
-        made['in_cell'] = Box(grid.Grid(1, 1), 50, 50)
+async def test_grid_layout_notification(page, style_calls) -> None:
+    def build(form):
+        grid = TGridLayout(form)
+        return Box(grid, 50, 50), Box(grid.Grid(1, 1), 50, 50)
 
-    made = await open_grid(user, build)
-    direct, in_cell = made['direct'], made['in_cell']
+    direct, in_cell = await page(build)
     direct.Align = 'alClient'
-    assert calls_of(style_calls, direct.ui)[-1] == 'width: 100% !important; height: 100% !important;'
-    before = len(calls_of(style_calls, in_cell.ui))
+    assert style_calls.of(direct.ui)[-1] == 'width: 100% !important; height: 100% !important;'
+    before = len(style_calls.of(in_cell.ui))
     in_cell.Align = 'alClient'
-    assert len(calls_of(style_calls, in_cell.ui)) == before + 1  # only its own style routine
+    assert len(style_calls.of(in_cell.ui)) == before + 1  # only its own style routine
     assert in_cell.ui.style['width'] == '50px'
 
 
-async def test_grid_keeps_its_display_and_hidden_state(user: User) -> None:
-    grid = (await open_grid(user))['grid']
+async def test_grid_keeps_its_display_and_hidden_state(page) -> None:
+    grid = await page(TGridLayout)
     grid.Left = 5
     assert grid.ui.style['display'] == 'grid'
     grid.Visible = False

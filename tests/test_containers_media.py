@@ -21,20 +21,12 @@ FRAME = ('<iframe src="https://www.youtube.com/embed/dQw4w9WgXcQ?rel=0&enablejsa
 NOTICE = '無法辨識的 YouTube 網址'
 
 
-@pytest.fixture
-def player(page):
-    """``await player()`` opens a page with a fresh media player on a form."""
-    async def run(cls=TMediaPlayer):
-        return await page(cls)
-    return run
-
-
 def area_children(mp):
     return list(mp.ui_container.default_slot.children)
 
 
-async def test_fresh_player(player):
-    mp = await player()
+async def test_fresh_player(page):
+    mp = await page(TMediaPlayer)
     assert mp.ui is mp.ui_container and mp.ui.tag == 'div'
     assert own_classes(mp.ui) == 'w-full h-full bg-zinc-900 overflow-hidden relative flex items-center justify-center'.split()
     assert mp.ui.style['display'] == 'block'  # the base style routine ran once
@@ -47,8 +39,8 @@ async def test_fresh_player(player):
 
 
 @pytest.mark.parametrize('link', [TONE, 'https://example.org/Song.MP3', 'x.ogg'])
-async def test_audio_links(player, link):
-    mp = await player()
+async def test_audio_links(page, link):
+    mp = await page(TMediaPlayer)
     mp.Autoplay = True
     mp.Muted = True  # never reaches an audio element
     mp.LoadMedia(link)
@@ -67,8 +59,8 @@ async def test_audio_links(player, link):
 
 
 @pytest.mark.parametrize('link', ['clip.mp4', 'https://example.org/song.mp3?x=1', 'https://YOUTUBE.COM/watch?v=dQw4w9WgXcQ'])
-async def test_video_links(player, link):
-    mp = await player()
+async def test_video_links(page, link):
+    mp = await page(TMediaPlayer)
     mp.Volume = 20
     mp.Muted = True
     mp.LoadMedia(link)
@@ -83,16 +75,16 @@ async def test_video_links(player, link):
 @pytest.mark.parametrize('value, stored, sent', [
     (150, 100, 1.0), (-5, 0, 0.0), (33.5, 33.5, 0.335), (float('nan'), 100, 1.0), (0, 0, 0.0),
 ])
-async def test_volume_clamps_and_reaches_the_element(player, value, stored, sent):
-    mp = await player()
+async def test_volume_clamps_and_reaches_the_element(page, value, stored, sent):
+    mp = await page(TMediaPlayer)
     mp.LoadMedia('clip.mp4')
     mp.Volume = value
     assert mp.Volume == stored
     assert mp.player.props['volume'] == pytest.approx(sent)
 
 
-async def test_an_unchanged_volume_sends_nothing(player):
-    mp = await player()
+async def test_an_unchanged_volume_sends_nothing(page):
+    mp = await page(TMediaPlayer)
     mp.LoadMedia(TONE)
     mp.Volume = 100
     mp.player.props['volume'] = 'untouched'
@@ -111,8 +103,8 @@ async def test_an_unchanged_volume_sends_nothing(player):
     f'https://www.youtube.com/embed/{VIDEO_ID}?autoplay=1',
     f'https://www.youtube.com/watch?v={VIDEO_ID}EXTRA',  # cut to eleven characters
 ])
-async def test_video_service_links_get_the_embedded_player(player, link):
-    mp = await player()
+async def test_video_service_links_get_the_embedded_player(page, link):
+    mp = await page(TMediaPlayer)
     mp.LoadMedia(link)
     html, = area_children(mp)
     assert isinstance(html, ui.html) and mp.player is html
@@ -135,8 +127,8 @@ def test_video_id_extraction():
     assert {link: mp._extract_youtube_id(link) for link in cases} == cases
 
 
-async def test_unrecognised_service_link_shows_the_notice(player):
-    mp = await player()
+async def test_unrecognised_service_link_shows_the_notice(page):
+    mp = await page(TMediaPlayer)
     mp.LoadMedia(TONE)
     audio = mp.player
     mp.LoadMedia('https://www.youtube.com/channel/something')
@@ -145,19 +137,19 @@ async def test_unrecognised_service_link_shows_the_notice(player):
     assert mp.player is audio  # still the element shown before
 
 
-async def test_only_a_well_formed_id_enters_the_frame(player):
+async def test_only_a_well_formed_id_enters_the_frame(page):
     class Careless(TMediaPlayer):
         def _extract_youtube_id(self, url):
             return '"><script>alert(1)</script>'
-    mp = await player(Careless)
+    mp = await page(Careless)
     mp.LoadMedia(f'https://youtu.be/{VIDEO_ID}')
     label, = area_children(mp)
     assert isinstance(label, ui.label) and label.text == NOTICE
     assert not hasattr(mp, 'player')
 
 
-async def test_volume_of_the_embedded_player(player, user: User):
-    mp = await player()
+async def test_volume_of_the_embedded_player(page, user: User):
+    mp = await page(TMediaPlayer)
     mp.LoadMedia(f'https://youtu.be/{VIDEO_ID}')
     await run_pending_tasks()
     assert not [code for code in sent_javascript(user) if 'setVolume' in code]  # nothing at load
@@ -169,8 +161,8 @@ async def test_volume_of_the_embedded_player(player, user: User):
     assert "'https://www.youtube.com'" in code
 
 
-async def test_play_pause_autoplay_muted(player, user: User):
-    mp = await player()
+async def test_play_pause_autoplay_muted(page, user: User):
+    mp = await page(TMediaPlayer)
     mp.LoadMedia('clip.mp4')
     video = mp.player
     mp.Autoplay = True
@@ -189,8 +181,8 @@ async def test_play_pause_autoplay_muted(player, user: User):
     mp.Pause()
 
 
-async def test_visible_toggles_the_area_without_restyling(player):
-    mp = await player()
+async def test_visible_toggles_the_area_without_restyling(page):
+    mp = await page(TMediaPlayer)
     mp.Visible = False
     assert mp.ui.visible is False and mp.ui.style['display'] == 'block'
     mp.Left = 5  # a restyle writes the hiding declaration
@@ -201,16 +193,16 @@ async def test_visible_toggles_the_area_without_restyling(player):
     assert mp.ui.style['display'] == 'block'
 
 
-async def test_children_of_the_player_lose_their_elements_at_the_next_load(player):
-    mp = await player()
+async def test_children_of_the_player_lose_their_elements_at_the_next_load(page):
+    mp = await page(TMediaPlayer)
     child = Column(mp)
     assert child.ui.parent_slot.parent is mp.ui
     mp.LoadMedia('clip.mp4')
     assert child.ui.is_deleted and mp.children == [child]
 
 
-async def test_a_link_that_is_not_text(player):
-    mp = await player()
+async def test_a_link_that_is_not_text(page):
+    mp = await page(TMediaPlayer)
     mp.LoadMedia('clip.mp4')
     video = mp.player
     shown = area_children(mp)

@@ -10,39 +10,29 @@ from nicegui import background_tasks, ui
 from nicegui.testing import User
 
 from helpers.events import listeners
-from helpers import open_form_page, run_pending_tasks, sent_javascript
+from helpers import nested, run_pending_tasks, sent_javascript
 from lumvane.Lumvanemirk import TComponent, TPanel
 
 DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
                        'background-color: #f8f9fa; width: 300px; height: 200px')
 
 
-async def open_panel(user: User, build=None, **kwargs) -> dict:
-    """Opens a page with a form and one panel (marked "panel"); `build(form, panel)` adds more."""
-    def make(form) -> dict:
-        panel = TPanel(form, **kwargs)
-        panel.ui.mark('panel')
-        if build:
-            build(form, panel)
-        return {'form': form, 'panel': panel}
-
-    return await open_form_page(user, make)
+def marked_panel(form) -> TPanel:
+    """A panel on the form, marked "panel" for the simulated user's look-ups."""
+    panel = TPanel(form)
+    panel.ui.mark('panel')
+    return panel
 
 
-def own_calls(calls, element) -> list[str]:
-    return [text for el, text in calls if el is element]
-
-
-async def test_new_panel_element_classes_and_style(user: User, style_calls) -> None:
-    made = await open_panel(user)
-    panel, form = made['panel'], made['form']
+async def test_new_panel_element_classes_and_style(page, style_calls) -> None:
+    form, panel = await page(lambda form: (form, TPanel(form)))
     assert panel.ui is panel.panel_ui
     assert panel.ui.tag == 'div'
     assert panel.ui.parent_slot.parent is form.ui
     assert panel.ui.classes == ['mirk-panel', 'mirk-scrollbar']
     assert panel in form.children
     # one style call: the base routine's declarations, then the panel's own ones
-    calls = own_calls(style_calls, panel.ui)
+    calls = style_calls.of(panel.ui)
     assert len(calls) == 1 and calls[0].endswith('; ' + DEFAULT_PANEL_STYLE)
     assert panel.ui.style['opacity'] == '1.0'
     assert (panel.Width, panel.Height, panel.Opacity, panel.ZOrder, panel.BorderRadius) == (300, 200, 100, 1, 0)
@@ -53,8 +43,8 @@ async def test_new_panel_element_classes_and_style(user: User, style_calls) -> N
 
 
 @pytest.mark.parametrize('width, expected', [(None, None), ('50%', '50%'), (0, '0px'), ('120', '120px')])
-async def test_constructor_width(user: User, width, expected) -> None:
-    panel = (await open_panel(user, width=width))['panel']
+async def test_constructor_width(page, width, expected) -> None:
+    panel = await page(lambda form: TPanel(form, width=width))
     assert panel.ui.style.get('width') == expected
 
 
@@ -70,15 +60,15 @@ async def test_constructor_width(user: User, width, expected) -> None:
     ('Left', 12, 'left', '12px'),
     ('Top', '3em', 'top', '3em'),
 ])
-async def test_property_reaches_inline_style(user: User, prop, value, key, expected) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_property_reaches_inline_style(page, prop, value, key, expected) -> None:
+    panel = await page(TPanel)
     setattr(panel, prop, value)
     assert getattr(panel, prop) == value
     assert panel.ui.style[key] == expected
 
 
-async def test_opacity_that_is_no_number_raises_and_changes_nothing(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_opacity_that_is_no_number_raises_and_changes_nothing(page) -> None:
+    panel = await page(TPanel)
     with pytest.raises(TypeError):
         panel.Opacity = 'half'
     assert panel.Opacity == 100  # the failed setter put the old value back
@@ -88,13 +78,8 @@ async def test_opacity_that_is_no_number_raises_and_changes_nothing(user: User) 
     assert panel.ui.style['opacity'] == '0.8'
 
 
-async def test_disabled_panel_keeps_its_own_opacity(user: User) -> None:
-    def build(form, panel):
-        made['inner'] = TPanel(panel, 50, 40)
-
-    made: dict = {}
-    made.update(await open_panel(user, build))
-    outer, inner = made['panel'], made['inner']
+async def test_disabled_panel_keeps_its_own_opacity(page) -> None:
+    outer, inner = await page(nested(TPanel, lambda panel: TPanel(panel, 50, 40)))
     outer.Enabled = False
     for panel in (outer, inner):
         assert panel.ui.style['pointer-events'] == 'none !important'
@@ -102,11 +87,11 @@ async def test_disabled_panel_keeps_its_own_opacity(user: User) -> None:
         assert panel.ui.style['opacity'] == '1.0'
 
 
-async def test_align_client_fills_the_parent_whatever_left_and_top(user: User, style_calls) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_align_client_fills_the_parent_whatever_left_and_top(page, style_calls) -> None:
+    panel = await page(TPanel)
     panel.Left, panel.Top = 40, 50
     panel.Align = 'alClient'
-    assert own_calls(style_calls, panel.ui)[-1].endswith(
+    assert style_calls.of(panel.ui)[-1].endswith(
         'left: 40px; top: 50px; width: 300px; height: 200px; '
         'width: 100% !important; height: 100% !important; top: 0; left: 0')
     assert (panel.ui.style['left'], panel.ui.style['top'], panel.ui.style['width']) == ('0', '0', '100% !important')
@@ -116,8 +101,8 @@ async def test_align_client_fills_the_parent_whatever_left_and_top(user: User, s
     assert (panel.ui.style['left'], panel.ui.style['top'], panel.ui.style['width']) == ('7px', '8px', '90px')
 
 
-async def test_visible_and_sizeable(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_visible_and_sizeable(page) -> None:
+    panel = await page(TPanel)
     panel.Visible = False
     assert panel.ui.style['display'] == 'none !important'
     panel.Visible = True
@@ -134,8 +119,8 @@ DRAG_END_PROP = ('e => {   if (e.clientX === 0) return;   const rect = $el.paren
 
 
 @pytest.mark.parametrize('sizeable', [False, True])
-async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeable) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_drag_drop_switches_props_classes_and_listeners(page, sizeable) -> None:
+    panel = await page(TPanel)
     el = panel.ui
     [drag_end] = listeners(el, 'dragend')  # the one route of a move, there from construction on
     # browser-side only: the grab point at the drag start, and presses on controls using the mouse
@@ -166,23 +151,23 @@ async def test_drag_drop_switches_props_classes_and_listeners(user: User, sizeab
     assert set(vars(panel)) == fields  # switching keeps no state beyond _drag_drop
 
 
-async def test_drag_drop_false_on_a_static_panel_changes_nothing(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_drag_drop_false_on_a_static_panel_changes_nothing(page) -> None:
+    panel = await page(TPanel)
     props, classes = dict(panel.ui.props), list(panel.ui.classes)
     panel.DragDrop = False
     assert panel.DragDrop is False
     assert (dict(panel.ui.props), panel.ui.classes) == (props, classes)
 
 
-async def test_handle_sync_all_stores_values_as_received(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_handle_sync_all_stores_values_as_received(page) -> None:
+    panel = await page(TPanel)
     assert panel.handle_sync_all(12.5, 40, 300, 200) is None
     assert (panel.Left, panel.Top, panel.Width, panel.Height) == (12.5, 40, 300, 200)
     assert [panel.ui.style[k] for k in ('left', 'top', 'width', 'height')] == ['12.5px', '40px', '300px', '200px']
 
 
-async def test_drag_end_event_reaches_handle_sync_all(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_drag_end_event_reaches_handle_sync_all(page, user: User) -> None:
+    panel = await page(marked_panel)
     panel.DragDrop = True
     user.find(marker='panel').trigger('dragend', [110.5, 64, 300, 200])
     assert (panel.Left, panel.Top, panel.Width, panel.Height) == (110.5, 64, 300, 200)
@@ -200,8 +185,8 @@ async def test_drag_end_event_reaches_handle_sync_all(user: User) -> None:
     {'clientX': 10},
     None,
 ])
-async def test_drag_end_ignores_values_that_are_no_finite_numbers(user: User, args) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_drag_end_ignores_values_that_are_no_finite_numbers(page, user: User, args) -> None:
+    panel = await page(marked_panel)
     panel.DragDrop = True
     before = dict(panel.ui.style)
     user.find(marker='panel').trigger('dragend', args)
@@ -210,8 +195,8 @@ async def test_drag_end_ignores_values_that_are_no_finite_numbers(user: User, ar
 
 
 @pytest.mark.parametrize('switches', [(), (True, False)])
-async def test_drag_end_of_a_panel_that_is_not_draggable_is_ignored(user: User, switches) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_drag_end_of_a_panel_that_is_not_draggable_is_ignored(page, user: User, switches) -> None:
+    panel = await page(marked_panel)
     for value in switches:
         panel.DragDrop = value
     user.find(marker='panel').trigger('dragend', [1, 2, 3, 4])
@@ -243,8 +228,8 @@ async def release_mouse(user: User) -> None:
     assert not size_query_tasks()
 
 
-async def test_size_query_on_mouse_release(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_size_query_on_mouse_release(page, user: User) -> None:
+    panel = await page(marked_panel)
     answer_size(user, {'w': 340, 'h': 215.5})
     panel.DragDrop = True
     await release_mouse(user)
@@ -255,8 +240,8 @@ async def test_size_query_on_mouse_release(user: User) -> None:
                        'return el ? {w:el.offsetWidth, h:el.offsetHeight} : null']
 
 
-async def test_size_query_per_registration(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_size_query_per_registration(page, user: User) -> None:
+    panel = await page(marked_panel)
     answer_size(user, {'w': 10, 'h': 20})
     panel.DragDrop = True
     panel.DragDrop = True
@@ -264,8 +249,8 @@ async def test_size_query_per_registration(user: User) -> None:
     assert len(size_queries(user)) == 2
 
 
-async def test_static_panel_sends_no_size_query(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_static_panel_sends_no_size_query(page, user: User) -> None:
+    panel = await page(marked_panel)
     await release_mouse(user)
     assert not size_queries(user)
     assert panel.Width == 300
@@ -276,8 +261,8 @@ async def test_static_panel_sends_no_size_query(user: User) -> None:
     (True, True, 1),  # DragDrop's listener asks; the Sizeable one does not ask a second time
     (False, False, 0),
 ])
-async def test_size_query_of_a_sizeable_panel(user: User, sizeable, drag_drop, queries) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_size_query_of_a_sizeable_panel(page, user: User, sizeable, drag_drop, queries) -> None:
+    panel = await page(marked_panel)
     answer_size(user, {'w': 377, 'h': 233})
     panel.Sizeable = sizeable
     panel.DragDrop = drag_drop
@@ -288,8 +273,8 @@ async def test_size_query_of_a_sizeable_panel(user: User, sizeable, drag_drop, q
     assert (panel.ui.style['width'], panel.ui.style['height']) == (('377px', '233px') if queries else ('300px', '200px'))
 
 
-async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(page, user: User) -> None:
+    panel = await page(marked_panel)
     answer_size(user, {'w': 377, 'h': 233})
     panel.Sizeable = True
     panel.Sizeable = False
@@ -298,8 +283,8 @@ async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(user: User) ->
     assert panel.Width == 300
 
 
-async def test_size_query_still_runs_after_switching_off(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_size_query_still_runs_after_switching_off(page, user: User) -> None:
+    panel = await page(marked_panel)
     panel.WidthR = 50
     answer_size(user, {'w': 640, 'h': 200})
     panel.DragDrop = True
@@ -316,8 +301,8 @@ async def test_size_query_still_runs_after_switching_off(user: User) -> None:
     ({'w': True, 'h': [1]}, (300, 200)),
     ('w', (300, 200)),
 ])
-async def test_size_query_takes_only_finite_numbers(user: User, answer, expected) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_size_query_takes_only_finite_numbers(page, user: User, answer, expected) -> None:
+    panel = await page(marked_panel)
     answer_size(user, answer)
     panel.DragDrop = True
     await release_mouse(user)
@@ -325,8 +310,8 @@ async def test_size_query_takes_only_finite_numbers(user: User, answer, expected
     assert panel.ui.style['width'] == '300px'
 
 
-async def test_size_query_is_a_real_coroutine(user: User) -> None:
-    panel = (await open_panel(user))['panel']
+async def test_size_query_is_a_real_coroutine(page, user: User) -> None:
+    panel = await page(marked_panel)
     answer_size(user, {'w': 21, 'h': 22})
     coro = panel._handle_mouseup_sync(None)  # pylint: disable=protected-access
     assert asyncio.iscoroutine(coro)
@@ -338,9 +323,9 @@ async def test_size_query_is_a_real_coroutine(user: User) -> None:
     assert (panel.Width, panel.Height) == (31, 32)
 
 
-async def test_mouse_handlers_fire_but_click_does_not(user: User) -> None:
+async def test_mouse_handlers_fire_but_click_does_not(page, user: User) -> None:
     seen = []
-    panel = (await open_panel(user))['panel']
+    panel = await page(marked_panel)
     panel.onMouseKeyUp = lambda sender, args: seen.append(('up', sender, args.X, args.Y))
     panel.onClick = lambda *a: seen.append('click')
     user.find(marker='panel').trigger('mouseup', {'x': 5, 'y': 6, 'button': 0})
@@ -351,19 +336,18 @@ async def test_mouse_handlers_fire_but_click_does_not(user: User) -> None:
     assert len(seen) == 1
 
 
-async def test_children_are_created_inside_the_panel(user: User) -> None:
-    made: dict = {}
-
-    def build(form, panel):
-        made['child'] = TPanel(panel, 20, 20)
+async def test_children_are_created_inside_the_panel(page) -> None:
+    def build(form):
+        panel = TPanel(form)
+        child = TPanel(panel, 20, 20)
         with panel:
-            made['label'] = ui.label('inside')
+            label = ui.label('inside')
+        return panel, child, label
 
-    made.update(await open_panel(user, build))
-    panel = made['panel']
-    assert made['child'] in panel.children
-    assert made['child'].ui.parent_slot.parent is panel.ui
-    assert made['label'].parent_slot.parent is panel.ui
+    panel, child, label = await page(build)
+    assert child in panel.children
+    assert child.ui.parent_slot.parent is panel.ui
+    assert label.parent_slot.parent is panel.ui
     assert panel._get_container() is panel.ui  # pylint: disable=protected-access
 
 

@@ -4,14 +4,9 @@ from __future__ import annotations
 
 from pathlib import Path
 
+from helpers import wait_text
 
 APP = Path(__file__).parent / 'apps' / 'controls_a_app.py'
-
-
-def wait_text(page, selector: str, expected: str) -> None:
-    page.wait_for_function(
-        '([selector, expected]) => document.querySelector(selector)?.textContent === expected',
-        arg=[selector, expected])
 
 
 def test_button_click_reaches_on_click(app_page) -> None:

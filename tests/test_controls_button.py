@@ -12,13 +12,12 @@ from lumvane.Lumvanemirk import TButton, TButtonShape, TMouseButton, TShiftState
 
 
 async def test_button_element_and_style(user: User, page) -> None:
-    made = await page(lambda form: {'form': form, 'button': TButton(form)})
-    button = made['button']
+    form, button = await page(lambda form: (form, TButton(form)))
     assert isinstance(button.ui, ui.button)
     assert button.ui.text == 'Button' and button.Caption == 'Button'
     assert button.Shape is TButtonShape.Rectangle
     assert button.onClick is None
-    assert button.ui.parent_slot.parent is made['form'].ui
+    assert button.ui.parent_slot.parent is form.ui
     assert dict(button.ui.style) == {
         **BASE_STYLE,
         'color': 'black !important',  # the button's own colour declaration replaces the base one
@@ -189,6 +188,6 @@ async def test_button_subclass_class_name(page) -> None:
     class OkButton(TButton):
         pass
 
-    made = await page(lambda form: {'button': OkButton(form, 'OK')})
-    assert made['button'].ClassName == 'OkButton'
-    assert made['button'].ui.style['border-radius'] == '0px !important'
+    button = await page(lambda form: OkButton(form, 'OK'))
+    assert button.ClassName == 'OkButton'
+    assert button.ui.style['border-radius'] == '0px !important'

@@ -150,24 +150,22 @@ async def test_radio_group_excludes_siblings(user: User, page) -> None:
 @pytest.mark.parametrize('where', ['no parent', 'cell parent'])
 async def test_radio_without_group_excludes_nobody(page, where: str) -> None:
     def build(form):
-        m = {}
-        m['sibling'] = TRadioButton(form, 'Sibling')
-        m['sibling'].Checked = True
+        sibling = TRadioButton(form, 'Sibling')
+        sibling.Checked = True
         if where == 'no parent':
             with form.ui:
-                m['radio'] = TRadioButton(None, 'Lonely')
+                radio = TRadioButton(None, 'Lonely')
         else:
             grid = plain_parent(form)
-            m['radio'] = TRadioButton({'ui': grid.ui, 'owner': grid}, 'Lonely')
-            assert m['radio'] in grid.children
-        return m
+            radio = TRadioButton({'ui': grid.ui, 'owner': grid}, 'Lonely')
+            assert radio in grid.children
+        return sibling, radio
 
-    made = await page(build)
-    radio = made['radio']
+    sibling, radio = await page(build)
     calls: list = []
     radio.onClick = calls.append
     pick(radio)
-    assert radio.Checked is True and made['sibling'].Checked is True
+    assert radio.Checked is True and sibling.Checked is True
     assert calls == [radio]
 
 

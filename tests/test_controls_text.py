@@ -53,8 +53,7 @@ def test_members_and_signatures(cls, members) -> None:
 # TLabel
 
 async def test_label_element_classes_and_style(user: User, page) -> None:
-    made = await page(lambda form: {'form': form, 'label': TLabel(form, 'Hello')})
-    label, form = made['label'], made['form']
+    form, label = await page(lambda form: (form, TLabel(form, 'Hello')))
     assert isinstance(label.ui, ui.label)
     assert label.ui.text == 'Hello' and label.Caption == 'Hello'
     assert 'cursor-pointer' in label.ui.classes

@@ -3,6 +3,8 @@ from __future__ import annotations
 
 from pathlib import Path
 
+from helpers import wait_text
+
 
 ROOT = Path(__file__).resolve().parent.parent
 DEMO = ROOT / 'examples' / 'demo.py'
@@ -31,7 +33,7 @@ def test_button_click_changes_the_label(app_page):
     label = page.locator('#basics-label')
     assert label.text_content() == 'Hello from lumvane'
     page.click('#basics-button')
-    page.wait_for_function("document.getElementById('basics-label').textContent === 'Clicked 1 time(s)'")
+    wait_text(page, '#basics-label', 'Clicked 1 time(s)')
     assert label.evaluate('el => getComputedStyle(el).color') == 'rgb(0, 100, 0)'
 
 
@@ -60,11 +62,11 @@ def test_mouse_position_and_key_reach_the_handlers(app_page):
     assert page.locator('#report').text_content() == f'move {x + 5} {y + 3} mbLeft [\'ssShift\']'
     page.keyboard.up('Shift')
     page.mouse.down(button='left')
-    page.wait_for_function("document.getElementById('report').textContent === 'down Pad'")
+    wait_text(page, '#report', 'down Pad')
     page.mouse.up()
     page.locator('#pad').focus()
     page.keyboard.press('Control+k')
-    page.wait_for_function('''document.getElementById('report').textContent === "key k KeyK ['ssCtrl']"''')
+    wait_text(page, '#report', "key k KeyK ['ssCtrl']")
 
 
 def test_navigation_links_every_section(app_page):

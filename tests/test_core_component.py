@@ -93,12 +93,13 @@ async def test_component_without_parent_element_builds_in_the_current_named_slot
             plain = ui.label('plain')
             orphan = Box()
             elementless_parent = Box(Host(None))
-            with Plain() as entered:  # used as a context before it has an element
+            plain_component = Plain()
+            with plain_component as entered:  # used as a context before it has an element
                 inside = ui.label('inside')
         append = field.slots['append']
         assert plain.parent_slot is append
         assert orphan.ui.parent_slot is append and elementless_parent.ui.parent_slot is append
-        assert inside.parent_slot is append and isinstance(entered, Plain)
+        assert inside.parent_slot is append and entered is plain_component
         assert field.default_slot.children == []
 
 

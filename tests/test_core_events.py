@@ -314,7 +314,9 @@ async def test_the_framework_reads_each_listener_signature_without_parsing_it(pa
     monkeypatch.setattr(helpers, 'expects_arguments', lambda fn: inspected.append(fn) or original(fn))
     emit(target(control), event_type, args)
     assert calls, 'the event reached no handler'
-    ours = [fn for fn in inspected if not isinstance(fn, FunctionType)]  # the framework's own are Python code
+    # the framework's own are Python code: functions, and methods of its classes (its observed
+    # styles and props pass their change handlers through the same check on older releases)
+    ours = [fn for fn in inspected if not isinstance(getattr(fn, '__func__', fn), FunctionType)]
     assert ours, 'no handler of the library was inspected'
     for fn in ours:
         assert not isinstance(fn, MethodType), f'{fn!r}: a built-in method, parsed at every event'

@@ -4,13 +4,10 @@ from __future__ import annotations
 
 import enum
 import inspect
-import subprocess
-import sys
-import textwrap
-from pathlib import Path
 
 import pytest
 
+from helpers.interpreter import run_python
 import lumvane.Lumvanemirk as core
 
 # The class statements of the module in their order.
@@ -24,12 +21,6 @@ CLASS_ORDER = [
 CORE_CLASSES = ['TMouseButton', 'TShiftState', 'TMouseEventArgs', 'TKeyEventArgs', 'TImageDisplayStyle',
                 'TComponent', 'TForm', 'TButtonShape', 'TTimer', 'TStrings']
 PLAIN_CLASSES = ['TMouseEventArgs', 'TKeyEventArgs', 'TComponent', 'TForm', 'TTimer', 'TStrings']
-
-
-def run_python(code: str) -> subprocess.CompletedProcess:
-    # run from the tests folder: the repository root holds the package sources without the built modules
-    return subprocess.run([sys.executable, '-c', textwrap.dedent(code)], capture_output=True, text=True,
-                          timeout=120, check=False, cwd=Path(__file__).parent)
 
 
 def test_namespace_holds_imports_and_classes_in_order():
@@ -208,7 +199,7 @@ def test_module_state_is_seen_by_the_garbage_collector():
 
 
 def test_page_style_sheet_added_once_shared():
-    result = run_python('''
+    output = run_python('''
         from unittest import mock
         import nicegui.ui as ui
         from nicegui.client import Client
@@ -228,8 +219,7 @@ def test_page_style_sheet_added_once_shared():
         assert Client.shared_head_html.count(args[0]) == 1
         print(args[0])
     ''')
-    assert result.returncode == 0, result.stderr
-    sheet = result.stdout.strip()
+    sheet = output.strip()
     assert sheet.startswith('<style>') and sheet.endswith('</style>')
     compact = ' '.join(sheet.split())
     rules = ['@keyframes fadeIn', '@keyframes zoomIn', '@keyframes slideUp', '@keyframes bounceIn',
@@ -255,7 +245,7 @@ def test_page_style_sheet_added_once_shared():
 
 
 def test_import_creates_no_page_element_or_task():
-    result = run_python('''
+    output = run_python('''
         import asyncio
         from nicegui import core
         from nicegui.client import Client
@@ -264,12 +254,11 @@ def test_import_creates_no_page_element_or_task():
         assert core.loop is None and not core.script_mode
         print('ok')
     ''')
-    assert result.returncode == 0, result.stderr
-    assert result.stdout.strip() == 'ok'
+    assert output.strip() == 'ok'
 
 
 def test_missing_framework_fails_import_unchanged():
-    result = run_python('''
+    output = run_python('''
         import sys
         class Hide:
             def find_spec(self, name, path=None, target=None):
@@ -291,12 +280,11 @@ def test_missing_framework_fails_import_unchanged():
         assert m.TComponent.__module__ == 'lumvane.Lumvanemirk'
         print('ok')
     ''')
-    assert result.returncode == 0, result.stderr
-    assert result.stdout.strip() == 'ok'
+    assert output.strip() == 'ok'
 
 
 def test_failing_head_call_reaches_importer_as_the_same_exception():
-    result = run_python('''
+    output = run_python('''
         import sys
         from unittest import mock
         import nicegui.ui as ui
@@ -315,5 +303,4 @@ def test_failing_head_call_reaches_importer_as_the_same_exception():
         assert 'lumvane.Lumvanemirk' not in sys.modules
         print('ok')
     ''')
-    assert result.returncode == 0, result.stderr
-    assert result.stdout.strip() == 'ok'
+    assert output.strip() == 'ok'

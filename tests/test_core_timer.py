@@ -198,17 +198,14 @@ async def test_timer_started_from_a_list_box_click_survives_the_row_rebuild(user
 
 async def test_timer_started_from_a_grid_cell_survives_new_cells(user: User, page):
     def build(form):
-        m = {}
-        m['grid'] = TGridLayout(form)
-        m['grid'].Cols = 2
-        m['button'] = TButton(m['grid'].Grid(1, 2), 'Go')
-        return m
+        grid = TGridLayout(form)
+        grid.Cols = 2
+        return grid, TButton(grid.Grid(1, 2), 'Go')
 
-    made = await page(build)
-    grid = made['grid']
+    grid, button = await page(build)
     timer, ticks = ticking_timer()
-    made['button'].onClick = timer.start
-    emit(made['button'].ui, 'click')  # the click handler runs inside the grid cell
+    button.onClick = timer.start
+    emit(button.ui, 'click')  # the click handler runs inside the grid cell
     assert timer.Enabled is True
     grid.Cols = 3
     grid.Rows = 2  # every cell is deleted and made again

@@ -7,9 +7,9 @@ from nicegui.testing import User
 
 async def test_demo_chart_section(user: User, page) -> None:
     section = helpers.load_section('chart')
-    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
-    sales, share = made['parts']['sales'], made['parts']['share']
-    assert made['form'].children == [sales, share]
+    form, parts = await page(lambda form: (form, section.build(form)))
+    sales, share = parts['sales'], parts['share']
+    assert form.children == [sales, share]
     figure = sales.ui.figure
     assert [t['type'] for t in figure['data']] == ['bar', 'bar', 'bar', 'scatter']
     assert figure['layout']['images'][0]['source'].startswith('data:image/svg+xml;base64,')

@@ -10,8 +10,7 @@ from lumvane.Lumvanemirk import TButtonShape, TCheckBox, TRadioButton
 
 async def test_demo_section_is_wired(user: User, page) -> None:
     section = helpers.load_section('controls_a')
-    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
-    form, parts = made['form'], made['parts']
+    form, parts = await page(lambda form: (form, section.build(form)))
     button, status, memo = parts['button'], parts['status'], parts['memo']
     assert all(child.parent is form for child in form.children)
 

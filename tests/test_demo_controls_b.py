@@ -9,8 +9,7 @@ from helpers.events import emit, emit_value
 
 async def test_demo_section_is_wired(user: User, page) -> None:
     section = helpers.load_section('controls_b')
-    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
-    form, parts = made['form'], made['parts']
+    form, parts = await page(lambda form: (form, section.build(form)))
     slider, progress, combo, listbox = parts['slider'], parts['progress'], parts['combo'], parts['listbox']
     log = parts['log']
     assert all(child.parent is form for child in form.children)

@@ -14,8 +14,7 @@ from helpers.events import emit, emit_value
 async def test_demo_section_is_wired(user: User, page) -> None:
     section = helpers.load_section('pages')
     user.javascript_rules[re.compile(r'await new Promise')] = lambda _: None  # the image's pause
-    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
-    parts = made['parts']
+    parts = await page(section.build)
     pages, status, image, player = parts['pages'], parts['status'], parts['image'], parts['player']
     assert [sheet.Caption for sheet in pages.Tabs] == ['Welcome', 'Picture', 'Sound']
     assert pages.ActivePageIndex == 0

@@ -10,8 +10,7 @@ from lumvane.Lumvanemirk import TButton, TFrame, TGridLayout, THLayout, TPanel, 
 
 async def test_demo_section_is_wired(user: User, page) -> None:
     section = helpers.load_section('panels')
-    made = await page(lambda form: {'form': form, 'parts': section.build(form)})
-    parts = made['parts']
+    parts = await page(section.build)
     panel, stage, grid, card = parts['panel'], parts['stage'], parts['grid'], parts['card']
     assert isinstance(stage, TFrame) and isinstance(card, TFrame)
     assert isinstance(panel, TPanel) and panel.parent is stage

@@ -11,7 +11,7 @@ from typing import Any, Callable
 import pytest
 from nicegui import ui
 
-from helpers.events import deliver
+from helpers.events import emit, emit_value
 from lumvane.Lumvanemirk import (TButton, TCheckBox, TComboBox, TDateComboBox, TEdit, TImage, TListBox, TMemo,
                                  TPageControl, TRadioButton, TSlideBar, TTimeComboBox)
 from lumvane.Lumvaneslide import TBanner
@@ -115,16 +115,12 @@ CASES = {
 }
 
 
-def same(a, b) -> bool:
-    """Equality that counts NaN as equal to itself (the states compared hold no NaN anyway)."""
-    return a == b or (isinstance(a, float) and isinstance(b, float) and math.isnan(a) and math.isnan(b))
-
-
 def report(element: ui.element, event: str, value) -> None:
     """The browser's report of `event` (VALUE: of a new value) with `value` as its arguments."""
     if event == VALUE:
-        event = f'update:{element.VALUE_PROP}'
-    assert deliver(element, event, value), f'{element!r} has no {event!r} listener'
+        emit_value(element, value)
+    else:
+        emit(element, event, value)
 
 
 @pytest.mark.parametrize('case', CASES.values(), ids=CASES.keys())
@@ -135,7 +131,7 @@ async def test_forged_values_are_ignored(page, case: Case) -> None:
     before = case.state(component)
     for label, value in case.forged.items():
         report(case.element(component), case.event, value)
-        assert same(case.state(component), before), f'{label}: the state changed'
+        assert case.state(component) == before, f'{label}: the state changed'
         assert calls == [], f'{label}: {case.handler} ran'
     report(case.element(component), case.event, case.good)
     assert case.state(component) == case.after_good and bool(calls) == case.good_fires

@@ -4,23 +4,19 @@ Each class runs in its own interpreter, so that a crash fails only its test and 
 that caused it (the last "CASE" line the subprocess printed)."""
 from __future__ import annotations
 
-import os
-import subprocess
-import sys
 from pathlib import Path
 
 import pytest
 
 from helpers.fuzz_cases import public_classes
+from helpers.interpreter import run_interpreter
 
 SCRIPT = Path(__file__).parent / 'helpers' / 'fuzz_cases.py'
 
 
 @pytest.mark.parametrize('name', public_classes())
 def test_hostile_calls(name: str) -> None:
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
-    result = subprocess.run([sys.executable, str(SCRIPT), name], capture_output=True, text=True,
-                            timeout=900, env=env, check=False)
+    result = run_interpreter(str(SCRIPT), name, timeout=900)
     lines = result.stdout.splitlines()
     failures = [line[5:] for line in lines if line.startswith('FAIL ')]
     cases = [line[5:] for line in lines if line.startswith('CASE ')]

@@ -5,6 +5,8 @@ from __future__ import annotations
 
 from pathlib import Path
 
+from helpers import wait_text
+
 APP = Path(__file__).parent / 'apps' / 'outside_values_app.py'
 
 # Every element whose computed style shows a declaration that a hostile value would have added.
@@ -49,7 +51,7 @@ def test_show_runs_no_script_and_opens_pages(app_page):
 def test_script_addresses_of_pictures_media_and_icons_do_not_run(app_page):
     page = app_page(APP, '/addresses')
     page.get_by_role('button', name='icon').click()
-    page.wait_for_function("document.getElementById('done').textContent === 'icon set'")
+    wait_text(page, '#done', 'icon set')
     assert page.evaluate("document.querySelector(\"link[rel*='icon']\").getAttribute('href')") == \
         'javascript:window.lumvanePwned=9'
     page.locator('#picture').click()

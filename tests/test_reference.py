@@ -10,7 +10,6 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 import pytest
-from nicegui import ui
 from nicegui.testing import User
 
 from helpers import AppServer
@@ -200,4 +199,3 @@ def test_examples_cover_every_component_family():
                   and qualname not in ('TComponent', 'TMIRKLayoutBase', 'TTabSheet')}
     assert not components - used - {'TMIRKLayoutBase'}, sorted(components - used)
     assert {'TForm', 'TTimer'} <= used
-    assert ui  # pages are registered by the examples themselves

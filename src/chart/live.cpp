@@ -385,7 +385,9 @@ Link link_of(py::handle element) {
     try {
         if (truthy(element.attr("is_deleted"))) return l;
         l.client = element.attr("client");
-        if (truthy(l.client.attr("is_deleted"))) return l;
+        // Clients of older framework releases have no `is_deleted`; there, as here, deleting a
+        // client first marks all its elements deleted, which the element's own flag tells.
+        if (truthy(get_attr(l.client, "is_deleted", py::bool_(false)))) return l;
         l.outbox = l.client.attr("outbox");
         // what the calls need of the outbox
         if (!has_attr(l.outbox, "messages") || !has_attr(l.outbox, "enqueue_message")) return l;

@@ -5,9 +5,10 @@ reload draws what the server holds. "Report" writes the server's figure into the
 """
 import os
 
-from nicegui import json, ui
+from nicegui import ui
 
 from lumvane.Lumvaneplot import TChart, TForm, TPageControl
+from state_report import report_button
 
 # (kind, name, X, Y) of each series, shared by every visit, and the title
 SERIES = [('line', 'line', [0, 1, 2, 3], [3, 1, 4, 1]), ('bar', 'bar', [0, 1, 2], [2, 7, 1])]
@@ -88,12 +89,8 @@ class LiveForm(TForm):
         for name, step in steps.items():
             ui.button(name, on_click=step).props(f'id=step-{name}')
 
-        state = ui.label('').props('data-testid=state')
-
-        def report() -> None:
-            state.text = json.dumps({'id': chart.ui.id, 'figure': chart.ui.figure,
-                                     'hidden': {'id': hidden.ui.id, 'figure': hidden.ui.figure}})
-        ui.button('Report', on_click=report)
+        report_button(lambda: {'id': chart.ui.id, 'figure': chart.ui.figure,
+                               'hidden': {'id': hidden.ui.id, 'figure': hidden.ui.figure}})
 
 
 @ui.page('/')

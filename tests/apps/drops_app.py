@@ -1,31 +1,21 @@
 """Panels dropped on a form, inside another panel and inside a scrolled panel, a panel the user
 resizes without dragging, controls that use the mouse on draggable panels, and an image that
 stretches and reloads its own source (browser tests)."""
-import json
 import os
 from pathlib import Path
 
 from nicegui import app, ui
 
 from lumvane.Lumvanemirk import TEdit, TForm, TImage, TListBox, TMemo, TPanel, TSlideBar, TStringGrid
+from state_report import report_button
 
 app.add_static_files('/media', Path(__file__).resolve().parents[2] / 'examples' / 'media')
 
 
-def report_button(panels: dict, counted: bool = False) -> None:
-    """A label with the server's Left, Top, Width and Height of each panel, filled by a button;
-    `counted` adds the number of reports under "reports", so that equal reports differ."""
-    controls = ui.column().style('position: fixed; right: 10px; bottom: 10px; z-index: 100')
-    reports = 0
-    with controls:
-        state = ui.label('').props('data-testid=state')
-
-        def report():
-            nonlocal reports
-            reports += 1
-            values = {name: [p.Left, p.Top, p.Width, p.Height] for name, p in panels.items()}
-            state.text = json.dumps({**values, 'reports': reports} if counted else values)
-        ui.button('Report', on_click=report)
+def panel_report(panels: dict) -> None:
+    """The state report (state_report.py) of the server's Left, Top, Width and Height of each panel."""
+    with ui.column().style('position: fixed; right: 10px; bottom: 10px; z-index: 100'):
+        report_button(lambda: {name: [p.Left, p.Top, p.Width, p.Height] for name, p in panels.items()})
 
 
 class DropsForm(TForm):
@@ -45,7 +35,7 @@ class DropsForm(TForm):
             panel.ui.props[f'data-testid'] = name
             panels[name] = panel
         panels['inner'].Color = 'khaki'
-        report_button(panels)
+        panel_report(panels)
         ui.button('Restyle', on_click=lambda: setattr(panels['resizer'], 'Opacity', 90)) \
             .style('position: fixed; right: 10px; bottom: 90px; z-index: 100')
 
@@ -80,7 +70,7 @@ class ControlsForm(TForm):
         grid = TStringGrid(cell((460, 210), (400, 240)), ['Name', 'Value'])
         grid.set_data([{'Name': f'cell {i}', 'Value': i} for i in range(3)])
         grid.ui.props['data-testid'] = 'grid'
-        report_button(panels, counted=True)
+        panel_report(panels)
 
 
 class ImageForm(TForm):

@@ -1,10 +1,10 @@
 """Panels, layouts and a grid served for the browser tests of the containers."""
-import json
 import os
 
 from nicegui import ui
 
 from lumvane.Lumvanemirk import TComponent, TForm, TGridLayout, THLayout, TPanel, TVLayout
+from state_report import report_button
 
 
 class Box(TComponent):
@@ -58,16 +58,10 @@ class PanelsForm(TForm):
         self.grid.ui.props['data-testid'] = 'grid'
         Box(self.grid.Grid(2, 3), 'in-cell', width='100%')
 
-        controls = ui.column().style('position: fixed; right: 10px; top: 10px; z-index: 100')
-        with controls:
-            state = ui.label('').props('data-testid=state')
-
-        def report():
-            state.text = json.dumps({name: [p.Left, p.Top, p.Width, p.Height]
-                                     for name, p in (('board', self.board), ('mover', self.mover),
-                                                     ('sizer', self.sizer), ('drifter', self.drifter))})
-        with controls:
-            ui.button('Report', on_click=report)
+        with ui.column().style('position: fixed; right: 10px; top: 10px; z-index: 100'):
+            report_button(lambda: {name: [p.Left, p.Top, p.Width, p.Height]
+                                   for name, p in (('board', self.board), ('mover', self.mover),
+                                                   ('sizer', self.sizer), ('drifter', self.drifter))})
 
 
 @ui.page('/')

@@ -10,14 +10,19 @@
   ``Plain``, ``plain_parent``, ``BASE_STYLE``, ``own_classes``);
   ``events``: browser events delivered in process (``emit``, ``emit_value``, ``fire``);
   ``fuzz_cases``: the hostile-call script run by test_fuzz.py in a subprocess.
+- ``interpreter``: the one way to run Python in a fresh interpreter: ``run_python(code)`` (what
+  it printed), ``run_python_json(code)`` (its last line as JSON), ``run_interpreter(*args)`` (the
+  finished process), ``child_env()`` (the environment they and ``AppServer`` give the child).
 - ``AppServer``: runs an application script as a real NiceGUI server in a subprocess.
 - ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh.
 - ``open_page(page, url)``: opens a URL in a browser page and waits for NiceGUI's handshake
-  (the ``app_page`` fixture serves an app script and opens it); ``server_state(page)`` and
-  ``drag_corner(page, place, by)`` for the test apps' state report and for resizing.
+  (the ``app_page`` fixture serves an app script and opens it); ``wait_text(page, selector, text)``
+  waits for an element's text; ``server_state(page)`` and ``drag_corner(page, place, by)`` for the
+  test apps' state report and for resizing.
 """
 from .demo import load_section
-from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, drag_corner, open_page, server_state
+from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, drag_corner, open_page, server_state, wait_text
+from .interpreter import child_env, run_interpreter, run_python, run_python_json
 from .javascript import run_pending_tasks, sent_javascript, wait_until
 from .page import nested, open_form_page
 from .server import AppServer, free_port
@@ -27,14 +32,19 @@ __all__ = [
     'CHROMIUM_ARGS',
     'HAVE_CHROMIUM',
     'AppServer',
+    'child_env',
     'drag_corner',
     'free_port',
     'load_section',
     'nested',
     'open_form_page',
     'open_page',
+    'run_interpreter',
     'run_pending_tasks',
+    'run_python',
+    'run_python_json',
     'sent_javascript',
     'server_state',
+    'wait_text',
     'wait_until',
 ]

@@ -26,15 +26,25 @@ def open_page(page, url: str, *, timeout: float = 20.0):
     return page
 
 
+def wait_text(page, selector: str, expected: str) -> None:
+    """Waits until the first element that ``selector`` finds holds exactly the text ``expected``."""
+    page.wait_for_function(
+        '([selector, expected]) => document.querySelector(selector)?.textContent === expected',
+        arg=[selector, expected])
+
+
 def server_state(page) -> dict:
-    """What the server holds, as the test apps report it: the app's "Report" button writes a JSON
-    object into the element with data-testid "state"; waits for the new text and returns it."""
+    """What the server holds, as the test apps report it (tests/apps/state_report.py): the app's
+    "Report" button writes a JSON object, counted under "reports", into the element with
+    data-testid "state"; waits for the new report and returns it without the count."""
     state = page.locator('[data-testid=state]')
     old = state.text_content()
     page.get_by_role('button', name='Report').click()
     page.wait_for_function(
         'old => document.querySelector("[data-testid=state]").textContent !== old', arg=old)
-    return json.loads(state.text_content())
+    report = json.loads(state.text_content())
+    del report['reports']
+    return report
 
 
 def drag_corner(page, place: dict, by: tuple[float, float]) -> None:

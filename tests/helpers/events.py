@@ -2,8 +2,9 @@
 
 ``emit(element, 'click')`` builds the message that the browser's websocket carries for an event
 of one of the element's listeners and hands it to the element's own event entry
-(``Element._handle_event``): the framework then builds its event arguments, inspects the
-handler and calls it, exactly as for a real browser event. Value changes are the event
+(``Element._handle_event``) inside the page's context, as the framework's socket handler does: the
+framework then builds its event arguments, inspects the handler and calls it, exactly as for a
+real browser event. Value changes are the event
 ``update:model-value`` with the browser's value as ``args``.
 """
 from __future__ import annotations
@@ -24,8 +25,9 @@ def listeners(element: ui.element, event_type: str) -> list:
 def deliver(element: ui.element, event_type: str, args: Any = None) -> int:
     """Hands the event to every listener of ``event_type`` on ``element``; returns how many got it."""
     found = listeners(element, event_type)
-    for listener in found:
-        element._handle_event({'listener_id': listener.id, 'args': args})  # pylint: disable=protected-access
+    with element.client:  # the page's context, as for an event from the socket
+        for listener in found:
+            element._handle_event({'listener_id': listener.id, 'args': args})  # pylint: disable=protected-access
     return len(found)
 
 

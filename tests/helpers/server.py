@@ -10,6 +10,8 @@ import tempfile
 import time
 from pathlib import Path
 
+from .interpreter import child_env
+
 
 def free_port() -> int:
     """Return a TCP port on 127.0.0.1 that is free right now."""
@@ -70,21 +72,10 @@ class AppServer:
         self.port = free_port()
         # Without the pytest variables: NiceGUI would otherwise take the app for one of
         # its own screen tests and ignore the port given to ui.run.
-        env = {key: value for key, value in os.environ.items()
-               if key not in {'PYTEST_CURRENT_TEST', 'PYTEST_VERSION', 'NICEGUI_USER_SIMULATION',
-                              'NICEGUI_SCREEN_TEST_PORT'}}
-        # The app runs in its own working directory: a relative PYTHONPATH (such as the developer
-        # build's `PYTHONPATH=build/pkg`) would otherwise find nothing there, and the app would
-        # import whatever lumvane is installed instead of the one under test.
-        if env.get('PYTHONPATH'):
-            env['PYTHONPATH'] = os.pathsep.join(
-                str(Path(entry).resolve()) if entry else entry for entry in env['PYTHONPATH'].split(os.pathsep))
-        env.update({
-            'PYTHONUNBUFFERED': '1',
-            'LUMVANE_TEST_PORT': str(self.port),
-            'LUMVANE_DEMO_PORT': str(self.port),
-        })
-        env.update(self.extra_env)
+        env = child_env({'PYTHONUNBUFFERED': '1', 'LUMVANE_TEST_PORT': str(self.port),
+                         'LUMVANE_DEMO_PORT': str(self.port), **self.extra_env},
+                        drop={'PYTEST_CURRENT_TEST', 'PYTEST_VERSION', 'NICEGUI_USER_SIMULATION',
+                              'NICEGUI_SCREEN_TEST_PORT'})
         with open(self.log_path, 'wb') as log:
             self.process = subprocess.Popen(
                 [sys.executable, str(self.script)],

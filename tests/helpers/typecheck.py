@@ -3,10 +3,11 @@ from __future__ import annotations
 
 import os
 import subprocess
-import sys
 from pathlib import Path
 
 import pytest
+
+from .interpreter import child_env, run_interpreter
 
 
 def package_root() -> str:
@@ -14,20 +15,23 @@ def package_root() -> str:
     return str(Path(core.__file__).parent.parent)
 
 
-def mypy_env() -> dict[str, str]:
-    """The environment for mypy: it finds an installed package through its py.typed marker, and a
-    development build (PYTHONPATH=build/pkg) through MYPYPATH."""
+def checker_variables() -> dict[str, str]:
+    """What a type checker needs in its environment: it finds an installed package through its
+    py.typed marker, and a development build (PYTHONPATH=build/pkg) through MYPYPATH."""
     import site  # pylint: disable=import-outside-toplevel
-    env = dict(os.environ)
     root = package_root()
+    variables = {'PYTHONPATH': os.pathsep.join([root, os.environ.get('PYTHONPATH', '')])}
     if root not in site.getsitepackages() + [site.getusersitepackages()]:
-        env['MYPYPATH'] = root
-    env['PYTHONPATH'] = os.pathsep.join([root, env.get('PYTHONPATH', '')])
-    return env
+        variables['MYPYPATH'] = root
+    return variables
+
+
+def mypy_env() -> dict[str, str]:
+    """The whole environment for a type checker run as a program of its own (pyright)."""
+    return child_env(checker_variables())
 
 
 def run_mypy(*args: str, cwd: Path) -> subprocess.CompletedProcess:
     """`python -m <args>` (mypy or mypy.stubtest) in `cwd`; skips the test without mypy."""
     pytest.importorskip('mypy')
-    return subprocess.run([sys.executable, '-m', *args], capture_output=True, text=True, timeout=600,
-                          check=False, cwd=cwd, env=mypy_env())
+    return run_interpreter('-m', *args, cwd=cwd, env=checker_variables(), timeout=600)
