@@ -149,7 +149,7 @@ void empty_points(py::handle series) {
 void chart_clear(py::object self, py::object index) {
     py::object series = self.attr("_series");
     if (index.is_none()) {
-        for (py::handle s : series) empty_points(s);
+        for (py::handle s : snapshot(series)) empty_points(s);
     } else {
         require_index(index, member_name(self, "Clear() argument 'index'"));
         empty_points(series[index]);

@@ -375,7 +375,7 @@ void append_traces(py::list &data, py::handle s) {
 }
 
 bool x_values_are_text(py::handle data) {
-    for (py::handle trace : data) {
+    for (py::handle trace : snapshot(data)) {
         if (py::object(trace[py::str("type")]).equal(py::str("pie"))) continue;
         // X is whatever the application assigned: only a list or tuple is looked into
         py::object xs = trace[py::str("x")];
@@ -441,7 +441,7 @@ py::dict layout_dict(py::handle chart, py::handle data) {
 
 py::dict build_figure(py::handle chart) {
     py::list data;
-    for (py::handle s : chart.attr("_series")) append_traces(data, s);
+    for (py::handle s : snapshot(chart.attr("_series"))) append_traces(data, s);
     py::dict layout = layout_dict(chart, data);
     // The framework's plotly element hands its figure to its observable props at every update,
     // and those wrap every dict and list they are given, item by item (for a growing series that

@@ -92,9 +92,7 @@ bool same_plain(PyObject *a, PyObject *b) {
     if (a == b) return true;
     if (Py_TYPE(a) != Py_TYPE(b)) return false;
     if (!PyLong_CheckExact(a) && !PyFloat_CheckExact(a) && !PyUnicode_CheckExact(a)) return false;
-    int r = PyObject_RichCompareBool(a, b, Py_EQ);
-    if (r < 0) throw py::error_already_set();
-    return r == 1;
+    return py::handle(a).equal(py::handle(b));
 }
 
 class Depth {
@@ -146,12 +144,8 @@ bool same_value(PyObject *now, PyObject *copy) {
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(now));
         if (!items.ptr()) throw py::error_already_set();
         for (py::handle item : items) {
-            PyObject *other = PyDict_GetItemWithError(copy, PyTuple_GET_ITEM(item.ptr(), 0));
-            if (!other) {
-                if (PyErr_Occurred()) throw py::error_already_set();
-                return false;
-            }
-            py::object held = py::reinterpret_borrow<py::object>(other);
+            py::object held = dict_item(copy, PyTuple_GET_ITEM(item.ptr(), 0));
+            if (!held) return false;
             if (!same_value(PyTuple_GET_ITEM(item.ptr(), 1), held.ptr())) return false;
         }
         return true;
@@ -284,12 +278,8 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
     if (!items.ptr()) throw py::error_already_set();
     for (py::handle item : items) {
         PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
-        PyObject *other = PyDict_GetItemWithError(copy.ptr(), key);
-        if (!other) {
-            if (PyErr_Occurred()) throw py::error_already_set();
-            return c;
-        }
-        py::object held = py::reinterpret_borrow<py::object>(other);
+        py::object held = dict_item(copy, key);
+        if (!held) return c;
         if (!(py::isinstance<py::str>(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0)) {
             if (!same_value(value, held.ptr())) return c;
             continue;
@@ -317,12 +307,8 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
             Py_ssize_t lengths[2] = {0, 0};
             for (py::handle field : fields) {
                 PyObject *k = PyTuple_GET_ITEM(field.ptr(), 0), *v = PyTuple_GET_ITEM(field.ptr(), 1);
-                PyObject *kept = PyDict_GetItemWithError(trace_copy, k);
-                if (!kept) {
-                    if (PyErr_Occurred()) throw py::error_already_set();
-                    return c;
-                }
-                py::object kept_held = py::reinterpret_borrow<py::object>(kept);
+                py::object kept_held = dict_item(trace_copy, k);
+                if (!kept_held) return c;
                 PyObject *sent = is_point_key(k) ? PyList_GET_ITEM(pair, point_slot(k)) : Py_None;
                 if (sent == Py_None) {
                     if (!same_value(v, kept_held.ptr())) return c;

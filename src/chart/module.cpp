@@ -10,7 +10,7 @@ namespace {
 void take_over_public_names(py::module_ m, py::object core) {
     py::object exported = get_attr(core, "__all__", py::none());
     if (!exported.is_none()) {
-        for (py::handle name : exported) m.attr(name) = core.attr(name);
+        for (py::handle name : snapshot(exported)) m.attr(name) = core.attr(name);
         return;
     }
     // the names and values as they are now, each held while it is bound

@@ -176,8 +176,7 @@ void tc_set_enabled(py::object self, py::object v) {
     self.attr(LV_NAME("_enabled")) = v;
     apply_style(self);
     py::object comp = objects().TComponent.get();
-    py::object children = self.attr(LV_NAME("children"));
-    for (py::handle child : children) {
+    for (py::handle child : snapshot(self.attr(LV_NAME("children")))) {
         if (py::isinstance(child, comp)) apply_style(child);
     }
 }

@@ -85,8 +85,7 @@ void form_kiosk_mode(py::object) { ui().attr("run_javascript")(form_fullscreen_j
 
 void form_on_disconnect(py::object self) {
     py::object timer_cls = objects().TTimer.get();
-    py::object children = self.attr("children");
-    for (py::handle child : children) {
+    for (py::handle child : snapshot(self.attr("children"))) {
         if (py::isinstance(child, timer_cls)) child.attr("stop")();
     }
 }

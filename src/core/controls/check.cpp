@@ -117,7 +117,7 @@ void radio_handle_change(py::object self, py::object e) {
     if (py::object(e.attr("value")).equal(self.attr("_caption")) && truthy(parent)) {
         py::object group = get_attr(parent, "children", py::list());
         py::object radio_cls = objects().TRadioButton.get();
-        for (py::handle member : py::iter(group)) {
+        for (py::handle member : snapshot(group)) {
             if (member.is(self) || !py::isinstance(member, radio_cls)) continue;
             member.attr("Checked") = false;
         }

@@ -114,7 +114,7 @@ void sync_lines_from_value(py::handle self) {
     if (lines.is_none()) return;  // a report during construction
     py::object value = self.attr("ui").attr("value");
     py::list texts;
-    for (py::handle item : py::iter(lines.attr("_items"))) texts.append(to_str(item));
+    for (py::handle item : snapshot(lines.attr("_items"))) texts.append(to_str(item));
     if (to_str(value).equal(py::str("\n").attr("join")(texts))) return;
     lines.attr("_items") = split_lines(value);
 }
