@@ -75,44 +75,17 @@ PyObject *type_attribute(PyTypeObject *type, PyObject *name) {
     return nullptr;
 }
 
-#if PY_VERSION_HEX < 0x030D0000
-// True when getattr(o, name) surely raises AttributeError, told without making it: the type looks
-// attributes up the ordinary way (no __getattribute__ or __getattr__ of its own), the instance's
-// __dict__ holds no such key, and no class of its MRO defines `name`. False when that cannot be
-// told here (the look-up itself then decides).
-static bool surely_missing(PyObject *o, PyObject *name) {
-    PyTypeObject *type = Py_TYPE(o);
-    if (type->tp_getattro != PyObject_GenericGetAttr || !PyUnicode_CheckExact(name)) return false;
-    PyObject *dict = PyObject_GenericGetDict(o, nullptr);  // an instance without one: an error
-    int held = dict ? PyDict_Contains(dict, name) : -1;
-    Py_XDECREF(dict);
-    if (held != 0) {
-        if (held < 0) PyErr_Clear();
-        return false;
-    }
-    if (type_attribute(type, name) || PyErr_Occurred()) {
-        PyErr_Clear();
-        return false;
-    }
-    return true;
-}
-#endif
-
-// getattr without raising: 1 and the value, 0 when the lookup raised AttributeError, -1 on any
-// other error. Since 3.13 the interpreter tells a missing attribute without making the error;
-// before, surely_missing tells the usual case, where making the error would cost more than the
-// look-up itself.
+// getattr without raising: 1 and the value, 0 when the lookup raised AttributeError (which the
+// interpreter then never even creates for ordinary instances), -1 on any other error. Before 3.13
+// the interpreter has the same function under its earlier name, the one kept for those versions:
+// the public API there tells a missing attribute only by making the error, or by reading the
+// instance's __dict__, which on 3.11 and 3.12 moves the instance's attributes into a dict object
+// of their own for the rest of its life.
 static int lookup_attr(py::handle o, py::handle name, PyObject **value) {
 #if PY_VERSION_HEX >= 0x030D0000
     return PyObject_GetOptionalAttr(o.ptr(), name.ptr(), value);
 #else
-    *value = nullptr;
-    if (surely_missing(o.ptr(), name.ptr())) return 0;
-    *value = PyObject_GetAttr(o.ptr(), name.ptr());
-    if (*value) return 1;
-    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return -1;
-    PyErr_Clear();
-    return 0;
+    return _PyObject_LookupAttr(o.ptr(), name.ptr(), value);
 #endif
 }
 
