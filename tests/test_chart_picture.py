@@ -119,6 +119,14 @@ async def test_failing_redraw_keeps_the_new_picture(chart: TChart, tmp_path, cap
     assert chart._background_image.startswith('data:image/png;base64,')
 
 
+async def test_a_redraw_refusing_a_setting_fails_the_load(chart: TChart, capsys) -> None:
+    """The chart's own redraw raising (a series setting the figure cannot use) is a failed load as
+    well: reported, not raised."""
+    chart.AddLineSeries('a').LineStyle = 'bogus'
+    assert chart.LoadPicture('https://example.com/a.png') is False
+    assert capsys.readouterr().out.startswith("LoadPicture Error: TChartSeries.LineStyle of the series 'a' must be")
+
+
 async def test_retried_redraw_counts_as_success(chart: TChart, tmp_path) -> None:
     def busy():
         raise RuntimeError('busy')

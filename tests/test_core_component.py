@@ -230,6 +230,25 @@ def test_relative_size_bypasses_a_subclass_width_setter_but_runs_its_style_routi
     assert calls == [('style', '20%')]
 
 
+async def test_a_restyle_calls_the_style_routine_the_instance_has(client):
+    """A property's restyle calls what ``component._apply_visual_style`` is: the library's own
+    routine, a subclass's replacement, or a replacement set on the instance itself."""
+    calls = []
+
+    class Replaced(Box):
+        def _apply_visual_style(self):
+            calls.append(('class', self._left))
+
+    with client:
+        own, replaced, on_instance = Box(), Replaced(), Box()
+    on_instance._apply_visual_style = lambda: calls.append(('instance', on_instance._left))
+    calls.clear()
+    own.Left = replaced.Left = on_instance.Left = 7
+    assert calls == [('class', 7), ('instance', 7)]
+    assert style_of(own)['left'] == '7px'
+    assert 'left' not in style_of(replaced) and 'left' not in style_of(on_instance)
+
+
 @pytest.mark.parametrize('name', ['Visible', 'Align', 'Left', 'Top', 'FontName', 'FontSize', 'FontColor', 'Color',
                                   'Width', 'Height', 'Enabled'])
 def test_setters_store_unchanged_before_the_element_exists(name):

@@ -182,6 +182,22 @@ def test_class_bodies_bind_only_functions_and_properties():
 
 # ---- start-up in fresh interpreters --------------------------------------------------------------
 
+def test_module_state_is_seen_by_the_garbage_collector():
+    """What the module keeps for later (its classes, the toolkit's objects, the names it interned)
+    is held by its state, which shows each of them to the garbage collector."""
+    import functools
+    import gc
+
+    from helpers.components import Plain
+
+    Plain()  # interns the names of the common attributes
+    held = gc.get_referents(core)
+    for kept in (core.TComponent, core.TListBox, core.TShiftState, core.ui, functools.partial, inspect.signature):
+        assert any(obj is kept for obj in held)
+    names = [obj for obj in held if isinstance(obj, list) and '_font_name' in obj]
+    assert len(names) == 1 and 'parent' in names[0]
+
+
 def test_page_style_sheet_added_once_shared():
     output = run_python('''
         from unittest import mock

@@ -33,10 +33,11 @@ const char *const kVolumeRowClasses =
 // The interval must be a real number (not a boolean), finite and greater than 0; anything else
 // would make every later rebuild fail after the slides were cleared.
 void check_interval(py::handle value) {
-    bool ok = !PyBool_Check(value.ptr()) &&
-              (is_instance(value, objects()._Real.get()) || is_instance(value, objects()._Decimal.get()));
-    if (ok && !PyLong_Check(value.ptr())) ok = truthy(objects()._isfinite.get()(value));
-    if (ok) ok = compare(value, py::int_(0), Py_GT);
+    bool ok = !py::isinstance<py::bool_>(value) &&
+              (py::isinstance(value, objects()._Real.get()) ||
+               py::isinstance(value, objects()._Decimal.get()));
+    if (ok && !py::isinstance<py::int_>(value)) ok = truthy(objects()._isfinite.get()(value));
+    if (ok) ok = value > py::int_(0);
     if (!ok) {
         throw py::value_error("TBanner.Interval must be a positive finite number of seconds, not " +
                               std::string(py::repr(value)));
@@ -46,15 +47,10 @@ void check_interval(py::handle value) {
 // The autoplay prop: whole milliseconds of the interval (truncated toward zero), kept within
 // what the browser's timers honour, so that a positive interval never switches autoplay off.
 py::object autoplay_ms(py::handle interval) {
-    PyObject *prod = PyNumber_Multiply(interval.ptr(), py::int_(1000).ptr());
-    if (!prod) throw py::error_already_set();
-    py::object p = py::reinterpret_steal<py::object>(prod);
-    PyObject *n = PyNumber_Long(p.ptr());
-    if (!n) throw py::error_already_set();
-    py::object ms = py::reinterpret_steal<py::object>(n);
+    py::object ms = to_int(interval * py::int_(1000));
     py::int_ lo(1), hi(kMaxAutoplayMs);
-    if (compare(ms, lo, Py_LT)) return std::move(lo);
-    if (compare(ms, hi, Py_GT)) return std::move(hi);
+    if (ms < lo) return std::move(lo);
+    if (ms > hi) return std::move(hi);
     return ms;
 }
 
@@ -92,11 +88,13 @@ py::object media_extension(py::handle url) {
 }
 
 py::object mm_add(py::object self, py::object url) {
-    if (!is_text(url)) wrong_type(member_name(self, "Add() argument 'url'"), "a text (an address)", url);
+    if (!py::isinstance<py::str>(url)) {
+        wrong_type(member_name(self, "Add() argument 'url'"), "a text (an address)", url);
+    }
     py::object ext = media_extension(url);
     bool is_video = false;
     for (const char *v : {"mp4", "avi", "mov", "webm", "mp3"}) {
-        if (eq(ext, py::str(v))) {
+        if (ext.equal(py::str(v))) {
             is_video = true;
             break;
         }
@@ -106,7 +104,7 @@ py::object mm_add(py::object self, py::object url) {
     item["is_video"] = py::bool_(is_video);
     py::list items = self.attr("_items");
     items.append(item);
-    self.attr("owner").attr("_refresh_ui")();
+    call_method(self.attr("owner"), LV_NAME("_refresh_ui"));
     return py::int_(py::len(self.attr("_items")) - 1);
 }
 
@@ -115,7 +113,7 @@ void mm_delete(py::object self, py::object index) {
     py::object items = self.attr("_items");
     if (!index_in_range(index, py::len(items))) return;
     items.attr("pop")(index);
-    self.attr("owner").attr("_refresh_ui")();
+    call_method(self.attr("owner"), LV_NAME("_refresh_ui"));
 }
 
 py::object mm_count(py::object self) { return py::int_(py::len(self.attr("_items"))); }
@@ -128,7 +126,7 @@ py::object mm_count(py::object self) { return py::int_(py::len(self.attr("_items
 // onMediaChange.
 py::object browser_slide(py::object banner, py::object element, py::object e) {
     py::object v = browser_args(e);
-    bool ok = PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr()) &&
+    bool ok = py::isinstance<py::int_>(v) && !py::isinstance<py::bool_>(v) &&
               index_in_range(v, banner.attr("Medias").attr("Count"));
     return browser_value(element, e, ok);
 }
@@ -139,15 +137,15 @@ void banner_init(py::object self, py::object parent) {
     self.attr("_interval") = py::float_(3.0);
     self.attr("_is_playing") = true;
     self.attr("onMediaChange") = py::none();
-    with_context(self.attr("_get_container")(), [&] {
+    with_context(call_method(self, LV_NAME("_get_container")), [&] {
         py::object el = ui().attr("carousel")(
             py::arg("animated") = true, py::arg("arrows") = true, py::arg("navigation") = true,
-            py::arg("on_value_change") = method_listener(self, "_handle_value_change"));
+            py::arg("on_value_change") = method_listener(self, LV_NAME("_handle_value_change")));
         el.attr("props")(kCarouselProps);
         filter_browser_values(el, partial(objects()._browser_slide.get(), self, el));
         self.attr("ui") = el;
     });
-    self.attr("_apply_visual_style")();
+    call_method(self, LV_NAME("_apply_visual_style"));
 }
 
 void build_video_slide(py::handle url) {
@@ -182,13 +180,11 @@ void banner_refresh_ui(py::object self) {
     if (count > 0) {
         py::object names = py::reinterpret_borrow<py::object>(
             reinterpret_cast<PyObject *>(&PyRange_Type))(count);
-        int shown = PySequence_Contains(names.ptr(), el.attr("value").ptr());
-        if (shown < 0) throw py::error_already_set();
-        if (!shown) el.attr("value") = py::int_(0);
+        if (!contains(names, el.attr("value"))) el.attr("value") = py::int_(0);
     }
     el.attr("clear")();
     bool autoplay = truthy(self.attr("_is_playing")) &&
-                    compare(medias.attr("Count"), py::int_(1), Py_GT);
+                    py::object(medias.attr("Count")) > py::int_(1);
     el.attr("props")[py::str("autoplay")] =
         autoplay ? autoplay_ms(self.attr("_interval")) : py::object(py::bool_(false));
     const std::string redraw = redraw_script(el.attr("id").cast<long long>());
@@ -238,12 +234,12 @@ void banner_handle_value_change(py::object self, py::object e) {
 
 void banner_play(py::object self) {
     self.attr("_is_playing") = true;
-    self.attr("_refresh_ui")();
+    call_method(self, LV_NAME("_refresh_ui"));
 }
 
 void banner_stop(py::object self) {
     self.attr("_is_playing") = false;
-    self.attr("_refresh_ui")();
+    call_method(self, LV_NAME("_refresh_ui"));
 }
 
 void banner_next(py::object self) { self.attr("ui").attr("next")(); }
@@ -259,7 +255,7 @@ py::object banner_get_interval(py::object self) { return self.attr("_interval");
 void banner_set_interval(py::object self, py::object value) {
     check_interval(value);
     self.attr("_interval") = value;
-    self.attr("_refresh_ui")();
+    call_method(self, LV_NAME("_refresh_ui"));
 }
 
 }  // namespace
@@ -273,7 +269,8 @@ void define_TBanner() {
             .init(&mm_init, py::arg("owner"))
             .def("Add", &mm_add, py::arg("url"), py::doc("新增媒體 (支援圖片與影片)"))
             .def("Delete", &mm_delete, py::arg("index"), py::doc("刪除指定索引的媒體"))
-            .attr("Count", module_state().property.get()(method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
+            .attr("Count", toolkit().property.get()(
+                               method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
             .build_nested();
     ClassBuilder("TBanner", bases_of({objects().TComponent}))
         .attr("TMediaManager", media_manager)

@@ -13,10 +13,8 @@ void import_from_core(py::module_ m) {
     for (const char *cls : {"TComponent", "TMouseEventArgs"}) {
         py::object value = get_attr(core_mod, cls, py::handle());
         if (!value.ptr()) {
-            std::string msg = std::string("cannot import name '") + cls + "' from '" +
-                              text(core_mod.attr("__name__")) + "'";
-            PyErr_SetString(PyExc_ImportError, msg.c_str());
-            throw py::error_already_set();
+            throw py::import_error(std::string("cannot import name '") + cls + "' from '" +
+                                   text(core_mod.attr("__name__")) + "'");
         }
         m.attr(cls) = value;
         if (std::strcmp(cls, "TComponent") == 0) objects().TComponent.set(value);
@@ -26,7 +24,7 @@ void import_from_core(py::module_ m) {
 void start_up(py::module_ m) {
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    module_state().ui.set(ui);
+    toolkit().ui.set(ui);
     m.attr("asyncio") = py::module_::import("asyncio");
     import_from_core(m);
     // used by the interval check; not bound in the module's namespace

@@ -49,7 +49,7 @@ void series_init(py::object self, py::object name, py::object series_type, py::o
 
 void redraw_owner(py::handle self) {
     py::object owner = self.attr("_owner");
-    if (truthy(owner)) owner.attr("_refresh")();
+    if (truthy(owner)) call_method(owner, LV_NAME("_refresh"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -72,7 +72,7 @@ void chart_init(py::object self, py::object parent, py::object title) {
     self.attr("_axisy_font_size") = 14;
     self.attr("_axisx_log") = false;
     self.attr("_axisy_log") = false;
-    with_context(self.attr("_get_container")(), [&] {
+    with_context(call_method(self, LV_NAME("_get_container")), [&] {
         py::dict figure;
         figure["data"] = py::list();
         figure["layout"] = py::dict();
@@ -95,13 +95,13 @@ void chart_init(py::object self, py::object parent, py::object title) {
     py::dict live = live_state_new(self.attr("ui"));
     self.attr("_live") = live;
     self.attr("ui").attr("_to_dict") = partial(objects()._chart_serialized.get(), live);
-    self.attr("_apply_visual_style")();
+    call_method(self, LV_NAME("_apply_visual_style"));
 }
 
 py::object add_series(py::object self, py::object name, const char *kind) {
     py::object series = objects().TChartSeries.get()(name, objects().TChartSeriesType.get().attr(kind), self);
     self.attr("_series").attr("append")(series);
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
     return series;
 }
 
@@ -121,8 +121,8 @@ py::object chart_series(py::object self, py::object index) {
 
 void chart_add_xy(py::object self, py::object series, py::object x, py::object y) {
     if (series.is_none()) return;
-    if (!is_instance(series, objects().TChartSeries)) {
-        const bool index = PyIndex_Check(series.ptr()) != 0;
+    if (!py::isinstance(series, objects().TChartSeries)) {
+        const bool index = is_index(series);
         throw py::type_error(member_name(self, "AddXY() argument 'series'") +
                              " must be a TChartSeries (as the Add...Series methods return) or None, not " +
                              describe(series) + (index ? "; chart.Series(index) gives the series at an index" : ""));
@@ -131,14 +131,14 @@ void chart_add_xy(py::object self, py::object series, py::object x, py::object y
     py::object xs = series.attr("X"), ys = series.attr("Y");
     for (const char *field : {"X", "Y"}) {
         py::object values = series.attr(field);
-        if (!PyList_Check(values.ptr())) {
+        if (!py::isinstance<py::list>(values)) {
             wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(series.attr("Name")),
                        "a list", values);
         }
     }
     xs.attr("append")(x);
     ys.attr("append")(y);
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
 }
 
 void empty_points(py::handle series) {
@@ -149,12 +149,12 @@ void empty_points(py::handle series) {
 void chart_clear(py::object self, py::object index) {
     py::object series = self.attr("_series");
     if (index.is_none()) {
-        for (py::handle s : series) empty_points(s);
+        for (py::handle s : snapshot(series)) empty_points(s);
     } else {
         require_index(index, member_name(self, "Clear() argument 'index'"));
         empty_points(series[index]);
     }
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
 }
 
 // The retry's timer callback: sends whatever figure the element holds now.
@@ -197,7 +197,7 @@ py::object picture_opener(py::object path, py::object flags) {
         py::module_ stat = py::module_::import("stat");
         if (!truthy(stat.attr("S_ISREG")(mode)) && !truthy(stat.attr("S_ISDIR")(mode))) {
             std::string msg = std::string(py::repr(path)) + " is not a regular file";
-            PyErr_SetString(PyExc_OSError, msg.c_str());
+            py::set_error(PyExc_OSError, msg.c_str());
             throw py::error_already_set();
         }
     } catch (...) {
@@ -229,18 +229,18 @@ py::object load_picture(py::object self, py::object file_name) {
             py::str head(std::string("data:") + mime + ";base64,");
             self.attr("_background_image") = head + encoded;
         }
-        self.attr("_refresh")();
+        call_method(self, LV_NAME("_refresh"));
         return py::bool_(true);
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
-        print_values(py::str("LoadPicture Error:"), e.value());
+        py::print("LoadPicture Error:", e.value());
         return py::bool_(false);
     }
 }
 
 void clear_picture(py::object self) {
     self.attr("_background_image") = py::none();
-    self.attr("_refresh")();
+    call_method(self, LV_NAME("_refresh"));
 }
 
 // The axis positions are given in percent and kept as fractions; each new one redraws.
@@ -254,8 +254,8 @@ template <const char *Field>
 void set_position(py::object self, py::object value) {
     require_number(value, member_name(self, Field == kAxisXPosition ? "AxisX_Position" : "AxisY_Position"),
                    "a number (percent of the plotting area)");
-    self.attr(Field) = py_div(value, py::float_(100.0));
-    self.attr("_refresh")();
+    self.attr(Field) = value / py::float_(100.0);
+    call_method(self, LV_NAME("_refresh"));
 }
 
 }  // namespace

@@ -9,19 +9,19 @@
 namespace lv::chart {
 
 // The objects of the chart module that its C++ code needs again, kept in the module's state.
-struct Objects {
-    Ref TComponent, TChartSeries;
-    Ref TChartLineStyle, TChartSeriesType, TBarFillStyle, TBarShapeStyle;
-    Ref base64, os;
-    Ref _figure_dict;  // the dict type the figures are built as
-    Ref _chart_retry;  // the redraw retried by a timer
-    Ref _picture_opener;  // opens a background picture's file: regular files only
-    Ref _chart_flush;  // sends a live chart's new points at the end of the event-loop turn
-    Ref _chart_serialized;  // a chart element's _to_dict: records what the browser is sent
-    Ref json_dumps;    // the framework's JSON encoder (the one its outbox sends with)
-    Ref get_running_loop;                      // asyncio.get_running_loop
-    Ref date_type, time_type, timedelta_type;  // datetime.date, .time, .timedelta
-};
+#define LV_CHART_OBJECTS(X)                                                                    \
+    X(TComponent) X(TChartSeries)                                                              \
+    X(TChartLineStyle) X(TChartSeriesType) X(TBarFillStyle) X(TBarShapeStyle)                  \
+    X(base64) X(os)                                                                            \
+    X(_figure_dict)       /* the dict type the figures are built as */                         \
+    X(_chart_retry)       /* the redraw retried by a timer */                                  \
+    X(_picture_opener)    /* opens a background picture's file: regular files only */          \
+    X(_chart_flush)       /* sends a live chart's new points at the end of the event-loop turn */ \
+    X(_chart_serialized)  /* a chart element's _to_dict: records what the browser is sent */   \
+    X(json_dumps)         /* the framework's JSON encoder (the one its outbox sends with) */   \
+    X(get_running_loop)   /* asyncio.get_running_loop */                                       \
+    X(date_type) X(time_type) X(timedelta_type) /* datetime.date, .time, .timedelta */
+LV_REFS_STRUCT(Objects, LV_CHART_OBJECTS);
 inline Objects &objects() { return module_objects<Objects>(); }
 
 // ---- class statements, in the order the module start-up runs them --------------------------

@@ -20,7 +20,7 @@ py::object member(py::handle enumeration, const char *name) {
 // The setting `field` of the series, which must be a member of `enumeration`.
 py::object enum_setting(py::handle s, const char *field, const Ref &enumeration, const char *takes) {
     py::object value = s.attr(field);
-    if (!is_instance(value, enumeration)) bad_setting(s, field, takes, value);
+    if (!py::isinstance(value, enumeration)) bad_setting(s, field, takes, value);
     return value;
 }
 
@@ -38,7 +38,7 @@ py::object fill_style(py::handle s) {
 // characters it holds: "&", "<" and ">" go into the figure as the entities that Plotly draws as
 // those characters. Values that are no text go in unchanged.
 bool has_markup(PyObject *v) {
-    if (!PyUnicode_Check(v)) return false;
+    if (!py::isinstance<py::str>(v)) return false;
     const Py_ssize_t n = PyUnicode_GET_LENGTH(v);
     for (Py_UCS4 c : {Py_UCS4('<'), Py_UCS4('>'), Py_UCS4('&')}) {
         Py_ssize_t at = PyUnicode_FindChar(v, c, 0, n, 1);
@@ -48,6 +48,7 @@ bool has_markup(PyObject *v) {
     return false;
 }
 
+// The str's own replace (not a subclass's).
 py::object replaced(py::handle text, const char *what, const char *with) {
     PyObject *r = PyUnicode_Replace(text.ptr(), py::str(what).ptr(), py::str(with).ptr(), -1);
     if (!r) throw py::error_already_set();
@@ -65,7 +66,9 @@ py::object plot_text(py::handle v) {
 // Anything else goes in unchanged.
 py::object plot_texts(py::handle values) {
     PyObject *v = values.ptr();
-    if (!PyList_Check(v) && !PyTuple_Check(v)) return py::reinterpret_borrow<py::object>(values);
+    if (!py::isinstance<py::list>(v) && !py::isinstance<py::tuple>(v)) {
+        return py::reinterpret_borrow<py::object>(values);
+    }
     // nothing here runs code of the values: the items can be read in place
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
     Py_ssize_t first = 0;
@@ -111,10 +114,11 @@ py::dict line_trace(py::handle s) {
 // (that is no number) through datetime.fromisoformat; a null object for anything else.
 py::object as_datetime(py::handle x, py::handle dt) {
     py::object datetime = dt.attr("datetime");
-    if (is_instance(x, datetime)) return py::reinterpret_borrow<py::object>(x);
-    if (is_instance(x, dt.attr("date"))) return datetime.attr("combine")(x, dt.attr("time")());
-    if (!PyUnicode_Check(x.ptr())) return py::object();
-    // a text that reads as a number ("20240101") is a number to the plotting library
+    if (py::isinstance(x, datetime)) return py::reinterpret_borrow<py::object>(x);
+    if (py::isinstance(x, dt.attr("date"))) return datetime.attr("combine")(x, dt.attr("time")());
+    if (!py::isinstance<py::str>(x)) return py::object();
+    // a text that reads as a number ("20240101") is a number to the plotting library (its own
+    // characters read as float() reads a str, whatever a subclass's __float__ says)
     PyObject *number = PyFloat_FromString(x.ptr());
     if (number) {
         Py_DECREF(number);
@@ -138,7 +142,7 @@ py::object as_datetime(py::handle x, py::handle dt) {
 py::object bar_width(py::handle s) {
     py::object width = s.attr("BarWidth");
     py::object xs = s.attr("X");
-    if (!PyList_Check(xs.ptr()) && !PyTuple_Check(xs.ptr())) return width;
+    if (!py::isinstance<py::list>(xs) && !py::isinstance<py::tuple>(xs)) return width;
     py::sequence seq = py::reinterpret_borrow<py::sequence>(xs);
     if (seq.size() == 0) return width;
     py::object dt = py::module_::import("datetime");
@@ -157,12 +161,10 @@ py::object bar_width(py::handle s) {
                 (times[i] - times[i - 1]).attr("total_seconds")()).cast<double>() * 1000.0;
             if (ms > 0.0 && (gap == 0.0 || ms < gap)) gap = ms;
         }
-        if (gap == 0.0 || PyBool_Check(width.ptr()) || !PyNumber_Check(width.ptr())) {
+        if (gap == 0.0 || py::isinstance<py::bool_>(width) || !is_number(width)) {
             return py::object();
         }
-        PyObject *w = PyNumber_Multiply(width.ptr(), py::float_(gap).ptr());
-        if (!w) throw py::error_already_set();
-        return py::reinterpret_steal<py::object>(w);
+        return width * py::float_(gap);
     } catch (py::error_already_set &err) {
         // naive and aware times mixed, or a width that cannot be multiplied
         if (!err.matches(PyExc_TypeError) && !err.matches(PyExc_ValueError)) throw;
@@ -188,11 +190,13 @@ py::dict bar_marker(py::handle s) {
     py::dict marker;
     marker["line"] = outline(s);
     py::object fill = fill_style(s);
-    if (eq(fill, member(objects().TBarFillStyle, "Hollow"))) {
+    if (fill.equal(member(objects().TBarFillStyle, "Hollow"))) {
         marker["color"] = "rgba(0,0,0,0)";
     } else {
         marker["color"] = s.attr("BarColor");
-        if (!eq(fill, member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
+        if (!fill.equal(member(objects().TBarFillStyle, "Solid"))) {
+            marker["pattern"] = pattern_of(fill);
+        }
     }
     return marker;
 }
@@ -202,10 +206,12 @@ py::dict bar_marker(py::handle s) {
 py::dict stacked_marker(py::handle s) {
     py::dict marker;
     py::object fill = fill_style(s);
-    bool hollow = eq(fill, member(objects().TBarFillStyle, "Hollow"));
+    bool hollow = fill.equal(member(objects().TBarFillStyle, "Hollow"));
     marker["color"] = hollow ? py::object(py::str("rgba(0,0,0,0)")) : s.attr("BarColor");
     marker["line"] = outline(s);
-    if (!hollow && !eq(fill, member(objects().TBarFillStyle, "Solid"))) marker["pattern"] = pattern_of(fill);
+    if (!hollow && !fill.equal(member(objects().TBarFillStyle, "Solid"))) {
+        marker["pattern"] = pattern_of(fill);
+    }
     return marker;
 }
 
@@ -214,6 +220,8 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
     py::object xs = py::iter(s.attr("X"));
     py::object ys = py::iter(s.attr("Y"));
     py::int_ three(3);
+    // the two in step, as zip() walks them: Y is asked for no value once X has ended (pybind11's
+    // iterators each fetch their next value ahead)
     while (true) {
         PyObject *x = PyIter_Next(xs.ptr());
         if (!x) {
@@ -227,8 +235,7 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
             break;
         }
         py::object yo = py::reinterpret_steal<py::object>(y);
-        PyObject *size = PyNumber_Multiply(yo.ptr(), three.ptr());
-        if (!size) throw py::error_already_set();
+        py::object size = yo * three;
         py::dict t;
         py::list px, pyy;
         px.append(plot_text(xo));
@@ -240,7 +247,7 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
         t["name"] = plot_text(s.attr("Name"));
         py::dict marker;
         marker["symbol"] = symbol;
-        marker["size"] = py::reinterpret_steal<py::object>(size);
+        marker["size"] = size;
         marker["color"] = s.attr("BarColor");
         marker["line"] = outline(s);
         t["marker"] = marker;
@@ -304,27 +311,22 @@ py::list pull_values(py::handle s) {
     // [0] * n: made in one step, as this runs at every redraw of a growing series
     py::list zero;
     zero.append(py::int_(0));
-    PyObject *zeros = PySequence_Repeat(zero.ptr(), n);
-    if (!zeros) throw py::error_already_set();
-    py::list pull = py::reinterpret_steal<py::list>(zeros);
+    py::list pull = zero * py::int_(n);
     py::int_ count(n);
     py::object radius = s.attr("ExplodeRadius");
     auto select = [&](py::handle index, const char *field, const char *takes) {
-        if (!PyIndex_Check(index.ptr())) bad_setting(s, field, takes, index);
-        if (index_in_range(index, count)) {
-            if (PyObject_SetItem(pull.ptr(), index.ptr(), radius.ptr()) < 0)
-                throw py::error_already_set();
-        }
+        if (!is_index(index)) bad_setting(s, field, takes, index);
+        if (index_in_range(index, count)) pull[index] = radius;
     };
     select(s.attr("ExplodeIndex"), "ExplodeIndex", "an integer (-1 for none)");
     py::object indexes = s.attr("ExplodeIndexes");
     const char *indexes_take = "a list of integers";
-    if (!PyList_Check(indexes.ptr()) && !PyTuple_Check(indexes.ptr())) {
+    if (!py::isinstance<py::list>(indexes) && !py::isinstance<py::tuple>(indexes)) {
         bad_setting(s, "ExplodeIndexes", indexes_take, indexes);
     }
     py::list held = snapshot(indexes);
     for (py::handle index : held) {
-        if (!PyIndex_Check(index.ptr())) {
+        if (!is_index(index)) {
             throw py::type_error("TChartSeries.ExplodeIndexes of the series " + describe(s.attr("Name")) +
                                  " must be " + indexes_take + ", not a list holding " + describe(index));
         }
@@ -351,36 +353,41 @@ py::str text_info(py::handle s) {
 
 void append_traces(py::list &data, py::handle s) {
     py::object kind = s.attr("SeriesType");
-    if (eq(kind, member(objects().TChartSeriesType, "Line"))) {
+    if (kind.equal(member(objects().TChartSeriesType, "Line"))) {
         data.append(line_trace(s));
-    } else if (eq(kind, member(objects().TChartSeriesType, "Bar"))) {
+    } else if (kind.equal(member(objects().TChartSeriesType, "Bar"))) {
         py::object shape = s.attr("BarShapeStyle");
-        if (eq(shape, member(objects().TBarShapeStyle, "Rectangle"))) {
+        if (shape.equal(member(objects().TBarShapeStyle, "Rectangle"))) {
             data.append(bar_trace(s, bar_marker(s)));
-        } else if (eq(shape, member(objects().TBarShapeStyle, "Ellipse"))) {
+        } else if (shape.equal(member(objects().TBarShapeStyle, "Ellipse"))) {
             append_point_traces(data, s, "circle");
-        } else if (eq(shape, member(objects().TBarShapeStyle, "Triangle"))) {
+        } else if (shape.equal(member(objects().TBarShapeStyle, "Triangle"))) {
             append_point_traces(data, s, "triangle-up");
         } else {
             bad_setting(s, "BarShapeStyle", "a TBarShapeStyle member (such as TBarShapeStyle.Ellipse)",
                         shape);
         }
-    } else if (eq(kind, member(objects().TChartSeriesType, "StackedBar"))) {
+    } else if (kind.equal(member(objects().TChartSeriesType, "StackedBar"))) {
         data.append(bar_trace(s, stacked_marker(s)));
-    } else if (eq(kind, member(objects().TChartSeriesType, "Pie"))) {
+    } else if (kind.equal(member(objects().TChartSeriesType, "Pie"))) {
         data.append(pie_trace(s));
     }
 }
 
 bool x_values_are_text(py::handle data) {
-    for (py::handle trace : data) {
-        if (eq(trace[py::str("type")], py::str("pie"))) continue;
+    for (py::handle trace : snapshot(data)) {
+        if (py::object(trace[py::str("type")]).equal(py::str("pie"))) continue;
         // X is whatever the application assigned: only a list or tuple is looked into
         py::object xs = trace[py::str("x")];
-        PyObject *first = nullptr;
-        if (PyList_Check(xs.ptr()) && PyList_GET_SIZE(xs.ptr()) > 0) first = PyList_GET_ITEM(xs.ptr(), 0);
-        if (PyTuple_Check(xs.ptr()) && PyTuple_GET_SIZE(xs.ptr()) > 0) first = PyTuple_GET_ITEM(xs.ptr(), 0);
-        if (first && !PyNumber_Check(first)) return true;
+        py::object first;
+        if (py::isinstance<py::list>(xs)) {
+            py::list values = py::reinterpret_borrow<py::list>(xs);
+            if (!values.empty()) first = values[0];
+        } else if (py::isinstance<py::tuple>(xs)) {
+            py::tuple values = py::reinterpret_borrow<py::tuple>(xs);
+            if (!values.empty()) first = values[0];
+        }
+        if (first && !is_number(first)) return true;
     }
     return false;
 }
@@ -405,7 +412,7 @@ py::dict axis_dict(py::handle chart, const char *axis, bool values_are_text) {
     py::object position = chart.attr((p + "_position").c_str());
     a["position"] = position;
     // Plotly places an axis at "position" only when it is free of the other axis.
-    if (!eq(position, py::int_(0))) a["anchor"] = "free";
+    if (!position.equal(py::int_(0))) a["anchor"] = "free";
     a["gridcolor"] = chart.attr("_grid_line_color");
     return a;
 }
@@ -434,19 +441,20 @@ py::dict layout_dict(py::handle chart, py::handle data) {
 
 py::dict build_figure(py::handle chart) {
     py::list data;
-    for (py::handle s : chart.attr("_series")) append_traces(data, s);
+    for (py::handle s : snapshot(chart.attr("_series"))) append_traces(data, s);
     py::dict layout = layout_dict(chart, data);
     // The framework's plotly element hands its figure to its observable props at every update,
     // and those wrap every dict and list they are given, item by item (for a growing series that
     // makes filling it point by point quadratic). A figure that already is one of the framework's
     // observable dicts is taken as it is. It is filled with the plain dict stores, which announce
     // nothing: it has no observers yet, and the update that follows sends it.
-    PyObject *fig = PyObject_CallNoArgs(objects()._figure_dict.get().ptr());
-    if (!fig) throw py::error_already_set();
-    py::object figure = py::reinterpret_steal<py::object>(fig);
-    if (!PyDict_Check(fig)) throw py::type_error("the chart's figure type makes no dict");
-    if (PyDict_SetItemString(fig, "data", data.ptr()) < 0 ||
-        PyDict_SetItemString(fig, "layout", layout.ptr()) < 0) {
+    py::object figure = objects()._figure_dict.get()();
+    if (!py::isinstance<py::dict>(figure)) {
+        throw py::type_error("the chart's figure type makes no dict");
+    }
+    // the dict's own stores (item assignment would run the observable dict's)
+    if (PyDict_SetItemString(figure.ptr(), "data", data.ptr()) < 0 ||
+        PyDict_SetItemString(figure.ptr(), "layout", layout.ptr()) < 0) {
         throw py::error_already_set();
     }
     return py::reinterpret_borrow<py::dict>(figure);

@@ -67,10 +67,18 @@ constexpr char kCall[] = "lumvaneChartExtend(";
 
 const char *const kPointKeys[2] = {"x", "y"};
 
+// The comparison below walks every value of the figure at each redraw. It works with the C API on
+// the items themselves, read in place (borrowed), compares blocks of item pointers at once, and
+// checks exact types and the characters of the keys: pybind11 has none of these, and each of its
+// item accessors takes a reference and makes a call of its own.
+
 // A value that cannot change without being replaced: None, a bool, number or text (subclasses
 // included), a date, time or duration.
 bool plain_value(PyObject *v) {
-    if (v == Py_None || PyLong_Check(v) || PyFloat_Check(v) || PyUnicode_Check(v)) return true;
+    if (v == Py_None || py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v) ||
+        py::isinstance<py::str>(v)) {
+        return true;
+    }
     PyTypeObject *t = Py_TYPE(v);
     for (const Ref *r : {&objects().date_type, &objects().time_type, &objects().timedelta_type}) {
         if (r->ptr() && PyType_IsSubtype(t, reinterpret_cast<PyTypeObject *>(r->ptr()))) return true;
@@ -84,9 +92,7 @@ bool same_plain(PyObject *a, PyObject *b) {
     if (a == b) return true;
     if (Py_TYPE(a) != Py_TYPE(b)) return false;
     if (!PyLong_CheckExact(a) && !PyFloat_CheckExact(a) && !PyUnicode_CheckExact(a)) return false;
-    int r = PyObject_RichCompareBool(a, b, Py_EQ);
-    if (r < 0) throw py::error_already_set();
-    return r == 1;
+    return py::handle(a).equal(py::handle(b));
 }
 
 class Depth {
@@ -101,7 +107,7 @@ class Depth {
 // values are the same objects; a null object when a value is no plain value.
 py::object copy_value(PyObject *v) {
     Depth depth;
-    if (PyDict_Check(v)) {
+    if (py::isinstance<py::dict>(v)) {
         py::dict out;
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(v));
         if (!items.ptr()) throw py::error_already_set();
@@ -113,7 +119,7 @@ py::object copy_value(PyObject *v) {
         }
         return std::move(out);
     }
-    if (PyList_Check(v) || PyTuple_Check(v)) {
+    if (py::isinstance<py::list>(v) || py::isinstance<py::tuple>(v)) {
         py::list items = snapshot(v);
         const Py_ssize_t n = PyList_GET_SIZE(items.ptr());
         for (Py_ssize_t i = 0; i < n; ++i) {
@@ -121,7 +127,7 @@ py::object copy_value(PyObject *v) {
             if (!value.ptr()) return py::object();
             PyList_SetItem(items.ptr(), i, value.release().ptr());  // steals; replaces our own item
         }
-        if (!PyTuple_Check(v)) return std::move(items);
+        if (!py::isinstance<py::tuple>(v)) return std::move(items);
         PyObject *tuple = PyList_AsTuple(items.ptr());
         if (!tuple) throw py::error_already_set();
         return py::reinterpret_steal<py::object>(tuple);
@@ -133,23 +139,21 @@ py::object copy_value(PyObject *v) {
 // `now` (of the new figure) against `copy` (made by copy_value): the same JSON.
 bool same_value(PyObject *now, PyObject *copy) {
     Depth depth;
-    if (PyDict_Check(now)) {
+    if (py::isinstance<py::dict>(now)) {
         if (!PyDict_CheckExact(copy) || PyDict_Size(now) != PyDict_Size(copy)) return false;
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(now));
         if (!items.ptr()) throw py::error_already_set();
         for (py::handle item : items) {
-            PyObject *other = PyDict_GetItemWithError(copy, PyTuple_GET_ITEM(item.ptr(), 0));
-            if (!other) {
-                if (PyErr_Occurred()) throw py::error_already_set();
-                return false;
-            }
-            py::object held = py::reinterpret_borrow<py::object>(other);
+            py::object held = dict_item(copy, PyTuple_GET_ITEM(item.ptr(), 0));
+            if (!held) return false;
             if (!same_value(PyTuple_GET_ITEM(item.ptr(), 1), held.ptr())) return false;
         }
         return true;
     }
-    if (PyList_Check(now) || PyTuple_Check(now)) {
-        if (PyList_Check(now) ? !PyList_CheckExact(copy) : !PyTuple_CheckExact(copy)) return false;
+    if (py::isinstance<py::list>(now) || py::isinstance<py::tuple>(now)) {
+        const bool exact = py::isinstance<py::list>(now) ? PyList_CheckExact(copy)
+                                                          : PyTuple_CheckExact(copy);
+        if (!exact) return false;
         py::list items = snapshot(now);
         if (PyList_GET_SIZE(items.ptr()) != PySequence_Fast_GET_SIZE(copy)) return false;
         for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items.ptr()); ++i) {
@@ -187,7 +191,7 @@ bool all_plain(PyObject *list) {
 }
 
 bool is_point_key(PyObject *key) {
-    if (!PyUnicode_Check(key)) return false;
+    if (!py::isinstance<py::str>(key)) return false;
     for (const char *k : kPointKeys) {
         if (PyUnicode_CompareWithASCIIString(key, k) == 0) return true;
     }
@@ -198,13 +202,13 @@ int point_slot(PyObject *key) { return PyUnicode_CompareWithASCIIString(key, "x"
 // The record of a figure: its copy without point lists, and the copies of those. False when
 // some value of it is no plain value (then nothing can be sent but the whole figure).
 bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) {
-    if (!PyDict_Check(figure.ptr())) return false;
-    py::object data = py::reinterpret_borrow<py::object>(PyDict_GetItemString(figure.ptr(), "data"));
-    if (!data.ptr() || !PyList_Check(data.ptr())) return false;
+    if (!py::isinstance<py::dict>(figure)) return false;
+    py::object data = dict_item(figure, "data");
+    if (!data.ptr() || !py::isinstance<py::list>(data)) return false;
     py::dict copy;
     py::list traces_copy, points;
     for (py::handle trace : snapshot(data)) {
-        if (!PyDict_Check(trace.ptr())) {
+        if (!py::isinstance<py::dict>(trace)) {
             py::object c = copy_value(trace.ptr());
             if (!c.ptr()) return false;
             traces_copy.append(c);
@@ -219,7 +223,7 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
         if (!items.ptr()) throw py::error_already_set();
         for (py::handle item : items) {
             PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
-            if (is_point_key(key) && PyList_Check(value)) {
+            if (is_point_key(key) && py::isinstance<py::list>(value)) {
                 py::object sent = py::reinterpret_steal<py::object>(
                     PyList_GetSlice(value, 0, PyList_GET_SIZE(value)));
                 if (!sent.ptr()) throw py::error_already_set();
@@ -239,7 +243,7 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
     if (!items.ptr()) throw py::error_already_set();
     for (py::handle item : items) {
         PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0);
-        if (PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0) {
+        if (py::isinstance<py::str>(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0) {
             copy[key] = traces_copy;
             continue;
         }
@@ -267,25 +271,21 @@ struct Comparison {
 // thorough one runs once per turn, before anything is sent).
 Comparison compare(py::handle figure, py::handle copy, py::handle points, bool full) {
     Comparison c;
-    if (!PyDict_Check(figure.ptr()) || !PyDict_CheckExact(copy.ptr())) return c;
-    if (!PyList_Check(points.ptr())) return c;
+    if (!py::isinstance<py::dict>(figure) || !PyDict_CheckExact(copy.ptr())) return c;
+    if (!py::isinstance<py::list>(points)) return c;
     if (PyDict_Size(figure.ptr()) != PyDict_Size(copy.ptr())) return c;
     py::list items = py::reinterpret_steal<py::list>(PyDict_Items(figure.ptr()));
     if (!items.ptr()) throw py::error_already_set();
     for (py::handle item : items) {
         PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
-        PyObject *other = PyDict_GetItemWithError(copy.ptr(), key);
-        if (!other) {
-            if (PyErr_Occurred()) throw py::error_already_set();
-            return c;
-        }
-        py::object held = py::reinterpret_borrow<py::object>(other);
-        if (!(PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0)) {
+        py::object held = dict_item(copy, key);
+        if (!held) return c;
+        if (!(py::isinstance<py::str>(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0)) {
             if (!same_value(value, held.ptr())) return c;
             continue;
         }
         // the traces
-        if (!PyList_Check(value) || !PyList_CheckExact(held.ptr())) return c;
+        if (!py::isinstance<py::list>(value) || !PyList_CheckExact(held.ptr())) return c;
         py::list traces = snapshot(value);
         const Py_ssize_t count = PyList_GET_SIZE(traces.ptr());
         if (count != PyList_GET_SIZE(held.ptr()) || count != PyList_GET_SIZE(points.ptr())) return c;
@@ -297,26 +297,25 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
                 if (!same_value(trace, trace_copy)) return c;
                 continue;
             }
-            if (!PyDict_Check(trace) || PyDict_Size(trace) != PyDict_Size(trace_copy)) return c;
+            if (!py::isinstance<py::dict>(trace) ||
+                PyDict_Size(trace) != PyDict_Size(trace_copy)) {
+                return c;
+            }
             py::list fields = py::reinterpret_steal<py::list>(PyDict_Items(trace));
             if (!fields.ptr()) throw py::error_already_set();
             py::object news[2];
             Py_ssize_t lengths[2] = {0, 0};
             for (py::handle field : fields) {
                 PyObject *k = PyTuple_GET_ITEM(field.ptr(), 0), *v = PyTuple_GET_ITEM(field.ptr(), 1);
-                PyObject *kept = PyDict_GetItemWithError(trace_copy, k);
-                if (!kept) {
-                    if (PyErr_Occurred()) throw py::error_already_set();
-                    return c;
-                }
-                py::object kept_held = py::reinterpret_borrow<py::object>(kept);
+                py::object kept_held = dict_item(trace_copy, k);
+                if (!kept_held) return c;
                 PyObject *sent = is_point_key(k) ? PyList_GET_ITEM(pair, point_slot(k)) : Py_None;
                 if (sent == Py_None) {
                     if (!same_value(v, kept_held.ptr())) return c;
                     continue;
                 }
                 // a point list: the values sent, then possibly new ones
-                if (!PyList_Check(v)) return c;
+                if (!py::isinstance<py::list>(v)) return c;
                 const Py_ssize_t n = PyList_GET_SIZE(sent), now = PyList_GET_SIZE(v);
                 if (now < n) return c;
                 c.sent += n;
@@ -350,13 +349,11 @@ py::object state_of(py::handle chart) {
 }
 
 py::object item(py::handle state, const char *key) {
-    PyObject *v = PyDict_GetItemString(state.ptr(), key);
-    return py::reinterpret_borrow<py::object>(v ? v : Py_None);
+    py::object v = dict_item(state, key);
+    return v ? v : py::none();
 }
 
-void set_item(py::handle state, const char *key, py::handle value) {
-    if (PyDict_SetItemString(state.ptr(), key, value.ptr()) < 0) throw py::error_already_set();
-}
+void set_item(py::handle state, const char *key, py::handle value) { state[key] = value; }
 
 void forget_record(py::handle state) {
     set_item(state, "figure", py::none());
@@ -381,9 +378,7 @@ Link link_of(py::handle element) {
         // what the calls need of the outbox
         if (!has_attr(l.outbox, "messages") || !has_attr(l.outbox, "enqueue_message")) return l;
         l.connected = truthy(l.client.attr("has_socket_connection"));
-        const int pending = PySequence_Contains(l.outbox.attr("updates").ptr(), element.attr("id").ptr());
-        if (pending < 0) throw py::error_already_set();
-        l.pending = pending == 1;
+        l.pending = contains(l.outbox.attr("updates"), element.attr("id"));
         l.ok = true;
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
@@ -393,10 +388,12 @@ Link link_of(py::handle element) {
 }
 
 bool is_payload_of(py::handle message, py::handle payloads) {
-    if (!PyTuple_Check(message.ptr()) || PyTuple_GET_SIZE(message.ptr()) != 3) return false;
-    PyObject *payload = PyTuple_GET_ITEM(message.ptr(), 2);
+    if (!py::isinstance<py::tuple>(message)) return false;
+    py::tuple entry = py::reinterpret_borrow<py::tuple>(message);
+    if (entry.size() != 3) return false;
+    py::object payload = entry[2];
     for (py::handle p : snapshot(payloads)) {
-        if (p.ptr() == payload) return true;  // the very object queued
+        if (p.is(payload)) return true;  // the very object queued
     }
     return false;
 }
@@ -404,7 +401,7 @@ bool is_payload_of(py::handle message, py::handle payloads) {
 // Removes from the outbox the point calls of this chart that wait there still.
 void drop_waiting_calls(py::handle state, py::handle element) {
     py::object sent = item(state, "sent");
-    if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return;
+    if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return;
     set_item(state, "sent", py::list());
     Link l = link_of(element);
     if (!l.ok) return;
@@ -426,7 +423,7 @@ void drop_waiting_calls(py::handle state, py::handle element) {
 // The payloads of `sent` that still wait in the outbox.
 py::list still_waiting(py::handle sent, const Link &l) {
     py::list waiting;
-    if (!PyList_Check(sent.ptr()) || PyList_GET_SIZE(sent.ptr()) == 0) return waiting;
+    if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return waiting;
     py::list messages = snapshot(l.outbox.attr("messages"));
     for (py::handle p : snapshot(sent)) {
         py::list one;
@@ -511,7 +508,7 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     py::object state = state_of(chart);
     if (!state.ptr()) return false;
     py::object copy = item(state, "figure");
-    if (!PyDict_Check(copy.ptr()) || !item(state, "element").is(element)) return false;
+    if (!py::isinstance<py::dict>(copy) || !item(state, "element").is(element)) return false;
     const bool flushing = !item(state, "flush").is_none();
     if (!flushing) {
         Link l = link_of(element);
@@ -556,7 +553,10 @@ void live_flush(py::object chart) {
     set_item(state, "flush", py::none());
     py::object element = get_attr(chart, LV_NAME("ui"), py::none());
     py::object copy = item(state, "figure");
-    if (element.is_none() || !PyDict_Check(copy.ptr()) || !item(state, "element").is(element)) return;
+    if (element.is_none() || !py::isinstance<py::dict>(copy) ||
+        !item(state, "element").is(element)) {
+        return;
+    }
     Link l = link_of(element);
     if (!l.ok) return;
     // an update of the element on its way carries the points already
@@ -576,7 +576,7 @@ void live_flush(py::object chart) {
         send_whole_from_flush(state, element);
         return;
     }
-    if (PyList_GET_SIZE(c.traces.ptr()) == 0) return;
+    if (c.traces.empty()) return;
     std::string code;
     try {
         py::object json = objects().json_dumps.get()(c.traces);
@@ -604,7 +604,8 @@ void live_flush(py::object chart) {
         for (int k = 0; k < 2; ++k) {
             py::object kept = pair[py::int_(k)];
             py::object added = entry[2 + 2 * k];
-            const Py_ssize_t n = PyList_GET_SIZE(kept.ptr());
+            // kept.extend(added), as the list's own (pybind11's list has no extend)
+            const Py_ssize_t n = static_cast<Py_ssize_t>(py::len(kept));
             if (PyList_SetSlice(kept.ptr(), n, n, added.ptr()) < 0) throw py::error_already_set();
         }
     }

@@ -10,7 +10,7 @@ namespace {
 void take_over_public_names(py::module_ m, py::object core) {
     py::object exported = get_attr(core, "__all__", py::none());
     if (!exported.is_none()) {
-        for (py::handle name : exported) m.attr(name) = core.attr(name);
+        for (py::handle name : snapshot(exported)) m.attr(name) = core.attr(name);
         return;
     }
     // the names and values as they are now, each held while it is bound
@@ -24,24 +24,19 @@ void take_over_public_names(py::module_ m, py::object core) {
 // element keeps as it is instead of copying the whole figure at every update; a plain dict when
 // the framework has no such type.
 py::object figure_dict_type() {
-    PyObject *observables = PyImport_ImportModule("nicegui.observables");
-    if (observables) {
-        PyObject *type = PyObject_GetAttrString(observables, "ObservableDict");
-        Py_DECREF(observables);
-        if (type && PyType_Check(type) &&
-            PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(type), &PyDict_Type)) {
-            return py::reinterpret_steal<py::object>(type);
+    py::object dict_type =
+        py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(&PyDict_Type));
+    try {
+        py::object type = py::module_::import("nicegui.observables").attr("ObservableDict");
+        // a subclass of dict through its MRO (pybind11 has no subclass test)
+        if (py::isinstance<py::type>(type) &&
+            PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(type.ptr()), &PyDict_Type)) {
+            return type;
         }
-        Py_XDECREF(type);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError)) throw;
     }
-    if (PyErr_Occurred()) {
-        if (!PyErr_ExceptionMatches(PyExc_ImportError) &&
-            !PyErr_ExceptionMatches(PyExc_AttributeError)) {
-            throw py::error_already_set();
-        }
-        PyErr_Clear();
-    }
-    return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(&PyDict_Type));
+    return dict_type;
 }
 
 void start_up(py::module_ m) {
@@ -55,10 +50,10 @@ void start_up(py::module_ m) {
     // Enum and the framework's element module
     py::object Enum = py::module_::import("enum").attr("Enum");
     m.attr("Enum") = Enum;
-    module_state().Enum.set(Enum);
+    toolkit().Enum.set(Enum);
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    module_state().ui.set(ui);
+    toolkit().ui.set(ui);
     objects()._figure_dict.set(figure_dict_type());
     // what live charts need: the framework's JSON encoder, the running event loop, and the
     // date and time types (values that cannot change in place)

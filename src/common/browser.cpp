@@ -13,9 +13,7 @@ void filter_browser_values(py::handle element, py::handle filter) {
         throw std::runtime_error("lumvane: this version of the framework offers no way to check "
                                  "the values a browser reports");
     }
-    if (PyObject_SetAttr(element.ptr(), LV_NAME("_event_args_to_value").ptr(), filter.ptr()) < 0) {
-        throw py::error_already_set();
-    }
+    element.attr(LV_NAME("_event_args_to_value")) = filter;
 }
 
 py::object browser_value(py::handle element, py::handle e, bool accepted) {

@@ -4,27 +4,31 @@
 namespace lv {
 
 std::string member_name(py::handle self, const std::string &member) {
-    py::handle cls(reinterpret_cast<PyObject *>(Py_TYPE(self.ptr())));
-    return text(cls.attr("__qualname__")) + "." + member;
+    return text(py::type::handle_of(self).attr("__qualname__")) + "." + member;
 }
 
 std::string describe(py::handle value) {
-    PyObject *v = value.ptr();
-    if (v == Py_None || PyBool_Check(v) || PyLong_Check(v) || PyFloat_Check(v) || PyUnicode_Check(v)) {
-        PyObject *r = PyObject_Repr(v);
+    const bool is_str = py::isinstance<py::str>(value);
+    if (value.is_none() || py::isinstance<py::bool_>(value) || py::isinstance<py::int_>(value) ||
+        py::isinstance<py::float_>(value) || is_str) {
+        py::object r;
+        try {
+            r = py::repr(value);
+        } catch (py::error_already_set &) {
+            // no repr (an int too long to write): named by its type below
+        }
         if (r) {
-            std::string shown = text(py::reinterpret_steal<py::object>(r));
+            std::string shown = text(r);
             // cut long ones (on a character boundary of the UTF-8 text)
             if (shown.size() > 40) {
                 size_t cut = 36;
                 while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-                shown = shown.substr(0, cut) + (PyUnicode_Check(v) ? "...'" : "...");
+                shown = shown.substr(0, cut) + (is_str ? "...'" : "...");
             }
             return shown;
         }
-        PyErr_Clear();  // no repr (an int too long to write): named by its type below
     }
-    std::string name = Py_TYPE(v)->tp_name;
+    std::string name = Py_TYPE(value.ptr())->tp_name;
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name = name.substr(dot + 1);
     const bool vowel = !name.empty() && std::string("aeiouAEIOU").find(name[0]) != std::string::npos;
@@ -42,7 +46,7 @@ void require_number(py::handle value, const std::string &where, const char *take
 }
 
 void require_index(py::handle value, const std::string &where) {
-    if (!PyIndex_Check(value.ptr())) wrong_type(where, "an integer", value);
+    if (!is_index(value)) wrong_type(where, "an integer", value);
 }
 
 void require_handler(py::handle value, const std::string &where) {

@@ -16,11 +16,9 @@ AttributeSnapshot::AttributeSnapshot(py::handle obj) {
 void AttributeSnapshot::restore() noexcept {
     if (!dict_) return;
     // the error that ended the change is held by the caller's C++ exception, not pending here
-    PyObject *t, *v, *tb;
-    PyErr_Fetch(&t, &v, &tb);
+    ErrorStash pending;
     PyDict_Clear(dict_.ptr());
     if (PyDict_Update(dict_.ptr(), saved_.ptr()) < 0) PyErr_Clear();
-    PyErr_Restore(t, v, tb);
 }
 
 ClassBuilder::ClassBuilder(const char *name, py::tuple bases, const char *qualname)
@@ -29,63 +27,90 @@ ClassBuilder::ClassBuilder(const char *name, py::tuple bases, const char *qualna
     ns_["__qualname__"] = py::str(qualname_);
 }
 
+namespace internal {
+void register_routine(py::handle fn, Routine routine) {
+    // the function that a method bound to an instance holds: the one inside the instancemethod
+    py::handle function = PyInstanceMethod_Check(fn.ptr()) ? PyInstanceMethod_GET_FUNCTION(fn.ptr())
+                                                            : fn.ptr();
+    toolkit().routines.get()[function] =
+        py::capsule(new Routine(routine), [](void *r) { delete static_cast<Routine *>(r); });
+}
+}  // namespace internal
+
+py::object call_method(py::handle self, py::handle name) {
+    py::object bound = self.attr(name);
+    // a bound method runs its function with its own __self__ first (a list's strings object holds
+    // its owner's method)
+    if (PyMethod_Check(bound.ptr())) {
+        PyObject *found = PyDict_GetItemWithError(toolkit().routines.get().ptr(),
+                                                  PyMethod_GET_FUNCTION(bound.ptr()));  // borrowed
+        if (found) {
+            auto *routine =
+                py::reinterpret_borrow<py::capsule>(found).get_pointer<internal::Routine>();
+            // the depth a call through the interpreter would count (a RecursionError, no overflow
+            // of the C stack, where routines call each other without end)
+            if (Py_EnterRecursiveCall(" while calling a Python object")) {
+                throw py::error_already_set();
+            }
+            struct Leave {
+                ~Leave() { Py_LeaveRecursiveCall(); }
+            } leave;
+            try {
+                return routine->run(routine->fn, PyMethod_GET_SELF(bound.ptr()));
+            } catch (py::error_already_set &) {
+                throw;
+            } catch (...) {
+                // as out of the call: a C++ exception comes out as the Python error it stands for
+                throw current_error();
+            }
+        }
+        if (PyErr_Occurred()) throw py::error_already_set();
+    }
+    return bound();
+}
+
 void Then::operator()(py::handle self) const {
-    if (method_) {
-        PyObject *r = PyObject_CallMethodNoArgs(self.ptr(), method_);
-        if (!r) throw py::error_already_set();
-        Py_DECREF(r);
+    if (has_method_) {
+        call_method(self, method_.handle());
     } else if (fn_) {
         fn_(self);
     }
 }
 
-ClassBuilder &ClassBuilder::field(const char *name, const char *attr, Then then,
-                                  const char *param) {
-    Name stored(attr);
-    py::object fget = detail::owned_method(qualname_, detail::Callee::Getter, name,
-                                           [stored](py::object self) -> py::object {
-                                               return self.attr(stored.handle());
-                                           });
-    py::object fset = detail::owned_method(
-        qualname_, detail::Callee::Setter, name,
-        [stored, then](py::object self, py::object value) {
-            all_or_nothing(self, [&] {
-                if (PyObject_SetAttr(self.ptr(), stored.handle().ptr(), value.ptr()) < 0)
-                    throw py::error_already_set();
-                then(self);
-            });
-        },
-        py::arg(param));
-    ns_[name] = module_state().property.get()(fget, fset);
-    return *this;
-}
+namespace {
+// The setter of a stored property: checks the value with `check` (when given), stores it in the
+// attribute `stored`, then does `then`; a setter that raises leaves the attributes as they were.
+struct StoreThen {
+    Name stored;
+    Then then;
+    const char *checked;  // the property name for check_css_value, or null: no check
+    void operator()(py::object self, py::object value) const {
+        if (checked) check_css_value(self, checked, value);
+        all_or_nothing(self, [&] {
+            self.attr(stored.handle()) = value;
+            then(self);
+        });
+    }
+};
+}  // namespace
 
-ClassBuilder &ClassBuilder::css_field(const char *name, const char *attr, Then then,
-                                      const char *param) {
-    // the stored property of `field`, its setter behind the check (`name` is a literal: it
-    // lives as long as the process)
+ClassBuilder &ClassBuilder::stored_property(const char *name, const char *attr, Then then,
+                                            const char *param, bool css) {
     Name stored(attr);
-    py::object fget = detail::owned_method(qualname_, detail::Callee::Getter, name,
+    py::object fget = internal::owned_method(qualname_, internal::Callee::Getter, name,
                                            [stored](py::object self) -> py::object {
                                                return self.attr(stored.handle());
                                            });
-    py::object fset = detail::owned_method(
-        qualname_, detail::Callee::Setter, name,
-        [stored, then, name](py::object self, py::object value) {
-            check_css_value(self, name, value);
-            all_or_nothing(self, [&] {
-                if (PyObject_SetAttr(self.ptr(), stored.handle().ptr(), value.ptr()) < 0)
-                    throw py::error_already_set();
-                then(self);
-            });
-        },
-        py::arg(param));
-    ns_[name] = module_state().property.get()(fget, fset);
+    // `name` is a literal: it lives as long as the process
+    py::object fset = internal::owned_method(qualname_, internal::Callee::Setter, name,
+                                           StoreThen{stored, then, css ? name : nullptr},
+                                           py::arg(param));
+    ns_[name] = toolkit().property.get()(fget, fset);
     return *this;
 }
 
 py::object ClassBuilder::build_nested() {
-    return module_state().type.get()(py::str(name_), bases_, ns_);
+    return toolkit().type.get()(py::str(name_), bases_, ns_);
 }
 
 py::object ClassBuilder::build() {
@@ -98,10 +123,31 @@ py::object make_enum(const char *name, std::initializer_list<EnumMember> items) 
     py::module_ m = this_module();
     py::list members;
     for (const EnumMember &it : items) members.append(py::make_tuple(py::str(it.name), it.value));
-    py::object cls = module_state().Enum.get()(py::str(name), members, py::arg("module") = m.attr("__name__"),
+    py::object cls = toolkit().Enum.get()(py::str(name), members,
+                                          py::arg("module") = m.attr("__name__"),
                                  py::arg("qualname") = py::str(name));
     m.attr(name) = cls;
     return cls;
+}
+
+PyTypeObject gc_type(const char *name, Py_ssize_t basicsize, destructor dealloc,
+                     traverseproc traverse, inquiry clear) {
+    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
+    t.tp_name = name;
+    t.tp_basicsize = basicsize;
+    t.tp_dealloc = dealloc;
+    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
+    t.tp_traverse = traverse;
+    t.tp_clear = clear;
+    return t;
+}
+
+PyTypeObject &ready_type(PyTypeObject &type, PyTypeObject (*make)()) {
+    if (!(type.tp_flags & Py_TPFLAGS_READY)) {
+        type = make();
+        if (PyType_Ready(&type) < 0) throw py::error_already_set();
+    }
+    return type;
 }
 
 py::tuple bases_of(std::initializer_list<py::handle> classes) {

@@ -87,14 +87,10 @@ void set_stop_iteration(PyObject *value) {
 
 // Takes the value out of a pending StopIteration; returns a new reference or NULL.
 PyObject *fetch_stop_value() {
-    PyObject *type, *value, *tb;
-    PyErr_Fetch(&type, &value, &tb);
-    PyErr_NormalizeException(&type, &value, &tb);
-    PyObject *result = value ? PyObject_GetAttrString(value, "value") : nullptr;
+    PyObject *stop = ErrorStash().release();
+    PyObject *result = stop ? PyObject_GetAttrString(stop, "value") : nullptr;
     if (!result && !PyErr_Occurred()) result = Py_NewRef(Py_None);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(tb);
+    Py_XDECREF(stop);
     return result;
 }
 
@@ -324,14 +320,9 @@ PyGetSetDef coro_getset[] = {
 PyAsyncMethods coro_async = {coro_await, nullptr, nullptr, nullptr};
 
 PyTypeObject make_coro_type() {
-    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
-    t.tp_name = "lumvane.coroutine";
-    t.tp_basicsize = sizeof(CoroObject);
-    t.tp_dealloc = coro_dealloc;
+    PyTypeObject t =
+        gc_type("lumvane.coroutine", sizeof(CoroObject), coro_dealloc, coro_traverse, coro_clear);
     t.tp_as_async = &coro_async;
-    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
-    t.tp_traverse = coro_traverse;
-    t.tp_clear = coro_clear;
     t.tp_iter = nullptr;
     t.tp_iternext = coro_iternext;
     t.tp_methods = coro_methods;
@@ -342,10 +333,7 @@ PyTypeObject make_coro_type() {
 }  // namespace
 
 void init_coroutine_type() {
-    if (!(CoroType.tp_flags & Py_TPFLAGS_READY)) {
-        CoroType = make_coro_type();
-        if (PyType_Ready(&CoroType) < 0) throw py::error_already_set();
-    }
+    ready_type(CoroType, make_coro_type);
     py::module_::import("collections.abc")
         .attr("Coroutine")
         .attr("register")(py::handle(reinterpret_cast<PyObject *>(&CoroType)));

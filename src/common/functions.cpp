@@ -7,7 +7,7 @@
 
 namespace lv {
 
-namespace detail {
+namespace internal {
 namespace {
 
 std::string lower(std::string s) {
@@ -194,27 +194,17 @@ PyObject *init_get(PyObject *self, PyObject *obj, PyObject *) {
 }
 
 PyTypeObject make_init_type() {
-    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
-    t.tp_name = "lumvane.init_method";
-    t.tp_basicsize = sizeof(InitObject);
-    t.tp_dealloc = init_dealloc;
+    PyTypeObject t = gc_type("lumvane.init_method", sizeof(InitObject), init_dealloc,
+                             init_traverse, init_clear);
     t.tp_call = init_call;
     t.tp_descr_get = init_get;
     t.tp_dictoffset = offsetof(InitObject, dict);
     t.tp_getattro = PyObject_GenericGetAttr;
-    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_METHOD_DESCRIPTOR;
-    t.tp_traverse = init_traverse;
-    t.tp_clear = init_clear;
+    t.tp_flags |= Py_TPFLAGS_METHOD_DESCRIPTOR;
     return t;
 }
 
-PyTypeObject &init_type() {
-    if (!(InitType.tp_flags & Py_TPFLAGS_READY)) {
-        InitType = make_init_type();
-        if (PyType_Ready(&InitType) < 0) throw py::error_already_set();
-    }
-    return InitType;
-}
+PyTypeObject &init_type() { return ready_type(InitType, make_init_type); }
 
 }  // namespace
 
@@ -248,6 +238,6 @@ py::object make_init(const std::string &owner, py::object impl,
     return fn;
 }
 
-}  // namespace detail
+}  // namespace internal
 
 }  // namespace lv

@@ -120,16 +120,17 @@ PyGetSetDef listener_getset[] = {
     {"__doc__", listener_get_doc, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
-// The type's own attributes first, then the function's (__name__, __qualname__, __module__ ...),
-// as a bound method does.
+// The type's own attributes first, then the function's (__name__, __qualname__ ...), as a bound
+// method does.
 PyObject *listener_getattro(PyObject *self, PyObject *name) {
     PyTypeObject *type = Py_TYPE(self);
-    PyObject *descr = _PyType_Lookup(type, name);  // borrowed
+    PyObject *descr = type_attribute(type, name);  // borrowed
     if (descr) {
         descrgetfunc get = Py_TYPE(descr)->tp_descr_get;
         if (get) return get(descr, self, reinterpret_cast<PyObject *>(type));
         return Py_NewRef(descr);
     }
+    if (PyErr_Occurred()) return nullptr;
     return PyObject_GetAttr(as_listener(self)->func, name);
 }
 
@@ -208,11 +209,9 @@ PyObject *listener_repr(PyObject *self) {
 }
 
 PyTypeObject make_listener_type() {
-    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
-    t.tp_name = "lumvane.listener";
-    t.tp_basicsize = offsetof(ListenerObject, lead);
+    PyTypeObject t = gc_type("lumvane.listener", offsetof(ListenerObject, lead), listener_dealloc,
+                             listener_traverse, listener_clear);
     t.tp_itemsize = sizeof(PyObject *);
-    t.tp_dealloc = listener_dealloc;
     t.tp_vectorcall_offset = offsetof(ListenerObject, vectorcall);
     t.tp_call = PyVectorcall_Call;
     t.tp_repr = listener_repr;
@@ -220,43 +219,27 @@ PyTypeObject make_listener_type() {
     t.tp_richcompare = listener_richcompare;
     t.tp_getattro = listener_getattro;
     t.tp_getset = listener_getset;
-    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_HAVE_VECTORCALL;
-    t.tp_traverse = listener_traverse;
-    t.tp_clear = listener_clear;
+    t.tp_flags |= Py_TPFLAGS_HAVE_VECTORCALL;
     return t;
 }
 
 // functools.partial(fn, *args)
-py::object partial_of(py::handle fn, py::tuple args) {
-    PyObject *all = PySequence_Concat(py::make_tuple(fn).ptr(), args.ptr());
-    if (!all) throw py::error_already_set();
-    py::object call = py::reinterpret_steal<py::object>(all);
-    PyObject *p = PyObject_Call(module_state().partial.get().ptr(), call.ptr(), nullptr);
-    if (!p) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(p);
-}
+py::object partial_of(py::handle fn, py::tuple args) { return toolkit().partial.get()(fn, *args); }
 
-PyTypeObject &listener_type() {
-    if (!(ListenerType.tp_flags & Py_TPFLAGS_READY)) {
-        ListenerType = make_listener_type();
-        if (PyType_Ready(&ListenerType) < 0) throw py::error_already_set();
-    }
-    return ListenerType;
-}
+PyTypeObject &listener_type() { return ready_type(ListenerType, make_listener_type); }
 
 // The signature the framework reads from `fn` bound to `args`: inspect's own answer for the bound
 // method (one leading argument) or the partial, computed at the first listener of the function
 // with that many leading arguments and kept with the module. It depends on nothing but the
 // function and that number.
 py::object signature_for(py::handle fn, py::tuple args) {
-    ModuleState &st = module_state();
+    ToolkitRefs &st = toolkit();
     py::object cache = st.signatures.get();
     size_t n = args.size();
     py::object key = n == 1 ? py::reinterpret_borrow<py::object>(fn)
                             : py::object(py::make_tuple(fn, py::int_(n)));
-    PyObject *known = PyDict_GetItemWithError(cache.ptr(), key.ptr());  // borrowed
-    if (known) return py::reinterpret_borrow<py::object>(known);
-    if (PyErr_Occurred()) throw py::error_already_set();
+    py::object known = dict_item(cache, key);
+    if (known) return known;
     py::object model;
     if (n == 1) {
         PyObject *m = PyMethod_New(fn.ptr(), args[0].ptr());
@@ -266,7 +249,7 @@ py::object signature_for(py::handle fn, py::tuple args) {
         model = partial_of(fn, args);
     }
     py::object sig = st.signature.get()(model);
-    if (PyDict_SetItem(cache.ptr(), key.ptr(), sig.ptr()) < 0) throw py::error_already_set();
+    cache[key] = sig;
     return sig;
 }
 
@@ -291,8 +274,7 @@ py::object listener_of(py::handle fn, py::tuple args) {
 }
 
 py::object method_listener(py::handle self, py::handle name) {
-    py::object bound = py::reinterpret_steal<py::object>(PyObject_GetAttr(self.ptr(), name.ptr()));
-    if (!bound) throw py::error_already_set();
+    py::object bound = self.attr(name);
     if (PyMethod_Check(bound.ptr()) && PyCFunction_Check(PyMethod_GET_FUNCTION(bound.ptr()))) {
         return listener_of(PyMethod_GET_FUNCTION(bound.ptr()),
                            py::make_tuple(py::handle(PyMethod_GET_SELF(bound.ptr()))));

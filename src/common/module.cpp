@@ -2,15 +2,25 @@
 // the relative import of a sibling module.
 #include "lumvane/py.hpp"
 
-#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace lv {
 
-namespace {
 // The definition of the module this copy of the toolkit belongs to (each module links its own
-// copy): set by create_module before anything else. A C struct, no Python object.
+// copy), and that module's state while it exists: set by create_module before anything else, the
+// state forgotten when the module goes. C structs, no Python object.
+namespace {
 PyModuleDef *g_def = nullptr;
+
+// The texts of the names, by number (a C++ table, shared by every place of use in the module).
+std::vector<std::string> &name_texts() {
+    static std::vector<std::string> texts;
+    return texts;
+}
 }  // namespace
+
+ModuleState *internal::current_state = nullptr;
 
 py::object Ref::get() const {
     if (!p_) throw std::runtime_error("lumvane: the module has been shut down");
@@ -23,34 +33,9 @@ void Ref::set(py::handle value) {
     Py_XDECREF(old);
 }
 
-// Every Ref of a module's state: the toolkit's, then the module's own.
-static Ref *refs_of(PyObject *m, size_t *count) {
-    auto *st = static_cast<ModuleState *>(PyModule_GetState(m));
-    PyModuleDef *def = PyModule_GetDef(m);
-    if (!st || !def) {
-        PyErr_Clear();
-        *count = 0;
-        return nullptr;
-    }
-    *count = (static_cast<size_t>(def->m_size) - offsetof(ModuleState, property)) / sizeof(Ref);
-    return &st->property;
+void forget_module_state(void *state) {
+    if (state == internal::current_state) internal::current_state = nullptr;
 }
-
-int module_traverse(PyObject *m, visitproc visit, void *arg) {
-    size_t n = 0;
-    Ref *refs = refs_of(m, &n);
-    for (size_t i = 0; i < n; ++i) Py_VISIT(refs[i].p_);
-    return 0;
-}
-
-int module_clear(PyObject *m) {
-    size_t n = 0;
-    Ref *refs = refs_of(m, &n);
-    for (size_t i = 0; i < n; ++i) Py_CLEAR(refs[i].p_);
-    return 0;
-}
-
-void module_free(void *m) { module_clear(static_cast<PyObject *>(m)); }
 
 py::module_ this_module() {
     PyObject *m = PyState_FindModule(g_def);
@@ -58,10 +43,24 @@ py::module_ this_module() {
     return py::reinterpret_borrow<py::module_>(m);
 }
 
-ModuleState &module_state() {
-    PyObject *m = PyState_FindModule(g_def);
-    if (!m) throw std::runtime_error("lumvane: module state not found");
-    return *static_cast<ModuleState *>(PyModule_GetState(m));
+void internal::no_module_state() { throw std::runtime_error("lumvane: module state not found"); }
+
+size_t name_number(const char *text) {
+    std::vector<std::string> &texts = name_texts();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i] == text) return i;
+    }
+    texts.emplace_back(text);
+    return texts.size() - 1;
+}
+
+py::handle internal::make_module_name(size_t number) {
+    py::list names = py::reinterpret_borrow<py::list>(toolkit().names.get());
+    while (names.size() <= number) names.append(py::none());
+    PyObject *name = PyUnicode_InternFromString(name_texts().at(number).c_str());
+    if (!name) throw py::error_already_set();
+    names[number] = py::reinterpret_steal<py::object>(name);
+    return PyList_GET_ITEM(names.ptr(), static_cast<Py_ssize_t>(number));
 }
 
 py::object import_sibling(py::module_ m, const char *name,
@@ -90,13 +89,16 @@ static py::module_ create_module(PyModuleDef *def) {
         throw py::error_already_set();
     }
     py::module_ mod = py::reinterpret_steal<py::module_>(m);
-    ModuleState &st = module_state();
+    internal::current_state = static_cast<ModuleState *>(PyModule_GetState(m));
+    ToolkitRefs &t = toolkit();
+    t.names.set(py::list());
+    t.routines.set(py::dict());
+    t.signatures.set(py::dict());
     py::module_ builtins = py::module_::import("builtins");
-    st.property.set(builtins.attr("property"));
-    st.type.set(builtins.attr("type"));
-    st.partial.set(py::module_::import("functools").attr("partial"));
-    st.signature.set(py::module_::import("inspect").attr("signature"));
-    st.signatures.set(py::dict());
+    t.property.set(builtins.attr("property"));
+    t.type.set(builtins.attr("type"));
+    t.partial.set(py::module_::import("functools").attr("partial"));
+    t.signature.set(py::module_::import("inspect").attr("signature"));
     return mod;
 }
 
@@ -120,10 +122,8 @@ PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m)) {
     }
     if (!result && PyState_FindModule(def)) {
         // forget the half-started module, keeping the import error as it is
-        PyObject *t, *v, *tb;
-        PyErr_Fetch(&t, &v, &tb);
-        PyState_RemoveModule(def);
-        PyErr_Restore(t, v, tb);
+        ErrorStash import_error;
+        if (PyState_RemoveModule(def) < 0) PyErr_Clear();
     }
     return result;
 }

@@ -1,5 +1,5 @@
-// Python semantics through the interpreter: truth, str(), comparisons, attribute lookups that
-// only swallow AttributeError, interned names, and C++ exceptions as Python errors.
+// Python semantics through the interpreter: truth, str(), int() and float(), attribute look-ups
+// that only swallow AttributeError, and C++ exceptions as Python errors.
 #include "lumvane/py.hpp"
 
 #include <new>
@@ -27,20 +27,60 @@ std::string text(py::handle o) {
     return std::string(c, static_cast<size_t>(n));
 }
 
-bool eq(py::handle a, py::handle b) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
+py::object to_int(py::handle o) {
+    PyObject *r = PyNumber_Long(o.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+py::object to_float(py::handle o) {
+    PyObject *r = PyNumber_Float(o.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+py::str formatted(py::handle o) {
+    PyObject *r = PyObject_Format(o.ptr(), nullptr);
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(r);
+}
+
+bool contains(py::handle container, py::handle item) {
+    int r = PySequence_Contains(container.ptr(), item.ptr());
     if (r < 0) throw py::error_already_set();
     return r != 0;
 }
 
-bool compare(py::handle a, py::handle b, int op) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
+py::object dict_item(py::handle d, py::handle key) {
+    PyObject *item = PyDict_GetItemWithError(d.ptr(), key.ptr());  // borrowed
+    if (!item && PyErr_Occurred()) throw py::error_already_set();
+    return py::reinterpret_borrow<py::object>(item);
+}
+
+py::object dict_item(py::handle d, const char *key) { return dict_item(d, py::str(key)); }
+
+PyObject *type_attribute(PyTypeObject *type, PyObject *name) {
+    PyObject *mro = type->tp_mro;
+    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro); ++i) {
+        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
+#if PY_VERSION_HEX >= 0x030C0000
+        PyObject *dict = PyType_GetDict(base);  // a static built-in type keeps no tp_dict
+        PyObject *found = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
+        Py_XDECREF(dict);  // the type keeps its dict, and so what the dict holds
+#else
+        PyObject *found = base->tp_dict ? PyDict_GetItemWithError(base->tp_dict, name) : nullptr;
+#endif
+        if (found || PyErr_Occurred()) return found;
+    }
+    return nullptr;
 }
 
 // getattr without raising: 1 and the value, 0 when the lookup raised AttributeError (which the
-// interpreter then never even creates for ordinary instances), -1 on any other error.
+// interpreter then never even creates for ordinary instances), -1 on any other error. Before 3.13
+// the interpreter has the same function under its earlier name, the one kept for those versions:
+// the public API there tells a missing attribute only by making the error, or by reading the
+// instance's __dict__, which on 3.11 and 3.12 moves the instance's attributes into a dict object
+// of their own for the rest of its life.
 static int lookup_attr(py::handle o, py::handle name, PyObject **value) {
 #if PY_VERSION_HEX >= 0x030D0000
     return PyObject_GetOptionalAttr(o.ptr(), name.ptr(), value);
@@ -77,20 +117,37 @@ py::object get_attr(py::handle o, const char *name, py::handle dflt) {
     return get_attr(o, name_object(name), dflt);
 }
 
-PyObject *intern_name(const char *name) {
-    PyObject *n = PyUnicode_InternFromString(name);
-    if (!n) throw py::error_already_set();
-    return n;
+ErrorStash::ErrorStash() noexcept {
+#if PY_VERSION_HEX >= 0x030C0000
+    exc_ = PyErr_GetRaisedException();
+#else
+    PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
+    PyErr_Fetch(&type, &value, &tb);
+    if (type) {
+        // the exception object, as 3.12's PyErr_GetRaisedException gives it
+        PyErr_NormalizeException(&type, &value, &tb);
+        if (value && tb) PyException_SetTraceback(value, tb);
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(tb);
+    exc_ = value;
+#endif
 }
 
-bool is_instance(py::handle o, py::handle cls) {
-    int r = PyObject_IsInstance(o.ptr(), cls.ptr());
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
+ErrorStash::~ErrorStash() {
+    if (!exc_) return;
+#if PY_VERSION_HEX >= 0x030C0000
+    PyErr_SetRaisedException(exc_);
+#else
+    PyErr_Restore(Py_NewRef(reinterpret_cast<PyObject *>(Py_TYPE(exc_))), exc_,
+                  PyException_GetTraceback(exc_));
+#endif
 }
 
-void print(py::args args) {
-    py::module_::import("builtins").attr("print")(*args);
+PyObject *ErrorStash::release() noexcept {
+    PyObject *exc = exc_;
+    exc_ = nullptr;
+    return exc;
 }
 
 void call_with_sender(py::handle handler, py::handle sender) {
@@ -143,7 +200,7 @@ py::error_already_set current_error() {
 }
 
 bool index_in_range(py::handle index, py::handle count) {
-    return compare(index, py::int_(0), Py_GE) && compare(index, count, Py_LT);
+    return index >= py::int_(0) && index < count;
 }
 
 bool index_in_range(py::handle index, size_t count) {
@@ -154,12 +211,6 @@ py::list snapshot(py::handle items) {
     PyObject *copy = PySequence_List(items.ptr());
     if (!copy) throw py::error_already_set();
     return py::reinterpret_steal<py::list>(copy);
-}
-
-py::object py_div(py::handle a, py::handle b) {
-    PyObject *r = PyNumber_TrueDivide(a.ptr(), b.ptr());
-    if (!r) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(r);
 }
 
 }  // namespace lv

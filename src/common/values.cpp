@@ -133,12 +133,7 @@ std::string css_value_fault(py::handle value) {
     // float the two may differ, so both must pass.
     std::string fault = css_text_fault(to_str(value));
     if (!fault.empty()) return fault;
-    PyObject *empty = PyUnicode_FromString("");
-    if (!empty) throw py::error_already_set();
-    PyObject *formatted = PyObject_Format(v, empty);
-    Py_DECREF(empty);
-    if (!formatted) throw py::error_already_set();
-    return css_text_fault(py::reinterpret_steal<py::object>(formatted));
+    return css_text_fault(formatted(value));
 }
 
 void check_css_value(py::handle self, const char *member, py::handle value) {

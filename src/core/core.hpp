@@ -7,23 +7,25 @@
 namespace lv::core {
 
 // The objects of the core module that its C++ code needs again, kept in the module's state.
-struct Objects {
-    // classes and enumerations
-    Ref TComponent, TMouseEventArgs, TKeyEventArgs, TStrings, _ListBoxStrings, TTimer, TRadioButton;
-    Ref TListBox;
-    Ref TMIRKLayoutBase, THLayout, TVLayout, TGridLayout, TTabSheet, TPageControl_TabsProxy;
-    Ref TMouseButton, TShiftState, TImageDisplayStyle, TButtonShape;
-    // the event listeners bound to each component (bound_listener)
-    Ref _on_mousemove, _on_mousedown, _on_mouseup, _on_keydown, _on_keyup;
-    // callbacks handed to the framework
-    Ref _form_disconnect, _image_error, _listbox_row_click, _panel_drag_end, _panel_resize_release;
-    // what enter_slot relies on of the framework (register_slot_entry)
-    Ref _slot_get_stack, _slot_prune_stack, _element_enter, _element_exit;
-    // the function behind the base size rule
-    Ref _base_parse_size;
-    // the checks of the values browsers report (filter_browser_values)
-    Ref _browser_text, _browser_flag, _browser_option, _browser_choice, _browser_position, _browser_page;
-};
+#define LV_CORE_OBJECTS(X)                                                                     \
+    /* classes and enumerations */                                                             \
+    X(TComponent) X(TMouseEventArgs) X(TKeyEventArgs) X(TStrings) X(_ListBoxStrings) X(TTimer) \
+    X(TRadioButton) X(TListBox) X(TMIRKLayoutBase) X(THLayout) X(TVLayout) X(TGridLayout)      \
+    X(TTabSheet) X(TPageControl_TabsProxy)                                                     \
+    X(TMouseButton) X(TShiftState) X(TImageDisplayStyle) X(TButtonShape)                       \
+    /* the event listeners bound to each component (bound_listener) */                         \
+    X(_on_mousemove) X(_on_mousedown) X(_on_mouseup) X(_on_keydown) X(_on_keyup)              \
+    /* callbacks handed to the framework */                                                    \
+    X(_form_disconnect) X(_image_error) X(_listbox_row_click) X(_panel_drag_end)               \
+    X(_panel_resize_release)                                                                   \
+    /* what enter_slot relies on of the framework (register_slot_entry) */                     \
+    X(_slot_get_stack) X(_slot_prune_stack) X(_element_enter) X(_element_exit)                 \
+    /* the function behind the base size rule */                                              \
+    X(_base_parse_size)                                                                        \
+    /* the checks of the values browsers report (filter_browser_values) */                     \
+    X(_browser_text) X(_browser_flag) X(_browser_option) X(_browser_choice)                    \
+    X(_browser_position) X(_browser_page)
+LV_REFS_STRUCT(Objects, LV_CORE_OBJECTS);
 inline Objects &objects() { return module_objects<Objects>(); }
 
 // ---- class statements, one per class, in the order the module start-up runs them ----------
@@ -65,10 +67,11 @@ void define_TPageControl();
 bool is_cell_parent(py::handle parent);
 // The base constructor of TComponent (sets the common attributes, registers with the parent).
 void component_init(py::handle self, py::handle parent);
-// The base container rule.
-py::object base_get_container(py::handle self);
-// The base style routine (a replacement runs it first, then merges its own declarations).
-void base_apply_visual_style(py::handle self);
+// The base container rule (TComponent._get_container).
+py::object base_get_container(py::object self);
+// The base style routine (TComponent._apply_visual_style, and the style routine of the controls
+// that add nothing to it).
+void base_apply_visual_style(py::object self);
 // The base size rule.
 py::object base_parse_size(py::handle value);
 // The stricter size rule of the image and the layouts: text is stripped first; "%" and "px"
@@ -80,9 +83,12 @@ void set_inert(py::handle el, bool disabled);
 // The ancestor part of the enabled walk: true when some ancestor is disabled.
 bool ancestor_disabled(py::handle self);
 
-// Calls through the instance, so that a subclass's replacement runs.
-inline py::object get_container(py::handle self) { return self.attr(LV_NAME("_get_container"))(); }
-inline void apply_style(py::handle self) { self.attr(LV_NAME("_apply_visual_style"))(); }
+// self._get_container() and self._apply_visual_style(), as call_method calls them (a subclass's
+// replacement runs).
+inline py::object get_container(py::handle self) {
+    return call_method(self, LV_NAME("_get_container"));
+}
+inline void apply_style(py::handle self) { call_method(self, LV_NAME("_apply_visual_style")); }
 // What a property does after storing a value that changes the look: the component restyles.
 inline Then restyle() { return Then::call("_apply_visual_style"); }
 // The Caption of a control whose element shows it as its text: stored in `_caption`, then put
@@ -91,10 +97,6 @@ inline Then restyle() { return Then::call("_apply_visual_style"); }
 void show_caption(py::handle self);
 py::object parse_size(py::handle self, py::handle v);
 
-// setattr(o, name, value)
-inline void set_attr(py::handle o, py::handle name, py::handle value) {
-    if (PyObject_SetAttr(o.ptr(), name.ptr(), value.ptr()) < 0) throw py::error_already_set();
-}
 bool effectively_enabled(py::handle self);
 
 // Entering a framework element whose class keeps the framework's own __enter__ and __exit__

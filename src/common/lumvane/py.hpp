@@ -1,15 +1,18 @@
 // Shared toolkit of the lumvane extension modules, one section per mechanism, each implemented in
 // the source file named beside it:
 //
-// - Python semantics (semantics.cpp): truth, str(), ==, hasattr/getattr that only swallow
-//   AttributeError, print(), C++ exceptions as Python errors; interned names.
-// - Module state (module.cpp): the hand-written PyInit_ support, and the objects the C++ code
-//   needs again later (imported modules, the classes it created, helper functions) as named
-//   references in a struct of the module's state, traversed and cleared with it.
+// - Python semantics (semantics.cpp): which of pybind11's own the modules use at the boundary,
+//   and the helpers kept where pybind11's means something else (truth, str(), hasattr/getattr
+//   that only swallow AttributeError, ...); C++ exceptions as Python errors.
+// - Interned names and module state (module.cpp): the hand-written PyInit_ support, the names
+//   the code looks up on hot paths, and the objects the C++ code needs again later (imported
+//   modules, the classes it created, helper functions), each a named field of the module's
+//   state, traversed and cleared by name with it.
 // - Functions with text signatures (functions.cpp): inspect.signature works on every one of
 //   them, and a call that does not fit gets the interpreter's wording of the argument error.
 // - Classes (classes.cpp): a builder that makes real Python classes with type(name, bases,
-//   namespace), stored properties in one line each, enumerations.
+//   namespace), stored properties in one line each, the library's own methods run directly when
+//   the library calls them, enumerations, and the types the toolkit writes in C.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
 // - Listeners (listeners.cpp): event handlers for the framework whose signature is read once.
 // - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
@@ -40,32 +43,43 @@ namespace py = pybind11;
 // Python semantics (semantics.cpp)
 // ---------------------------------------------------------------------------------------------
 
+// The vocabulary at the boundary is pybind11's: `o.attr(name) = value` sets an attribute and
+// `o.attr(name)` reads one; py::isinstance, py::print, py::len, py::repr; `a.equal(b)`, `a < b`,
+// `a - b`, `a / b` ... on py::object compare and compute through the interpreter. The helpers
+// below are kept where pybind11's own means something else, as each says. Outside the toolkit,
+// raw C-API calls are made only where pybind11 has nothing (an exact type check, a borrowed item
+// of a list, a reference count), and the code says why where that is not plain.
+
 // The interpreter's truth test (None, 0, "", empty containers are false). Raises on error.
+// (`if (o)` on a py::object tests for null, and `o.cast<bool>()` refuses anything but a bool.)
 bool truthy(py::handle o);
-// str(o)
+// str(o). (py::str(o) calls str() only for a py::handle: a py::object that already is a str, a
+// subclass with a __str__ of its own included, it keeps as it is.)
 py::str to_str(py::handle o);
 // str(o) as UTF-8 C++ text.
 std::string text(py::handle o);
-// a == b through the interpreter.
-bool eq(py::handle a, py::handle b);
-// a <op> b through the interpreter (op: Py_LT, Py_LE, Py_EQ, Py_NE, Py_GT, Py_GE).
-bool compare(py::handle a, py::handle b, int op);
-// hasattr(o, name): only AttributeError counts as "no".
+// int(o) and float(o). (py::int_(o) and py::float_(o) keep an int or float subclass as it is.)
+py::object to_int(py::handle o);
+py::object to_float(py::handle o);
+// format(o, "") (pybind11 has no format()).
+py::str formatted(py::handle o);
+// item in container. (`container.contains(item)` calls __contains__ itself, so a container
+// without one is never iterated, and it refuses a result that is no bool.)
+bool contains(py::handle container, py::handle item);
+// The item of the dict `d` (a dict or a subclass) at `key`, or a null object when it has none:
+// the dict's own look-up, without a subclass's __getitem__ or __missing__, and no KeyError made.
+py::object dict_item(py::handle d, py::handle key);
+py::object dict_item(py::handle d, const char *key);
+// hasattr(o, name): only AttributeError counts as "no". (py::hasattr swallows every error.)
 bool has_attr(py::handle o, const char *name);
 bool has_attr(py::handle o, py::handle name);
-// getattr(o, name, default): only AttributeError gives the default.
+// The attribute `name` as `type` or a class of its MRO defines it (borrowed; null when none does,
+// or on an error, then set): a look-up through the MRO, each class's own dict in turn.
+PyObject *type_attribute(PyTypeObject *type, PyObject *name);
+// getattr(o, name, default): only AttributeError gives the default. (py::getattr with a default
+// swallows every error.)
 py::object get_attr(py::handle o, const char *name, py::handle dflt);
 py::object get_attr(py::handle o, py::handle name, py::handle dflt);
-// isinstance(o, cls)
-bool is_instance(py::handle o, py::handle cls);
-// The interpreter's print(*args).
-void print(py::args args);
-template <typename... A>
-void print_values(A &&...a) {
-    // qualified: unqualified, argument-dependent lookup would pick pybind11::print, which
-    // prints the tuple as one value
-    ::lv::print(py::reinterpret_borrow<py::args>(py::make_tuple(std::forward<A>(a)...)));
-}
 // handler(sender), or handler() when that call raises TypeError (for whatever reason); any
 // other error, and every error of the second call, propagates.
 void call_with_sender(py::handle handler, py::handle sender);
@@ -79,6 +93,22 @@ PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m));
 // for a function (cast_error and std::runtime_error become RuntimeError, value_error ValueError,
 // std::out_of_range IndexError, ...), through pybind11's public API only.
 py::error_already_set current_error();
+// While it lives, the interpreter's current error (if any) is out of the way: nothing is pending,
+// so that clean-up on an error path can call into the interpreter; it sets the error again when
+// it goes. Never raises. (PyErr_GetRaisedException where the interpreter has it, 3.12 on.)
+class ErrorStash {
+  public:
+    ErrorStash() noexcept;
+    ~ErrorStash();
+    ErrorStash(const ErrorStash &) = delete;
+    ErrorStash &operator=(const ErrorStash &) = delete;
+    // The exception object taken out (a new reference, or null when there was none), which then
+    // is not set again.
+    PyObject *release() noexcept;
+
+  private:
+    PyObject *exc_;
+};
 // Inside a catch block: sets the caught exception as the interpreter's current error.
 inline void restore_current_error() { current_error().restore(); }
 // 0 <= index < count through the interpreter's comparisons (the second only when the first
@@ -86,29 +116,42 @@ inline void restore_current_error() { current_error().restore(); }
 // integers raises the comparison's error.
 bool index_in_range(py::handle index, py::handle count);
 bool index_in_range(py::handle index, size_t count);
-// float(a) / float(b) and friends through the interpreter.
-py::object py_div(py::handle a, py::handle b);
-// list(items): a new list of the items of `items` (any iterable) as they are now. A walk over it
-// holds a strong reference to each item, whatever the code it calls does to `items` meanwhile
-// (a walk over a list itself by borrowed handle reads freed memory once that code replaces or
-// grows the list).
+// list(items): a new list of the items of `items` (any iterable) as they are now (py::list(o)
+// gives a list itself, not a copy). A walk over it holds a strong reference to each item,
+// whatever the code it calls does to `items` meanwhile (a walk over a list itself by borrowed
+// handle reads freed memory once that code replaces or grows the list).
 py::list snapshot(py::handle items);
 
 // ---------------------------------------------------------------------------------------------
-// Interned names (semantics.cpp)
+// Interned names (module.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// The interned str object of `name`, made at the first use and kept for the rest of the process.
-PyObject *intern_name(const char *name);
-// The interned name object of a string literal, made once per place of use: attribute names and
-// keys on hot paths (`self.attr(LV_NAME("_left"))`, `get_attr(o, LV_NAME("ui"), none)`) cost no
-// new string and no hashing at each call. Only the raw pointer is kept (the reference is never
-// given back), so nothing is left to destroy after the interpreter has finalised.
+// Every name a module's code uses for attributes and keys on hot paths is interned once per
+// module and kept in the module's state (released with it): `self.attr(LV_NAME("_left"))`,
+// `get_attr(o, LV_NAME("ui"), none)` cost no new string and no hashing at each call. What a place
+// of use keeps is the name's number (a C++ integer), never the object.
+//
+// The number of the name `text`: the same text has the same number at every place of use.
+size_t name_number(const char *text);
+// The module's interned str of the name numbered `number` (RuntimeError once the module has been
+// shut down). Borrowed: the module's state holds it. (Defined with the module state below.)
+inline py::handle module_name(size_t number);
+// The module's interned str of a string literal.
 #define LV_NAME(literal)                                                                      \
     ([]() -> ::pybind11::handle {                                                              \
-        static PyObject *const lv_name_object = ::lv::intern_name(literal);                    \
-        return lv_name_object;                                                                 \
+        static const size_t lv_name_number = ::lv::name_number(literal);                       \
+        return ::lv::module_name(lv_name_number);                                              \
     }())
+// A name a function keeps for later calls (a property's attribute, a method to call): the number
+// of LV_NAME, so it refers to no Python object and the garbage collector needs to see nothing.
+class Name {
+  public:
+    explicit Name(const char *text) : number_(name_number(text)) {}
+    py::handle handle() const { return module_name(number_); }
+
+  private:
+    size_t number_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Browser values (browser.cpp)
@@ -151,42 +194,112 @@ class Ref {
     PyObject *p_;
 };
 
-// The state of every lumvane module: whether it has started, the objects the toolkit itself
-// needs again, then the module's own objects (a struct of Refs, see module_definition).
+// A struct of Refs whose fields are declared once, in a list LIST(X) that names each field as
+// X(field): LV_REFS_STRUCT(Struct, LIST) makes `Struct` with one Ref per field, and its
+// traverse(visit, arg) and clear(), which visit and clear each field by name.
+#define LV_REF_FIELD(field) ::lv::Ref field;
+#define LV_REF_VISIT(field) Py_VISIT(field.p_);
+#define LV_REF_CLEAR(field) Py_CLEAR(field.p_);
+#define LV_REFS_STRUCT(Struct, LIST)                                                           \
+    struct Struct {                                                                            \
+        LIST(LV_REF_FIELD)                                                                     \
+        int traverse(visitproc visit, void *arg) {                                             \
+            LIST(LV_REF_VISIT)                                                                 \
+            return 0;                                                                          \
+        }                                                                                      \
+        void clear() { LIST(LV_REF_CLEAR) }                                                    \
+    }
+
+// The objects the toolkit itself needs again, in every lumvane module.
+#define LV_TOOLKIT_REFS(X)                                                                     \
+    X(property) X(type) X(partial) /* builtins.property, builtins.type, functools.partial */   \
+    X(signature)                   /* inspect.signature */                                     \
+    X(signatures)                  /* the listeners' signatures, by function (listeners.cpp) */ \
+    X(routines)                    /* the library's own methods' C++ routines (call_method) */ \
+    X(names)                       /* the interned names, by number (LV_NAME) */               \
+    X(Enum)                        /* enum.Enum (set by the start-ups that make enumerations) */ \
+    X(ui)                          /* the framework's element module (set by each start-up) */
+LV_REFS_STRUCT(ToolkitRefs, LV_TOOLKIT_REFS);
+
+// The state of every lumvane module: whether it has started and the toolkit's objects.
 struct ModuleState {
     int started;  // 1 once the start-up has completed
-    Ref property, type, partial;  // builtins.property, builtins.type, functools.partial
-    Ref signature;                // inspect.signature
-    Ref signatures;               // the listeners' signatures, by function (listeners.cpp)
-    Ref Enum;                     // enum.Enum (set by the start-ups that make enumerations)
-    Ref ui;                       // the framework's element module (set by each start-up)
+    ToolkitRefs toolkit;
 };
-// module_traverse and module_clear walk the Refs from `property` to the end of the state as an
-// array of object pointers.
-static_assert(sizeof(Ref) == sizeof(PyObject *) && alignof(Ref) == alignof(PyObject *),
-              "a Ref is one object pointer");
-static_assert((sizeof(ModuleState) - offsetof(ModuleState, property)) % sizeof(Ref) == 0,
-              "nothing but Refs follows `started`");
-int module_traverse(PyObject *m, visitproc visit, void *arg);
-int module_clear(PyObject *m);
-void module_free(void *m);
-// The definition of a lumvane module named `name` whose own objects are the Refs of `Objects`.
+// The whole state of a module whose own objects are `Objects` (an LV_REFS_STRUCT).
+template <typename Objects>
+struct ModuleStateOf {
+    ModuleState common;
+    Objects own;
+};
+template <typename Objects>
+int module_traverse(PyObject *m, visitproc visit, void *arg) {
+    auto *st = static_cast<ModuleStateOf<Objects> *>(PyModule_GetState(m));
+    if (!st) {
+        PyErr_Clear();
+        return 0;
+    }
+    if (int r = st->common.toolkit.traverse(visit, arg)) return r;
+    return st->own.traverse(visit, arg);
+}
+template <typename Objects>
+int module_clear(PyObject *m) {
+    auto *st = static_cast<ModuleStateOf<Objects> *>(PyModule_GetState(m));
+    if (!st) {
+        PyErr_Clear();
+        return 0;
+    }
+    st->common.toolkit.clear();
+    st->own.clear();
+    return 0;
+}
+// Forgets the state of a module that goes (module_state() no longer finds it).
+void forget_module_state(void *state);
+template <typename Objects>
+void module_free(void *m) {
+    module_clear<Objects>(static_cast<PyObject *>(m));
+    forget_module_state(PyModule_GetState(static_cast<PyObject *>(m)));
+}
+// The definition of a lumvane module named `name` whose own objects are `Objects`.
 template <typename Objects>
 PyModuleDef module_definition(const char *name) {
-    static_assert(sizeof(Objects) % sizeof(Ref) == 0, "a module's objects are Refs only");
     return PyModuleDef{PyModuleDef_HEAD_INIT, name, nullptr,
-                       static_cast<Py_ssize_t>(sizeof(ModuleState) + sizeof(Objects)), nullptr,
-                       nullptr, module_traverse, module_clear, module_free};
+                       static_cast<Py_ssize_t>(sizeof(ModuleStateOf<Objects>)), nullptr, nullptr,
+                       module_traverse<Objects>, module_clear<Objects>, module_free<Objects>};
 }
 // The module object itself (found through its definition).
 py::module_ this_module();
-// The state of the module (RuntimeError when it is not found).
-ModuleState &module_state();
+namespace internal {
+// The state of the module of this copy of the toolkit while the module exists (module.cpp).
+extern ModuleState *current_state;
+[[noreturn]] void no_module_state();
+// module_name at the first use of the name in the module: interns it into the state.
+py::handle make_module_name(size_t number);
+}  // namespace internal
+// The state of the module (RuntimeError when there is none: before its start, after its end).
+inline ModuleState &module_state() {
+    if (!internal::current_state) internal::no_module_state();
+    return *internal::current_state;
+}
+// The toolkit's objects of the module.
+inline ToolkitRefs &toolkit() { return module_state().toolkit; }
+inline py::handle module_name(size_t number) {
+    // the usual case, with no reference taken: an item of the list the state holds
+    ModuleState *st = internal::current_state;
+    PyObject *names = st ? st->toolkit.names.ptr() : nullptr;
+    if (names && number < static_cast<size_t>(PyList_GET_SIZE(names))) {
+        PyObject *name = PyList_GET_ITEM(names, static_cast<Py_ssize_t>(number));
+        if (name != Py_None) return name;
+    }
+    return internal::make_module_name(number);
+}
 // The module's own objects (the `Objects` of its definition).
 template <typename Objects>
 Objects &module_objects() {
-    return *reinterpret_cast<Objects *>(reinterpret_cast<char *>(&module_state()) +
-                                        sizeof(ModuleState));
+    // `common` is the first member of a standard-layout struct: the two share their address
+    static_assert(std::is_standard_layout<ModuleStateOf<Objects>>::value,
+                  "a module's state is a standard-layout struct");
+    return reinterpret_cast<ModuleStateOf<Objects> *>(&module_state())->own;
 }
 // `from .<name> import <names>` for the module being started: imports the sibling module `name`
 // of its own package and returns it. A module that starts inside a package has its full dotted
@@ -195,13 +308,13 @@ Objects &module_objects() {
 // import without a parent package. `names` is the import's from-list ("*" for a star import).
 py::object import_sibling(py::module_ m, const char *name, std::initializer_list<const char *> names);
 // The framework's element module `ui`.
-inline py::object ui() { return py::reinterpret_borrow<py::object>(module_state().ui.get()); }
+inline py::object ui() { return toolkit().ui.get(); }
 
 // ---------------------------------------------------------------------------------------------
 // Functions with text signatures (functions.cpp)
 // ---------------------------------------------------------------------------------------------
 
-namespace detail {
+namespace internal {
 inline void sig_part(std::string &, const py::doc &) {}
 inline void sig_part(std::string &s, const py::arg_v &a) {
     s += ", ";
@@ -243,14 +356,35 @@ std::string signature_doc(const char *name, bool method, const Extra &...extra) 
     (doc_part(s, extra), ...);
     return s;
 }
-}  // namespace detail
+}  // namespace internal
 
 // Argument errors. pybind11 answers a call it cannot bind with "<name>(): incompatible function
 // arguments" and its own signature; every function made below gets a second overload taking
-// (*args, **kwargs) that is tried only when the real one cannot bind, and raises TypeError the
-// way the interpreter words it for a Python function, naming what was called ("TButton.__init__()",
-// "TStrings.Add()", "TTimer.Interval setter") and the parameters it expects.
-namespace detail {
+// (*args, **kwargs) that raises TypeError the way the interpreter words it for a Python function,
+// naming what was called ("TButton.__init__()", "TStrings.Add()", "TTimer.Interval setter") and
+// the parameters it expects.
+//
+// The dispatcher of an overloaded function tries every overload without argument conversions
+// first, and only then with them: the second overload runs only after the real one could not
+// bind as long as the real one binds every argument without a conversion, that is as long as
+// every parameter is a py::object. Each function made below is held to that (takes_objects).
+namespace internal {
+template <typename... A>
+constexpr bool objects_only = (std::is_same<std::decay_t<A>, py::object>::value && ...);
+// Whether every parameter of the C++ callable F (a function, a lambda, a function object) is a
+// py::object.
+template <typename F>
+struct takes_objects : takes_objects<decltype(&F::operator())> {};
+template <typename R, typename... A>
+struct takes_objects<R(A...)> : std::integral_constant<bool, objects_only<A...>> {};
+template <typename C, typename R, typename... A>
+struct takes_objects<R (C::*)(A...)> : std::integral_constant<bool, objects_only<A...>> {};
+template <typename C, typename R, typename... A>
+struct takes_objects<R (C::*)(A...) const> : std::integral_constant<bool, objects_only<A...>> {};
+#define LV_OBJECT_PARAMETERS_ONLY(F)                                                            \
+    static_assert(::lv::internal::takes_objects<std::remove_pointer_t<std::decay_t<F>>>::value, \
+                  "every parameter is a py::object (see Argument errors)")
+
 struct Param {
     std::string name;
     std::string dflt;  // repr of the default
@@ -278,26 +412,28 @@ std::string argument_error(const std::string &owner, const std::string &name, Ca
 // around one).
 void add_argument_errors(py::handle fn, const char *name, bool is_method, std::string owner,
                          std::string display, Callee kind, std::vector<Param> params);
-}  // namespace detail
+}  // namespace internal
 
 // A plain function (not a method) with a text signature built from its py::arg list; an optional
 // py::doc("...") among the extras becomes its docstring (__doc__), without one __doc__ is None.
 template <typename F, typename... Extra>
 py::object function(const char *name, F &&f, const Extra &...extra) {
+    LV_OBJECT_PARAMETERS_ONLY(F);
     py::options opts;
     opts.disable_function_signatures();
-    std::string doc = detail::signature_doc(name, false, extra...);
+    std::string doc = internal::signature_doc(name, false, extra...);
     py::object fn = py::cpp_function(std::forward<F>(f), py::name(name),
                                      py::scope(this_module()), extra..., doc.c_str());
-    detail::add_argument_errors(fn, name, false, "", name, detail::Callee::Function,
-                                detail::params_of(extra...));
+    internal::add_argument_errors(fn, name, false, "", name, internal::Callee::Function,
+                                  internal::params_of(extra...));
     return fn;
 }
 
-namespace detail {
+namespace internal {
 template <typename F, typename... Extra>
 py::object owned_method(const std::string &owner, Callee kind, const char *name, F &&f,
                         const Extra &...extra) {
+    LV_OBJECT_PARAMETERS_ONLY(F);
     py::options opts;
     opts.disable_function_signatures();
     std::string doc = signature_doc(name, true, extra...);
@@ -306,16 +442,16 @@ py::object owned_method(const std::string &owner, Callee kind, const char *name,
     add_argument_errors(fn, name, true, owner, name, kind, params_of(extra...));
     return fn;
 }
-}  // namespace detail
+}  // namespace internal
 
 // A method (binds self when stored in a class); its first C++ parameter is self and gets no
 // py::arg. The text signature starts with self. An optional py::doc("...") is its docstring.
 template <typename F, typename... Extra>
 py::object method(const char *name, F &&f, const Extra &...extra) {
-    return detail::owned_method("", detail::Callee::Method, name, std::forward<F>(f), extra...);
+    return internal::owned_method("", internal::Callee::Method, name, std::forward<F>(f), extra...);
 }
 
-namespace detail {
+namespace internal {
 // A parameter of an __init__ as inspect.Parameter needs it: its name and default (null: none).
 struct InitParam {
     const char *name;
@@ -333,28 +469,29 @@ void init_param(std::vector<InitParam> &, const T &) {}
 // signature as text, given when every default can be spelled in one.
 py::object make_init(const std::string &owner, py::object impl,
                      const std::vector<InitParam> &params, const std::string *text_signature);
-}  // namespace detail
+}  // namespace internal
 
 // An __init__ method. pybind11 treats a function named __init__ as one of its own constructors,
 // so the work is done by a function with another name (`self` first, then the py::arg list;
 // its argument errors name `owner`.__init__()) that the __init__ method calls.
 template <typename F, typename... Extra>
 py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
+    LV_OBJECT_PARAMETERS_ONLY(F);
     py::options opts;
     opts.disable_function_signatures();
     py::object impl = py::cpp_function(std::forward<F>(f), py::name("__lumvane_init"),
                                        py::scope(this_module()), py::arg("self"), extra...);
-    detail::add_argument_errors(impl, "__lumvane_init", false, owner, "__init__",
-                                detail::Callee::Init, detail::params_of(extra...));
-    std::vector<detail::InitParam> params;
-    (detail::init_param(params, extra), ...);
-    if ((detail::spellable(extra) && ...)) {
+    internal::add_argument_errors(impl, "__lumvane_init", false, owner, "__init__",
+                                  internal::Callee::Init, internal::params_of(extra...));
+    std::vector<internal::InitParam> params;
+    (internal::init_param(params, extra), ...);
+    if ((internal::spellable(extra) && ...)) {
         std::string params_text;
-        (detail::sig_part(params_text, extra), ...);
+        (internal::sig_part(params_text, extra), ...);
         std::string text = "(self" + params_text + ")";
-        return detail::make_init(owner, std::move(impl), params, &text);
+        return internal::make_init(owner, std::move(impl), params, &text);
     }
-    return detail::make_init(owner, std::move(impl), params, nullptr);
+    return internal::make_init(owner, std::move(impl), params, nullptr);
 }
 
 // `with cm: body()` with the context-manager protocol of the interpreter: any exception inside
@@ -381,7 +518,7 @@ void with_context(py::handle cm, F &&body) {
 // framework (the garbage collector sees what a partial holds; a lambda's captures it does not).
 template <typename... A>
 py::object partial(py::handle fn, A &&...a) {
-    return module_state().partial.get()(fn, std::forward<A>(a)...);
+    return toolkit().partial.get()(fn, std::forward<A>(a)...);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,9 +543,6 @@ py::object listener(py::handle fn, A &&...a) {
 // What self.<name> gives, as a listener when it is a method of this library bound to `self`;
 // anything else (a method that an application subclass wrote in Python) as it is.
 py::object method_listener(py::handle self, py::handle name);
-inline py::object method_listener(py::handle self, const char *name) {
-    return method_listener(self, py::handle(intern_name(name)));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Classes (classes.cpp)
@@ -438,23 +572,52 @@ void all_or_nothing(py::handle obj, F &&body) {
     }
 }
 
-// An interned attribute name, kept for the rest of the process like the names of LV_NAME: it
-// refers to no other object, so a function may hold one without the garbage collector seeing it.
-class Name {
-  public:
-    explicit Name(const char *name) : ptr_(intern_name(name)) {}
-    py::handle handle() const { return ptr_; }
+// self.<name>() for a method the library calls on its own objects (a restyle, a rebuild, the
+// container rule). The method is looked up through the object, as the call would be; when that
+// gives one of the library's own methods (ClassBuilder::def with a routine that takes only self)
+// bound to an object, its C++ routine runs directly on that object, without a call through the
+// interpreter; anything else (a replacement an application subclass wrote in Python, a callback
+// an application stored) is called.
+py::object call_method(py::handle self, py::handle name);
 
-  private:
-    PyObject *ptr_;
+namespace internal {
+// A method's C++ routine that takes only self, its type erased: run(fn, self) calls it and gives
+// its result as the Python object the method returns.
+struct Routine {
+    void (*fn)();
+    py::object (*run)(void (*fn)(), py::handle self);
 };
+template <typename R>
+py::object run_routine(void (*fn)(), py::handle self) {
+    auto routine = reinterpret_cast<R (*)(py::object)>(fn);
+    if constexpr (std::is_void<R>::value) {
+        routine(py::reinterpret_borrow<py::object>(self));
+        return py::none();
+    } else {
+        R result = routine(py::reinterpret_borrow<py::object>(self));
+        if constexpr (std::is_base_of<py::handle, R>::value) {
+            return py::reinterpret_borrow<py::object>(result);
+        } else {
+            return py::cast(std::move(result));
+        }
+    }
+}
+// Records `routine` as what the method `fn` (as ClassBuilder::def made it) runs (call_method).
+void register_routine(py::handle fn, Routine routine);
+template <typename F>
+void register_routine_of(py::handle, const F &) {}  // takes more than self: always called
+template <typename R>
+void register_routine_of(py::handle fn, R (*routine)(py::object)) {
+    register_routine(fn, Routine{reinterpret_cast<void (*)()>(routine), &run_routine<R>});
+}
+}  // namespace internal
 
 // What a stored property (ClassBuilder::field) does once it has stored a new value.
 class Then {
   public:
-    // Calls the instance's method `method` without arguments (through the instance, so that a
-    // subclass's replacement runs): "_apply_visual_style" restyles, "_refresh_items" rebuilds...
-    static Then call(const char *method) { return Then(intern_name(method), nullptr); }
+    // self.<method>() as call_method calls it: "_apply_visual_style" restyles, "_refresh_items"
+    // rebuilds...
+    static Then call(const char *method) { return Then(method, nullptr); }
     // Runs fn(self).
     static Then run(void (*fn)(py::handle self)) { return Then(nullptr, fn); }
     // Nothing: the value is only stored.
@@ -462,8 +625,10 @@ class Then {
     void operator()(py::handle self) const;
 
   private:
-    Then(PyObject *method, void (*fn)(py::handle)) : method_(method), fn_(fn) {}
-    PyObject *method_;  // an interned name, as Name holds
+    Then(const char *method, void (*fn)(py::handle))
+        : has_method_(method != nullptr), method_(method ? method : ""), fn_(fn) {}
+    bool has_method_;
+    Name method_;
     void (*fn_)(py::handle);
 };
 
@@ -477,18 +642,22 @@ class ClassBuilder {
         ns_["__init__"] = init_method(qualname_, std::forward<F>(f), extra...);
         // The class carries no documentation, only its text signature (the head of __doc__),
         // when every default is a literal that a text signature can spell.
-        if ((detail::spellable(extra) && ...)) {
+        if ((internal::spellable(extra) && ...)) {
             std::string params;
-            (detail::sig_part(params, extra), ...);
+            (internal::sig_part(params, extra), ...);
             ns_["__doc__"] = py::str(name_ + "(" + (params.empty() ? params : params.substr(2)) +
                                      ")\n--\n\n");
         }
         return *this;
     }
+    // A method. One whose routine takes only self (a plain function of one py::object) is
+    // also run directly by call_method.
     template <typename F, typename... Extra>
     ClassBuilder &def(const char *name, F &&f, const Extra &...extra) {
-        ns_[name] = detail::owned_method(qualname_, detail::Callee::Method, name,
-                                         std::forward<F>(f), extra...);
+        py::object fn = internal::owned_method(qualname_, internal::Callee::Method, name, f,
+                                               extra...);
+        if constexpr (sizeof...(Extra) == 0) internal::register_routine_of(fn, f);
+        ns_[name] = fn;
         return *this;
     }
     // Read/write property; the setter's parameter is named `param` ("value" by default). A
@@ -497,14 +666,15 @@ class ClassBuilder {
     ClassBuilder &prop(const char *name, G &&getter, void (*setter)(py::object, py::object),
                        const char *param = "value") {
         py::object fget =
-            detail::owned_method(qualname_, detail::Callee::Getter, name, std::forward<G>(getter));
-        py::object fset = detail::owned_method(
-            qualname_, detail::Callee::Setter, name,
+            internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                   std::forward<G>(getter));
+        py::object fset = internal::owned_method(
+            qualname_, internal::Callee::Setter, name,
             [setter](py::object self, py::object value) {
                 all_or_nothing(self, [&] { setter(self, value); });
             },
             py::arg(param));
-        ns_[name] = module_state().property.get()(fget, fset);
+        ns_[name] = toolkit().property.get()(fget, fset);
         return *this;
     }
     // Read/write property `name` whose value lives in the instance attribute `attr`: the getter
@@ -512,17 +682,22 @@ class ClassBuilder {
     // (restyle, rebuild, call a method). A setter that raises leaves the instance's attributes
     // as they were before it ran.
     ClassBuilder &field(const char *name, const char *attr, Then then,
-                        const char *param = "value");
+                        const char *param = "value") {
+        return stored_property(name, attr, then, param, false);
+    }
     // The same for a value that goes into an inline CSS declaration (a colour, a size, a font):
     // the setter first refuses, with check_css_value's ValueError, a value that would not stay
     // inside its declaration.
     ClassBuilder &css_field(const char *name, const char *attr, Then then,
-                            const char *param = "value");
+                            const char *param = "value") {
+        return stored_property(name, attr, then, param, true);
+    }
     template <typename G>
     ClassBuilder &prop_ro(const char *name, G &&getter) {
         py::object fget =
-            detail::owned_method(qualname_, detail::Callee::Getter, name, std::forward<G>(getter));
-        ns_[name] = module_state().property.get()(fget);
+            internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                   std::forward<G>(getter));
+        ns_[name] = toolkit().property.get()(fget);
         return *this;
     }
     // Any other class attribute (a nested class, ...).
@@ -547,6 +722,8 @@ class ClassBuilder {
     }
 
   private:
+    ClassBuilder &stored_property(const char *name, const char *attr, Then then,
+                                  const char *param, bool css);
     std::string name_, qualname_;
     py::tuple bases_;
     py::dict ns_;
@@ -572,6 +749,14 @@ inline py::object make_enum(const char *name, std::initializer_list<EnumMember> 
 
 // A tuple of base classes: bases_of({objects().TComponent}).
 py::tuple bases_of(std::initializer_list<py::handle> classes);
+
+// The types the toolkit writes in C (the coroutine, the listener, the __init__ method) are static
+// types filled in by a function of their own: this one gives what every one of them has (its
+// name, size and deallocation, and the garbage collector's traverse and clear) ...
+PyTypeObject gc_type(const char *name, Py_ssize_t basicsize, destructor dealloc,
+                     traverseproc traverse, inquiry clear);
+// ... and this one fills `type` in with `make` and readies it at the first use.
+PyTypeObject &ready_type(PyTypeObject &type, PyTypeObject (*make)());
 
 // ---------------------------------------------------------------------------------------------
 // Coroutines (coro.cpp)
@@ -650,8 +835,9 @@ std::string describe(py::handle value);
 [[noreturn]] void wrong_type(const std::string &where, const char *takes, py::handle value);
 // A number: anything the interpreter treats as one (int, bool, float, fractions, numpy numbers).
 bool is_number(py::handle value);
-// A text (str or a subclass).
-inline bool is_text(py::handle value) { return PyUnicode_Check(value.ptr()) != 0; }
+// An integer: anything with __index__ (int, bool, numpy integers). (py::isinstance<py::int_>
+// takes int and its subclasses only.)
+inline bool is_index(py::handle value) { return PyIndex_Check(value.ptr()) != 0; }
 // wrong_type unless `value` is a number.
 void require_number(py::handle value, const std::string &where, const char *takes);
 // wrong_type(where, "an integer") unless `value` is an integer (anything with __index__: int,

@@ -4,9 +4,9 @@
 namespace lv::core {
 namespace {
 
-// The text of a value in CSS: what format(value, "") gives
-// (the same as str() for the usual values, but an enumeration member mixed with int or str
-// formats as its value).
+// The text of a value in CSS: what format(value, "") gives. That is str() but for a value with a
+// __format__ of its own, and, on Python 3.10 only, for a member of an enumeration mixed with int
+// or str, which formats as its value there (since 3.11 the same as str()).
 std::string ftext(py::handle v) {
     if (PyUnicode_CheckExact(v.ptr())) {  // a plain str formats as itself
         Py_ssize_t n = 0;
@@ -19,9 +19,7 @@ std::string ftext(py::handle v) {
         if (!(i == -1 && PyErr_Occurred())) return std::to_string(i);
         PyErr_Clear();  // too big for a C integer: the interpreter writes it
     }
-    PyObject *r = PyObject_Format(v.ptr(), LV_NAME("").ptr());
-    if (!r) throw py::error_already_set();
-    return text(py::reinterpret_steal<py::object>(r));
+    return text(formatted(v));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -34,11 +32,9 @@ py::object event_value(py::handle e, const char *attr, const char *browser_key, 
     py::object v = get_attr(e, attr, py::handle());
     if (v.ptr()) return v;
     py::object args = get_attr(e, "args", py::none());
-    if (PyDict_Check(args.ptr())) {
-        py::str key(browser_key);
-        PyObject *item = PyDict_GetItemWithError(args.ptr(), key.ptr());  // borrowed
-        if (item) return py::reinterpret_borrow<py::object>(item);
-        if (PyErr_Occurred()) throw py::error_already_set();
+    if (py::isinstance<py::dict>(args)) {
+        py::object item = dict_item(args, browser_key);
+        if (item) return item;
     }
     return py::reinterpret_borrow<py::object>(dflt);
 }
@@ -139,7 +135,7 @@ void tc_bind_events(py::object self) {
 }
 
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
-    if (!truthy(self.attr("_is_effectively_enabled")())) return py::none();
+    if (!truthy(call_method(self, LV_NAME("_is_effectively_enabled")))) return py::none();
     if (!truthy(handler)) return py::none();
     try {
         handler(self, args);
@@ -159,9 +155,7 @@ bool tc_is_effectively_enabled(py::object self) {
     return !ancestor_disabled(self);
 }
 
-py::object tc_get_container(py::object self) { return base_get_container(self); }
 py::object tc_parse_size(py::object, py::object value) { return base_parse_size(value); }
-void tc_apply_visual_style(py::object self) { base_apply_visual_style(self); }
 
 void tc_trigger_layout(py::object self) {
     py::object parent = self.attr("parent");
@@ -173,26 +167,24 @@ void tc_trigger_layout(py::object self) {
 // Properties -------------------------------------------------------------------------------
 
 py::object tc_get_classname(py::object self) {
-    return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(Py_TYPE(self.ptr())))
-        .attr("__name__");
+    return py::type::handle_of(self).attr("__name__");
 }
 
 py::object tc_get_enabled(py::object self) { return self.attr(LV_NAME("_enabled")); }
 void tc_set_enabled(py::object self, py::object v) {
-    if (eq(v, self.attr(LV_NAME("_enabled")))) return;
+    if (v.equal(self.attr(LV_NAME("_enabled")))) return;
     self.attr(LV_NAME("_enabled")) = v;
     apply_style(self);
     py::object comp = objects().TComponent.get();
-    py::object children = self.attr(LV_NAME("children"));
-    for (py::handle child : children) {
-        if (is_instance(child, comp)) apply_style(child);
+    for (py::handle child : snapshot(self.attr(LV_NAME("children")))) {
+        if (py::isinstance(child, comp)) apply_style(child);
     }
 }
 
 // After a new alignment: restyle, then lay the parent out again.
 void align_changed(py::handle self) {
     apply_style(self);
-    self.attr(LV_NAME("_trigger_layout"))();
+    call_method(self, LV_NAME("_trigger_layout"));
 }
 
 bool ends_with_percent(py::handle v) {
@@ -200,19 +192,22 @@ bool ends_with_percent(py::handle v) {
     return !s.empty() && s.back() == '%';
 }
 
+// A new Width or Height (`prop`), stored in `attr`: a size that is no percentage ends the
+// relative one (`rel_attr`).
+void set_size(py::handle self, py::handle v, const char *prop, py::handle attr,
+              py::handle rel_attr) {
+    check_css_value(self, prop, v);
+    self.attr(attr) = v;
+    if (!ends_with_percent(v)) self.attr(rel_attr) = py::none();
+    apply_style(self);
+}
 py::object tc_get_Width(py::object self) { return self.attr(LV_NAME("_width")); }
 void tc_set_Width(py::object self, py::object v) {
-    check_css_value(self, "Width", v);
-    self.attr(LV_NAME("_width")) = v;
-    if (!ends_with_percent(v)) self.attr(LV_NAME("_width_r")) = py::none();
-    apply_style(self);
+    set_size(self, v, "Width", LV_NAME("_width"), LV_NAME("_width_r"));
 }
 py::object tc_get_Height(py::object self) { return self.attr(LV_NAME("_height")); }
 void tc_set_Height(py::object self, py::object v) {
-    check_css_value(self, "Height", v);
-    self.attr(LV_NAME("_height")) = v;
-    if (!ends_with_percent(v)) self.attr(LV_NAME("_height_r")) = py::none();
-    apply_style(self);
+    set_size(self, v, "Height", LV_NAME("_height"), LV_NAME("_height_r"));
 }
 
 // max(1, min(100, value)) with the interpreter's comparisons.
@@ -282,30 +277,34 @@ void register_slot_entry() {
 }
 
 bool enter_slot(py::handle element, SlotEntry &entry) {
-    PyObject *enter = objects()._element_enter.ptr();
+    py::handle enter = objects()._element_enter.ptr();
     if (!enter) return false;
-    PyTypeObject *type = Py_TYPE(element.ptr());
-    if (_PyType_Lookup(type, LV_NAME("__enter__").ptr()) != enter ||
-        _PyType_Lookup(type, LV_NAME("__exit__").ptr()) != objects()._element_exit.ptr()) {
+    // the class's own __enter__ and __exit__ (a function looked up on a class is the function)
+    py::handle type = py::type::handle_of(element);
+    if (!get_attr(type, LV_NAME("__enter__"), py::none()).is(enter) ||
+        !get_attr(type, LV_NAME("__exit__"), py::none()).is(objects()._element_exit)) {
         return false;
     }
     py::object slot = element.attr(LV_NAME("default_slot"));
     py::object stack = objects()._slot_get_stack.get()();
+    // a plain list (pybind11 checks no exact type)
     if (!PyList_CheckExact(stack.ptr())) return false;
-    Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
-    if (n > 0 && PyList_GET_ITEM(stack.ptr(), n - 1) == slot.ptr()) return true;  // already current
-    if (PyList_Append(stack.ptr(), slot.ptr()) < 0) throw py::error_already_set();
-    entry.stack = std::move(stack);
+    py::list list = py::reinterpret_borrow<py::list>(stack);
+    const size_t n = list.size();
+    if (n > 0 && list[n - 1].ptr() == slot.ptr()) return true;  // already current
+    list.append(slot);
+    entry.stack = std::move(list);
     return true;
 }
 
 void leave_slot(SlotEntry &entry) {
     if (!entry.stack) return;
-    py::object stack = std::move(entry.stack);
-    // as the slot's __exit__: the top of the stack goes, and an emptied stack is dropped
-    Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
+    py::list stack = py::reinterpret_steal<py::list>(entry.stack.release());
+    // as the slot's __exit__: the top of the stack goes (pybind11's list deletes no item), and an
+    // emptied stack is dropped
+    const Py_ssize_t n = static_cast<Py_ssize_t>(stack.size());
     if (n > 0 && PyList_SetSlice(stack.ptr(), n - 1, n, nullptr) < 0) throw py::error_already_set();
-    if (PyList_GET_SIZE(stack.ptr()) == 0) objects()._slot_prune_stack.get()();
+    if (stack.empty()) objects()._slot_prune_stack.get()();
 }
 
 py::object bound_listener(py::handle component, py::handle fn) {
@@ -314,20 +313,18 @@ py::object bound_listener(py::handle component, py::handle fn) {
 }
 
 bool is_cell_parent(py::handle parent) {
-    if (!PyDict_Check(parent.ptr())) return false;
-    int r = PyDict_Contains(parent.ptr(), LV_NAME("owner").ptr());
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
+    return py::isinstance<py::dict>(parent) &&
+           py::reinterpret_borrow<py::dict>(parent).contains(LV_NAME("owner"));
 }
 
 // A text, a number or a plain sequence given as the parent is a mistake (most often the caption
 // given without the parent before it); everything else is taken as the parent it is, and a false
 // value means no parent.
 void check_parent(py::handle self, py::handle parent) {
-    PyObject *p = parent.ptr();
     if (!truthy(parent)) return;
-    if (is_text(parent) || PyBytes_Check(p) || is_number(parent) || PyList_Check(p) ||
-        PyTuple_Check(p) || PyAnySet_Check(p)) {
+    if (py::isinstance<py::str>(parent) || py::isinstance<py::bytes>(parent) || is_number(parent) ||
+        py::isinstance<py::list>(parent) || py::isinstance<py::tuple>(parent) ||
+        py::isinstance<py::anyset>(parent)) {
         wrong_type(member_name(self, "__init__() argument 'parent'"),
                    "a component, a form, a grid cell (TGridLayout.Grid(row, col)) or None", parent);
     }
@@ -335,23 +332,22 @@ void check_parent(py::handle self, py::handle parent) {
 
 void component_init(py::handle self, py::handle parent) {
     check_parent(self, parent);
-    // the common attributes, in their order; the names are made once
-    static PyObject *const none_attrs[] = {
-        intern_name("onClick"), intern_name("onMouseMove"), intern_name("onMouseKeyDown"),
-        intern_name("onMouseKeyUp"), intern_name("onKeyDown"), intern_name("onKeyUp"),
-        intern_name("_left"), intern_name("_top"), intern_name("_width"), intern_name("_height"),
-        intern_name("_width_r"), intern_name("_height_r")};
-    set_attr(self, LV_NAME("parent"), parent);
-    set_attr(self, LV_NAME("children"), py::list());
-    set_attr(self, LV_NAME("Tag"), py::int_(0));
-    for (PyObject *name : none_attrs) set_attr(self, name, Py_None);
-    set_attr(self, LV_NAME("_font_name"), LV_NAME("Arial"));
-    set_attr(self, LV_NAME("_font_size"), py::int_(14));
-    set_attr(self, LV_NAME("_font_color"), LV_NAME("black"));
-    set_attr(self, LV_NAME("_color"), Py_None);
-    set_attr(self, LV_NAME("_visible"), Py_True);
-    set_attr(self, LV_NAME("_enabled"), Py_True);
-    set_attr(self, LV_NAME("_align"), Py_None);
+    // the common attributes, in their order
+    static const Name none_attrs[] = {
+        Name("onClick"), Name("onMouseMove"), Name("onMouseKeyDown"), Name("onMouseKeyUp"),
+        Name("onKeyDown"), Name("onKeyUp"), Name("_left"), Name("_top"), Name("_width"),
+        Name("_height"), Name("_width_r"), Name("_height_r")};
+    self.attr(LV_NAME("parent")) = parent;
+    self.attr(LV_NAME("children")) = py::list();
+    self.attr(LV_NAME("Tag")) = py::int_(0);
+    for (const Name &name : none_attrs) self.attr(name.handle()) = py::none();
+    self.attr(LV_NAME("_font_name")) = LV_NAME("Arial");
+    self.attr(LV_NAME("_font_size")) = py::int_(14);
+    self.attr(LV_NAME("_font_color")) = LV_NAME("black");
+    self.attr(LV_NAME("_color")) = py::none();
+    self.attr(LV_NAME("_visible")) = py::bool_(true);
+    self.attr(LV_NAME("_enabled")) = py::bool_(true);
+    self.attr(LV_NAME("_align")) = py::none();
     if (!truthy(parent)) return;
     py::object owner = py::reinterpret_borrow<py::object>(parent);
     if (is_cell_parent(parent)) owner = owner[LV_NAME("owner")];
@@ -362,13 +358,13 @@ void component_init(py::handle self, py::handle parent) {
         return;
     }
     if (PyList_CheckExact(children.ptr())) {
-        if (PyList_Append(children.ptr(), self.ptr()) < 0) throw py::error_already_set();
+        py::reinterpret_borrow<py::list>(children).append(self);
     } else {
         children.attr(LV_NAME("append"))(self);
     }
 }
 
-py::object base_get_container(py::handle self) {
+py::object base_get_container(py::object self) {
     py::object parent = self.attr(LV_NAME("parent"));
     if (is_cell_parent(parent)) return parent[LV_NAME("ui")];
     if (truthy(parent)) {
@@ -393,12 +389,12 @@ bool ancestor_disabled(py::handle self) {
 }
 
 bool effectively_enabled(py::handle self) {
-    return truthy(self.attr("_is_effectively_enabled")());
+    return truthy(call_method(self, LV_NAME("_is_effectively_enabled")));
 }
 
 py::object base_parse_size(py::handle value) {
     if (value.is_none()) return py::none();
-    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+    if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)) {
         return py::str(ftext(value) + "px");
     }
     py::str s = to_str(value);
@@ -407,13 +403,13 @@ py::object base_parse_size(py::handle value) {
 }
 
 py::object strict_parse_size(py::handle value) {
-    if (PyUnicode_Check(value.ptr())) {
+    if (py::isinstance<py::str>(value)) {
         py::str s = value.attr("strip")();
         if (truthy(s.attr("endswith")(py::make_tuple("%", "px")))) return std::move(s);
         if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
         return std::move(s);
     }
-    if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+    if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)) {
         return py::str(text(value) + "px");
     }
     return to_str(value);
@@ -449,9 +445,7 @@ void set_inert(py::handle el, bool disabled) {
         props[key] = true;
         return;
     }
-    int present = PySequence_Contains(props.ptr(), key.ptr());
-    if (present < 0) throw py::error_already_set();
-    if (present) props.attr(LV_NAME("pop"))(key);
+    if (contains(props, key)) props.attr(LV_NAME("pop"))(key);
 }
 
 std::vector<std::string> base_style_declarations(py::handle self, bool *disabled_out) {
@@ -467,7 +461,7 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
         py::object op = get_attr(self, LV_NAME("_opacity"), py::handle());
         s.emplace_back("pointer-events: auto");
         // 100 / 100.0 is 1.0: the usual case needs no division
-        s.emplace_back(op.ptr() ? "opacity: " + ftext(py_div(op, py::float_(100.0))) + " !important"
+        s.emplace_back(op.ptr() ? "opacity: " + ftext(op / py::float_(100.0)) + " !important"
                                 : std::string("opacity: 1.0 !important"));
         s.emplace_back("filter: none !important");
     }
@@ -477,7 +471,7 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
     if (!left.is_none()) s.emplace_back("left: " + ftext(parse_size(self, left)));
     py::object top = self.attr(LV_NAME("_top"));
     if (!top.is_none()) {
-        s.emplace_back(PyUnicode_Check(top.ptr()) ? "top: " + ftext(top)
+        s.emplace_back(py::isinstance<py::str>(top) ? "top: " + ftext(top)
                                                    : "top: " + ftext(top) + "px");
     }
     py::object width = self.attr(LV_NAME("_width"));
@@ -505,7 +499,7 @@ void style_with_base(py::handle self, py::handle el, const std::string &own, con
     set_inert(el, disabled);
 }
 
-void base_apply_visual_style(py::handle self) {
+void base_apply_visual_style(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     style_with_base(self, el, std::string());
@@ -516,12 +510,12 @@ void base_apply_visual_style(py::handle self) {
 
 static py::object browser_text(py::object element, py::object e) {
     py::object v = browser_args(e);
-    return browser_value(element, e, v.is_none() || PyUnicode_Check(v.ptr()));
+    return browser_value(element, e, v.is_none() || py::isinstance<py::str>(v));
 }
 
 static py::object browser_flag(py::object element, py::object e) {
     py::object v = browser_args(e);
-    return browser_value(element, e, v.is_none() || PyBool_Check(v.ptr()));
+    return browser_value(element, e, v.is_none() || py::isinstance<py::bool_>(v));
 }
 
 void take_browser_text(py::handle element) {
@@ -535,12 +529,12 @@ void take_browser_flag(py::handle element) {
 bool browser_event_fits(py::handle e) {
     py::object args = browser_args(e);
     if (args.is_none()) return true;
-    if (!PyDict_Check(args.ptr())) return false;
+    if (!py::isinstance<py::dict>(args)) return false;
     for (const char *key : {"x", "y", "key", "code"}) {
-        PyObject *v = PyDict_GetItemString(args.ptr(), key);  // borrowed; no code runs below
+        py::object v = dict_item(args, key);
         if (!v) continue;
         bool number = key[1] == '\0';  // "x" and "y"
-        if (number ? !finite_number(v) : !PyUnicode_Check(v)) return false;
+        if (number ? !finite_number(v) : !py::isinstance<py::str>(v)) return false;
     }
     return true;
 }
@@ -571,9 +565,9 @@ void define_TComponent() {
         .def("_bind_events", &tc_bind_events)
         .def("_trigger_event", &tc_trigger_event, py::arg("handler"), py::arg("args"))
         .def("_is_effectively_enabled", &tc_is_effectively_enabled)
-        .def("_get_container", &tc_get_container)
+        .def("_get_container", &base_get_container)
         .def("_parse_size", &tc_parse_size, py::arg("value"))
-        .def("_apply_visual_style", &tc_apply_visual_style)
+        .def("_apply_visual_style", &base_apply_visual_style)
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
         .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")

@@ -14,7 +14,7 @@ void form_init(py::object self, py::object url, py::object title, py::object kio
     self.attr("is_kiosk") = kiosk;
     self.attr("children") = py::list();
     self.attr("ui") = py::none();
-    self.attr("_render_sync")();
+    call_method(self, LV_NAME("_render_sync"));
 }
 
 void form_render_sync(py::object self) {
@@ -23,7 +23,7 @@ void form_render_sync(py::object self) {
     col.attr("style")(form_root_style());
     self.attr("onCreate")();
     if (truthy(self.attr("is_kiosk"))) {
-        py::object coro = self.attr("_handle_kiosk")();
+        py::object coro = call_method(self, LV_NAME("_handle_kiosk"));
         py::module_::import("asyncio").attr("create_task")(coro);
     }
 }
@@ -85,14 +85,13 @@ void form_kiosk_mode(py::object) { ui().attr("run_javascript")(form_fullscreen_j
 
 void form_on_disconnect(py::object self) {
     py::object timer_cls = objects().TTimer.get();
-    py::object children = self.attr("children");
-    for (py::handle child : children) {
-        if (is_instance(child, timer_cls)) child.attr("stop")();
+    for (py::handle child : snapshot(self.attr("children"))) {
+        if (py::isinstance(child, timer_cls)) child.attr("stop")();
     }
 }
 
 // The disconnect callable: takes no arguments (the framework inspects it).
-void form_disconnect(py::object form) { form.attr("_on_disconnect")(); }
+void form_disconnect(py::object form) { call_method(form, LV_NAME("_on_disconnect")); }
 
 // Only pages open: an address with another scheme than http or https (javascript:, data: ...)
 // would run script in the page or show content the application did not mean to.
@@ -104,7 +103,7 @@ void form_show(py::object self, py::object new_tab) {
     // framework's navigation takes a page function or an element as well, and finds their address
     // itself.
     py::object address;
-    if (PyUnicode_Check(url.ptr())) {
+    if (py::isinstance<py::str>(url)) {
         PyObject *own = PyUnicode_FromObject(url.ptr());  // a plain copy of a subclass's characters
         if (!own) throw py::error_already_set();
         address = py::reinterpret_steal<py::object>(own);

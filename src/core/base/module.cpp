@@ -57,11 +57,11 @@ void start_up(py::module_ m) {
     m.attr("asyncio") = asyncio;
     py::object Enum = py::module_::import("enum").attr("Enum");
     m.attr("Enum") = Enum;
-    module_state().Enum.set(Enum);
+    toolkit().Enum.set(Enum);
     m.attr("uuid") = py::module_::import("uuid");
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
-    module_state().ui.set(ui);
+    toolkit().ui.set(ui);
     // the page style sheet, shared by every page
     ui.attr("add_head_html")(kPageStyleSheet, py::arg("shared") = true);
     init_coroutine_type();

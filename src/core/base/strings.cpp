@@ -8,7 +8,7 @@ void strings_init(py::object self, py::object owner, py::object on_change) {
     self.attr("_owner") = owner;
     self.attr("_items") = py::list();
     // a false value means no callback
-    if (truthy(on_change) && !PyCallable_Check(on_change.ptr())) {
+    if (truthy(on_change) && !py::isinstance<py::function>(on_change)) {
         wrong_type("TStrings.__init__() argument 'on_change_callback'",
                    "a function without arguments or None", on_change);
     }
@@ -42,7 +42,7 @@ void strings_update(py::object self) {
 
 py::object strings_add(py::object self, py::object value) {
     self.attr("_items").attr("append")(to_str(value));
-    self.attr("_update_behavior")();
+    call_method(self, LV_NAME("_update_behavior"));
     return py::int_(strings_len(self) - 1);
 }
 
@@ -50,12 +50,12 @@ void strings_delete(py::object self, py::object index) {
     require_index(index, "TStrings.Delete() argument 'index'");
     if (!in_range(self, index)) return;
     self.attr("_items").attr("pop")(index);
-    self.attr("_update_behavior")();
+    call_method(self, LV_NAME("_update_behavior"));
 }
 
 void strings_clear(py::object self) {
     self.attr("_items") = py::list();
-    self.attr("_update_behavior")();
+    call_method(self, LV_NAME("_update_behavior"));
 }
 
 py::object strings_get_strings(py::object self) { return self.attr("_items"); }

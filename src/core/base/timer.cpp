@@ -34,7 +34,7 @@ void timer_stop_impl(py::object self) {
 // would be deleted with them while the TTimer still reads enabled). Its first tick comes one
 // period after the start.
 void timer_start_impl(py::object self) {
-    self.attr("_stop")();
+    call_method(self, LV_NAME("_stop"));
     py::object page_content = ui().attr("context").attr("client").attr("content");
     with_context(page_content, [&] {
         self.attr("_timer") = ui().attr("timer")(self.attr("_interval"), self.attr("_tick"),
@@ -52,23 +52,23 @@ void timer_tick(py::object self) {
 
 py::object timer_get_enabled(py::object self) { return self.attr("_enabled"); }
 void timer_set_enabled(py::object self, py::object value) {
-    if (eq(value, self.attr("_enabled"))) return;
+    if (value.equal(self.attr("_enabled"))) return;
     self.attr("_enabled") = value;
     if (truthy(value)) {
-        self.attr("_start")();
+        call_method(self, LV_NAME("_start"));
     } else {
-        self.attr("_stop")();
+        call_method(self, LV_NAME("_stop"));
     }
 }
 
 py::object timer_get_interval(py::object self) { return self.attr("_interval"); }
 void timer_set_interval(py::object self, py::object value) {
     check_interval(value, member_name(self, "Interval"));
-    if (eq(value, self.attr("_interval"))) return;
+    if (value.equal(self.attr("_interval"))) return;
     self.attr("_interval") = value;
     if (truthy(self.attr("_enabled"))) {
-        self.attr("_stop")();
-        self.attr("_start")();
+        call_method(self, LV_NAME("_stop"));
+        call_method(self, LV_NAME("_start"));
     }
 }
 

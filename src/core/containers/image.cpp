@@ -45,7 +45,7 @@ void image_error(py::object self) {
 
 // A picture's source: an address or file path as text, or a path object; a false value is none.
 void check_source(py::handle self, py::handle src, const char *where) {
-    if (truthy(src) && !is_text(src) && !has_attr(src, "__fspath__")) {
+    if (truthy(src) && !py::isinstance<py::str>(src) && !has_attr(src, "__fspath__")) {
         wrong_type(member_name(self, where), "a text (an address or a file path), a path or None", src);
     }
 }
@@ -81,14 +81,15 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
             py::object img = ui().attr("image")(self.attr("_src"));
             img.attr("style")(kImageStyle);
             self.attr("img_obj") = img;
-            img.attr("on")("load", method_listener(self, "_handle_load_finish"));
+            img.attr("on")("load", method_listener(self, LV_NAME("_handle_load_finish")));
             img.attr("on")("error", listener(objects()._image_error.get(), self));
             py::object layer = ui().attr("element")("div");
             layer.attr("style")(kLayerStyle);
             self.attr("child_layer") = layer;
         });
     });
-    self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, "_internal_click_handler"));
+    self.attr("ui").attr(LV_NAME("on"))(
+        LV_NAME("click"), method_listener(self, LV_NAME("_internal_click_handler")));
     py::object current = self.attr("_src");
     if (truthy(current)) self.attr("LoadImage")(current);
     apply_style(self);
@@ -115,7 +116,7 @@ void img_load_image(py::object self, py::object src) {
     if (img.is_none()) return;
     py::object shown = shown_source(img);
     img.attr("set_source")(src);
-    if (!eq(shown_source(img), shown)) {
+    if (!shown_source(img).equal(shown)) {
         self.attr(kLoadReport) = py::none();
         return;
     }
@@ -123,11 +124,11 @@ void img_load_image(py::object self, py::object src) {
     // End the load with the report it gave: the load completion after "load", a hidden spinner
     // after "error"; while its load is still under way, that load's report ends this one too.
     py::object report = self.attr(kLoadReport);
-    if (eq(report, py::str("load"))) {
+    if (report.equal(py::str("load"))) {
         py::object coro = self.attr("_handle_load_finish")(py::none());
         py::module_::import("nicegui.background_tasks")
             .attr("create")(coro, py::arg("name") = "TImage._handle_load_finish");
-    } else if (eq(report, py::str("error"))) {
+    } else if (report.equal(py::str("error"))) {
         self.attr("_set_loading")(false);
     }
 }
@@ -163,11 +164,11 @@ Step load_finish_step(py::handle state, int stage, py::handle) {
         py::object styles = objects().TImageDisplayStyle.get();
         py::object style = self.attr("DisplayStyle");
         // a plain attribute: checked when it is used, here
-        if (!is_instance(style, styles)) {
+        if (!py::isinstance(style, styles)) {
             wrong_type(member_name(self, "DisplayStyle"),
                        "a TImageDisplayStyle member (such as TImageDisplayStyle.FadeIn)", style);
         }
-        if (!eq(style, styles.attr("Normal"))) {
+        if (!style.equal(styles.attr("Normal"))) {
             py::object img = self.attr("img_obj");
             remove_animation(img);
             // the pause runs in the page of the image element's own client
@@ -212,7 +213,7 @@ py::object img_apply_align(py::object self) {
         {"alRight", "height:100%"},
     };
     for (const auto &row : table) {
-        if (eq(align, py::str(row[0]))) return py::str(row[1]);
+        if (align.equal(py::str(row[0]))) return py::str(row[1]);
     }
     return py::str("");
 }
@@ -224,7 +225,7 @@ void img_apply_visual_style(py::object self) {
     bool one_call = wrapper.ptr() && wrapper.is(el) && truthy(el);
     if (!one_call) base_apply_visual_style(self);
     if (!wrapper.ptr()) return;
-    py::object align = self.attr("_apply_align")();
+    py::object align = call_method(self, LV_NAME("_apply_align"));
     py::object img = get_attr(self, "img_obj", py::handle());
     if (img.ptr()) {
         const bool stretch = truthy(self.attr("Stretch"));
@@ -233,7 +234,7 @@ void img_apply_visual_style(py::object self) {
         // element's "fit" prop (its own default crops): the declaration above does not reach it.
         py::str fit(stretch ? "fill" : "contain");
         py::object props = img.attr("props");
-        if (!props.contains(py::str("fit")) || !eq(props[py::str("fit")], fit)) {
+        if (!props.contains(py::str("fit")) || !py::object(props[py::str("fit")]).equal(fit)) {
             props[py::str("fit")] = fit;
         }
     }

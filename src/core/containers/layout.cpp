@@ -16,8 +16,11 @@ std::string padding_style(py::handle self) {
 
 // The display a shown layout keeps ("flex" for rows and columns, "grid" for the grid).
 const char *own_display(py::handle self) {
-    if (is_instance(self, objects().TGridLayout.get())) return "grid";
-    if (is_instance(self, objects().THLayout.get()) || is_instance(self, objects().TVLayout.get())) return "flex";
+    if (py::isinstance(self, objects().TGridLayout.get())) return "grid";
+    if (py::isinstance(self, objects().THLayout.get()) ||
+        py::isinstance(self, objects().TVLayout.get())) {
+        return "flex";
+    }
     return nullptr;
 }
 
@@ -63,7 +66,7 @@ void flex_init(py::object self, py::object parent, const char *element, const ch
         el.attr("classes")(classes);
         self.attr("ui") = el;
     });
-    self.attr("_apply_style")();
+    call_method(self, LV_NAME("_apply_style"));
 }
 
 void hlayout_init(py::object self, py::object parent) {
@@ -160,7 +163,7 @@ void grid_init(py::object self, py::object parent) {
         el.attr("style")(kGridElementStyle);
         self.attr("ui") = el;
     });
-    self.attr("_apply_grid_style")();
+    call_method(self, LV_NAME("_apply_grid_style"));
 }
 
 // A row or column count: int(v), refused with OverflowError when it does not fit the cell
@@ -179,11 +182,14 @@ py::object grid_count(py::handle v, const char *what) {
         if (value_error) throw py::value_error(msg);
         throw py::type_error(msg);
     }
+    // within a C long long (pybind11's cast tells no overflow from any other failure)
     int overflow = 0;
     long long n = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
     if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
     if (overflow) {
-        PyErr_Format(PyExc_OverflowError, "TGridLayout.%s is out of range: %R", what, count.ptr());
+        std::string msg = std::string("TGridLayout.") + what + " is out of range: " +
+                          std::string(py::repr(count));
+        py::set_error(PyExc_OverflowError, msg.c_str());
         throw py::error_already_set();
     }
     return count;
@@ -192,12 +198,12 @@ py::object grid_count(py::handle v, const char *what) {
 py::object grid_get_cols(py::object self) { return self.attr("_cols"); }
 void grid_set_cols(py::object self, py::object v) {
     self.attr("_cols") = grid_count(v, "Cols");
-    self.attr("_apply_grid_style")();
+    call_method(self, LV_NAME("_apply_grid_style"));
 }
 py::object grid_get_rows(py::object self) { return self.attr("_rows"); }
 void grid_set_rows(py::object self, py::object v) {
     self.attr("_rows") = grid_count(v, "Rows");
-    self.attr("_apply_grid_style")();
+    call_method(self, LV_NAME("_apply_grid_style"));
 }
 
 void grid_apply_grid_style(py::object self) {
@@ -214,7 +220,7 @@ void grid_apply_grid_style(py::object self) {
     // a hidden grid stays hidden when it is reshaped
     if (!truthy(self.attr("_visible"))) s += "display: none !important; ";
     self.attr("ui").attr("style")(s);
-    self.attr("_rebuild_cells")();
+    call_method(self, LV_NAME("_rebuild_cells"));
 }
 
 void grid_rebuild_cells(py::object self) {

@@ -18,7 +18,7 @@ const char *const kUnknownLink = "無法辨識的 YouTube 網址";
 
 // True for exactly eleven characters of A-Z, a-z, 0-9, "_" and "-".
 bool is_video_id(py::handle id) {
-    if (!PyUnicode_Check(id.ptr())) return false;
+    if (!py::isinstance<py::str>(id)) return false;
     Py_ssize_t n = 0;
     const char *c = PyUnicode_AsUTF8AndSize(id.ptr(), &n);
     if (!c) throw py::error_already_set();
@@ -42,10 +42,8 @@ std::string frame_markup(const std::string &id) {
 
 // A number as JavaScript number text, or "" when it is not a finite number.
 std::string js_number(py::handle v) {
-    PyObject *f = PyNumber_Float(v.ptr());
-    if (!f) throw py::error_already_set();
-    py::object fo = py::reinterpret_steal<py::object>(f);
-    if (!std::isfinite(PyFloat_AsDouble(f))) return "";
+    py::object fo = to_float(v);
+    if (!std::isfinite(fo.cast<double>())) return "";
     return text(py::repr(fo));
 }
 
@@ -54,12 +52,10 @@ std::string js_number(py::handle v) {
 // which the browser applies when the element is mounted and whenever it changes; the embedded
 // service player gets the service's setVolume command.
 void send_volume(py::handle player, py::handle percent) {
-    py::object fraction = py_div(percent, py::float_(100.0));
-    if (is_instance(player, ui().attr("audio")) || is_instance(player, ui().attr("video"))) {
-        PyObject *f = PyNumber_Float(fraction.ptr());
-        if (!f) throw py::error_already_set();
-        py::object fo = py::reinterpret_steal<py::object>(f);
-        const double d = PyFloat_AsDouble(f);
+    py::object fraction = percent / py::float_(100.0);
+    if (py::isinstance(player, ui().attr("audio")) || py::isinstance(player, ui().attr("video"))) {
+        py::object fo = to_float(fraction);
+        const double d = fo.cast<double>();
         if (!std::isfinite(d) || d < 0.0 || d > 1.0) return;
         player.attr("props")[py::str("volume")] = fo;
         return;
@@ -94,7 +90,9 @@ void mp_init(py::object self, py::object parent) {
 
 void mp_load_media(py::object self, py::object url) {
     // checked before anything changes: the medium on show stays
-    if (!is_text(url)) wrong_type(member_name(self, "LoadMedia() argument 'url'"), "a text (an address)", url);
+    if (!py::isinstance<py::str>(url)) {
+        wrong_type(member_name(self, "LoadMedia() argument 'url'"), "a text (an address)", url);
+    }
     self.attr("_url") = url;
     py::object area = self.attr("ui_container");
     area.attr("clear")();
@@ -170,7 +168,7 @@ void mp_set_volume(py::object self, py::object value) {
     require_number(value, member_name(self, "Volume"), "a number from 0 to 100");
     py::module_ b = py::module_::import("builtins");
     py::object clamped = b.attr("max")(0, b.attr("min")(100, value));
-    if (eq(self.attr("_volume"), clamped)) return;
+    if (py::object(self.attr("_volume")).equal(clamped)) return;
     self.attr("_volume") = clamped;
     py::object player = get_attr(self, "player", py::none());
     if (!player.is_none()) send_volume(player, clamped);

@@ -13,7 +13,7 @@ py::list sheets_of(py::handle owner) {
     py::object sheet_cls = objects().TTabSheet.get();
     py::list out;
     for (py::handle child : snapshot(owner.attr("children"))) {
-        if (is_instance(child, sheet_cls)) out.append(child);
+        if (py::isinstance(child, sheet_cls)) out.append(child);
     }
     return out;
 }
@@ -54,7 +54,7 @@ bool names_a_tab(py::handle pc, py::handle name) {
     for (py::handle sheet : sheets_of(pc)) {
         if (!truthy(get_attr(sheet, "_visible", Py_True))) continue;
         try {
-            if (eq(sheet.attr("Caption"), name)) return true;
+            if (py::object(sheet.attr("Caption")).equal(name)) return true;
         } catch (py::error_already_set &e) {
             if (!e.matches(PyExc_Exception)) throw;
         }
@@ -94,7 +94,7 @@ void pc_init(py::object self, py::object parent) {
     with_context(col, [&] {
         py::object tabs = ui().attr("tabs")().attr(LV_NAME("classes"))(LV_NAME("w-full"));
         filter_browser_values(tabs, partial(objects()._browser_page.get(), self, tabs));
-        tabs.attr("on")("update:model-value", method_listener(self, "_handle_tab_change"));
+        tabs.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_tab_change")));
         self.attr("tabs_ui") = tabs;
         py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());
         panels.attr("classes")(kPanelsClasses);
@@ -114,8 +114,10 @@ py::object pc_new_tab_sheet(py::object self, py::object caption) {
     } else {
         sheet = sheet_cls(self, caption);
     }
-    self.attr("_update_tabs")();
-    if (eq(self.attr("Tabs").attr("Count"), py::int_(1))) self.attr("ActivePageIndex") = 0;
+    call_method(self, LV_NAME("_update_tabs"));
+    if (py::object(self.attr("Tabs").attr("Count")).equal(py::int_(1))) {
+        self.attr("ActivePageIndex") = 0;
+    }
     return sheet;
 }
 
@@ -160,7 +162,7 @@ void fire_change(py::object self) {
     py::object handler = self.attr("onChange");
     if (!truthy(handler)) return;
     py::object index = self.attr("ActivePageIndex");
-    py::object sheet = eq(index, py::int_(-1)) ? none_obj() : self.attr("Tabs")[index];
+    py::object sheet = index.equal(py::int_(-1)) ? none_obj() : self.attr("Tabs")[index];
     try {
         handler(self, sheet, index);
     } catch (py::error_already_set &e) {
@@ -188,16 +190,16 @@ void pc_handle_tab_change(py::object self, py::object e) {
 
 py::object pc_get_enabled(py::object self) { return self.attr("_enabled"); }
 void pc_set_enabled(py::object self, py::object v) {
-    if (eq(self.attr("_enabled"), v)) return;
+    if (py::object(self.attr("_enabled")).equal(v)) return;
     self.attr("_enabled") = v;
     apply_style(self);
-    self.attr("_update_tabs")();
+    call_method(self, LV_NAME("_update_tabs"));
     py::object comp = objects().TComponent.get();
     for (py::handle sheet : sheets_of(self)) {
         apply_style(sheet);
         // a child's style routine may add components to the sheet: its children as they were
         for (py::handle child : snapshot(sheet.attr("children"))) {
-            if (is_instance(child, comp)) apply_style(child);
+            if (py::isinstance(child, comp)) apply_style(child);
         }
     }
 }
@@ -219,7 +221,7 @@ py::object pc_get_active_page_index(py::object self) {
         py::object value = self.attr("tabs_ui").attr("value");
         Py_ssize_t i = 0;
         for (py::handle sheet : sheets_of(self)) {
-            if (eq(sheet.attr("Caption"), value)) return py::int_(i);
+            if (py::object(sheet.attr("Caption")).equal(value)) return py::int_(i);
             ++i;
         }
     } catch (py::error_already_set &e) {
@@ -246,7 +248,7 @@ void pc_apply_visual_style(py::object self) {
     bool disabled = false;
     std::vector<std::string> base = base_style_declarations(self, &disabled);
     try {
-        self.attr("_update_tabs")();
+        call_method(self, LV_NAME("_update_tabs"));
     } catch (...) {
         el.attr("style")(join_css(base));  // the element keeps the look of the state it is in
         set_inert(el, disabled);
@@ -306,7 +308,9 @@ void ts_init(py::object self, py::object parent, py::object caption) {
 
 void redraw_parent_tabs(py::object self) {
     py::object parent = self.attr("parent");
-    if (truthy(parent) && has_attr(parent, "_update_tabs")) parent.attr("_update_tabs")();
+    if (truthy(parent) && has_attr(parent, "_update_tabs")) {
+        call_method(parent, LV_NAME("_update_tabs"));
+    }
 }
 
 // Both change nothing when the tab row cannot show the new look.
@@ -361,21 +365,23 @@ void ts_set_caption(py::object self, py::object value) {
     Py_ssize_t index = -1;
     if (truthy(parent) && has_attr(parent, "ActivePageIndex")) {
         Py_ssize_t mine = sheet_index(self, parent);
-        if (mine >= 0 && eq(parent.attr("ActivePageIndex"), py::int_(mine))) index = mine;
+        if (mine >= 0 && py::object(parent.attr("ActivePageIndex")).equal(py::int_(mine))) {
+            index = mine;
+        }
     }
     self.attr("_caption") = value;
     // The panel takes the new name too, so that the renamed tab still shows it.
     py::object panel = self.attr("TabSheet");
     if (truthy(panel)) panel.attr("props")[py::str("name")] = value;
     if (!truthy(parent)) return;
-    parent.attr("_update_tabs")();
+    call_method(parent, LV_NAME("_update_tabs"));
     if (index >= 0) parent.attr("ActivePageIndex") = index;
 }
 
 // A sheet shown or hidden: the page control redraws its tabs.
 void update_parent_tabs(py::handle self) {
     py::object parent = self.attr("parent");
-    if (truthy(parent)) parent.attr("_update_tabs")();
+    if (truthy(parent)) call_method(parent, LV_NAME("_update_tabs"));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
         self.attr("panel_ui") = el;
         self.attr("ui") = el;
     });
-    self.attr("_bind_events")();
+    call_method(self, LV_NAME("_bind_events"));
     // The route of a move to handle_sync_all: one listener for the panel's whole life; it passes
     // a move on only while DragDrop is on.
     py::object el = self.attr("panel_ui");
@@ -122,7 +122,7 @@ void panel_apply_visual_style(py::object self) {
     std::vector<std::string> s;
     s.reserve(10);
     s.emplace_back("position: absolute");
-    s.emplace_back("opacity: " + text(py_div(self.attr("_opacity"), py::int_(100))));
+    s.emplace_back("opacity: " + text(py::object(self.attr("_opacity")) / py::int_(100)));
     s.emplace_back("z-index: " + text(self.attr("_z_order")));
     s.emplace_back("border-radius: " + text(self.attr("_border_radius")) + "px");
     py::object color = self.attr("_color");
@@ -131,7 +131,7 @@ void panel_apply_visual_style(py::object self) {
         py::object v = self.attr((std::string("_") + side).c_str());
         if (!v.is_none()) s.emplace_back(std::string(side) + ": " + text(parse_size(self, v)));
     }
-    if (eq(self.attr("_align"), py::str("alClient"))) {
+    if (py::object(self.attr("_align")).equal(py::str("alClient"))) {
         s.emplace_back("width: 100% !important; height: 100% !important; top: 0; left: 0");
     }
     if (truthy(el)) {
@@ -153,7 +153,7 @@ void panel_set_drag_drop(py::object self, py::object value) {
         // Each key on its own: the framework's props-text parser splits "v-on:dragover.prevent".
         props[py::str("v-on:dragover.prevent")] = py::bool_(true);
         props[py::str("v-on:dragend")] = py::str(kDragEndProp);
-        el.attr("on")("mouseup", method_listener(self, "_handle_mouseup_sync"));
+        el.attr("on")("mouseup", method_listener(self, LV_NAME("_handle_mouseup_sync")));
     } else {
         py::object props = el.attr("props");
         for (const char *key : {"draggable", "v-on:dragover.prevent", "v-on:dragend"}) {
@@ -185,7 +185,7 @@ void panel_handle_sync_all(py::object self, py::object l, py::object t, py::obje
 void panel_drag_end(py::object panel, py::object e) {
     if (!truthy(panel.attr("_drag_drop"))) return;
     py::object args = get_attr(e, "args", py::none());
-    if (!PyList_Check(args.ptr()) || PyList_GET_SIZE(args.ptr()) != 4) return;
+    if (!py::isinstance<py::list>(args) || py::len(args) != 4) return;
     py::list values = py::reinterpret_borrow<py::list>(args);
     for (py::handle v : values) {
         if (!finite_number(v)) return;
@@ -204,7 +204,7 @@ Step size_query_step(py::handle state, int stage, py::handle sent) {
         with_context(el, [&] { answer = ui().attr("run_javascript")(script); });
         return Step::await_(answer);
     }
-    if (!truthy(sent) || !PyDict_Check(sent.ptr())) return Step::done();
+    if (!truthy(sent) || !py::isinstance<py::dict>(sent)) return Step::done();
     py::dict answer = py::reinterpret_borrow<py::dict>(sent);
     bool stored = false;
     for (const char *key : {"w", "h"}) {

@@ -13,9 +13,10 @@ void button_init(py::object self, py::object parent, py::object caption, py::obj
     in_container(self, [&] {
         self.attr(LV_NAME("ui")) =
             ui().attr(LV_NAME("button"))(self.attr(LV_NAME("_caption")),
-                                         py::arg("on_click") = method_listener(self, "_click"));
+                                         py::arg("on_click") =
+                                             method_listener(self, LV_NAME("_click")));
     });
-    self.attr(LV_NAME("_bind_events"))();
+    call_method(self, LV_NAME("_bind_events"));
     apply_style(self);
 }
 
@@ -31,8 +32,8 @@ void button_click(py::object self, py::object /*e*/) {
 // The corner rule of a shape.
 const char *shape_rule(py::handle shape) {
     py::object shapes = objects().TButtonShape.get();
-    if (eq(shape, shapes.attr(LV_NAME("RoundRect")))) return "border-radius: 15px !important;";
-    if (eq(shape, shapes.attr(LV_NAME("Circle")))) {
+    if (shape.equal(shapes.attr(LV_NAME("RoundRect")))) return "border-radius: 15px !important;";
+    if (shape.equal(shapes.attr(LV_NAME("Circle")))) {
         return "border-radius: 50% !important; aspect-ratio: 1/1;";
     }
     return "border-radius: 0px !important;";
@@ -53,7 +54,7 @@ void drop_circle_aspect(py::handle self) {
     py::object el = get_attr(self, "ui", py::none());
     if (el.is_none()) return;
     py::object style = el.attr("style");
-    if (eq(style.attr("get")("aspect-ratio"), py::str("1/1"))) {
+    if (py::object(style.attr("get")("aspect-ratio")).equal(py::str("1/1"))) {
         style(py::arg("remove") = "aspect-ratio: 1/1");
     }
 }
@@ -62,8 +63,8 @@ py::object button_get_shape(py::object self) { return self.attr("_shape"); }
 // A member, or the value of one ("Circle"); anything else gives Rectangle, silently.
 void button_set_shape(py::object self, py::object v) {
     py::object shapes = objects().TButtonShape.get();
-    bool was_circle = eq(self.attr("_shape"), shapes.attr("Circle"));
-    if (is_instance(v, shapes)) {
+    bool was_circle = py::object(self.attr("_shape")).equal(shapes.attr("Circle"));
+    if (py::isinstance(v, shapes)) {
         self.attr("_shape") = v;
     } else {
         try {
@@ -73,7 +74,9 @@ void button_set_shape(py::object self, py::object v) {
             self.attr("_shape") = shapes.attr("Rectangle");
         }
     }
-    if (was_circle && !eq(self.attr("_shape"), shapes.attr("Circle"))) drop_circle_aspect(self);
+    if (was_circle && !py::object(self.attr("_shape")).equal(shapes.attr("Circle"))) {
+        drop_circle_aspect(self);
+    }
     apply_style(self);
 }
 

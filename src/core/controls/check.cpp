@@ -14,10 +14,12 @@ void checkbox_init(py::object self, py::object parent, py::object caption) {
     self.attr("onClick") = py::none();
     in_container(self, [&] {
         py::object el = ui().attr("checkbox")(self.attr("_caption"),
-                                              py::arg("on_change") = method_listener(self, "_handle_change"));
+                                              py::arg("on_change") =
+                                                  method_listener(self, LV_NAME("_handle_change")));
         take_browser_flag(el);
         self.attr("ui") = el.attr("props")("dense");
-        self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, "_handle_click"));
+        self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"),
+                                            method_listener(self, LV_NAME("_handle_click")));
     });
     apply_style(self);
 }
@@ -52,7 +54,7 @@ void checkbox_set_checked(py::object self, py::object v) { self.attr("ui").attr(
 // framework turns it into the option's value): only a position that exists is taken.
 py::object browser_option(py::object element, py::object e) {
     py::object v = browser_args(e);
-    bool ok = PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr()) &&
+    bool ok = py::isinstance<py::int_>(v) && !py::isinstance<py::bool_>(v) &&
               index_in_range(v, py::len(element.attr("options")));
     return browser_value(element, e, ok);
 }
@@ -72,7 +74,8 @@ void radio_init(py::object self, py::object parent, py::object caption) {
     in_container(self, [&] {
         py::object el = ui().attr("radio")(single_option(self.attr("_caption")),
                                            py::arg("value") = py::none(),
-                                           py::arg("on_change") = method_listener(self, "_handle_change"));
+                                           py::arg("on_change") =
+                                               method_listener(self, LV_NAME("_handle_change")));
         el = el.attr("classes")("whitespace-normal flex-wrap");
         filter_browser_values(el, partial(objects()._browser_option.get(), el));
         self.attr("ui") = el;
@@ -97,7 +100,7 @@ void radio_set_value_by_program(py::handle self, py::handle value) {
 }
 
 bool radio_is_checked(py::handle self) {
-    return eq(self.attr("ui").attr("value"), self.attr("_caption"));
+    return py::object(self.attr("ui").attr("value")).equal(self.attr("_caption"));
 }
 
 // Every change of the element's value. A change the user made on a disabled radio button is
@@ -111,11 +114,11 @@ void radio_handle_change(py::object self, py::object e) {
         return;
     }
     py::object parent = self.attr("parent");
-    if (eq(e.attr("value"), self.attr("_caption")) && truthy(parent)) {
+    if (py::object(e.attr("value")).equal(self.attr("_caption")) && truthy(parent)) {
         py::object group = get_attr(parent, "children", py::list());
         py::object radio_cls = objects().TRadioButton.get();
-        for (py::handle member : py::iter(group)) {
-            if (member.is(self) || !is_instance(member, radio_cls)) continue;
+        for (py::handle member : snapshot(group)) {
+            if (member.is(self) || !py::isinstance(member, radio_cls)) continue;
             member.attr("Checked") = false;
         }
     }

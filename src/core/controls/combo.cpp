@@ -9,7 +9,7 @@ namespace {
 
 void combo_init(py::object self, py::object parent, py::object items) {
     // the select element takes a list of values (or a mapping of values to labels)
-    if (truthy(items) && !PyList_Check(items.ptr()) && !PyDict_Check(items.ptr())) {
+    if (truthy(items) && !py::isinstance<py::list>(items) && !py::isinstance<py::dict>(items)) {
         wrong_type(member_name(self, "__init__() argument 'items'"),
                    "a list of option values or None", items);
     }
@@ -18,7 +18,8 @@ void combo_init(py::object self, py::object parent, py::object items) {
     if (!truthy(items)) items = py::list();
     self.attr("onChange") = py::none();
     in_container(self, [&] {
-        py::object el = ui().attr("select")(items, py::arg("on_change") = method_listener(self, "_on_change"));
+        py::object el = ui().attr("select")(
+            items, py::arg("on_change") = method_listener(self, LV_NAME("_on_change")));
         el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
         filter_browser_values(el, partial(objects()._browser_choice.get(), el));
         self.attr("ui") = el;
@@ -40,15 +41,13 @@ void combo_apply_visual_style(py::object self) {
 py::object browser_choice(py::object element, py::object e) {
     py::object v = browser_args(e);
     bool ok = v.is_none();
-    if (PyDict_Check(v.ptr())) {
-        PyObject *found = PyDict_GetItemWithError(v.ptr(), py::str("value").ptr());
-        if (!found && PyErr_Occurred()) throw py::error_already_set();
-        py::object pos = py::reinterpret_borrow<py::object>(found);  // held: null when missing
-        ok = pos && PyLong_Check(pos.ptr()) && !PyBool_Check(pos.ptr()) &&
+    if (py::isinstance<py::dict>(v)) {
+        py::object pos = dict_item(v, "value");  // null when missing
+        ok = pos && py::isinstance<py::int_>(pos) && !py::isinstance<py::bool_>(pos) &&
              index_in_range(pos, py::len(element.attr("options")));
-    } else if (PyUnicode_Check(v.ptr())) {
+    } else if (py::isinstance<py::str>(v)) {
         ok = element.attr("props").contains(py::str("new-value-mode"));
-    } else if (PyList_Check(v.ptr())) {
+    } else if (py::isinstance<py::list>(v)) {
         ok = truthy(element.attr("multiple"));  // a select of several options: its own rules
     }
     return browser_value(element, e, ok);
@@ -87,10 +86,13 @@ void combo_set_item_index(py::object self, py::object index) {
 void check_columns(py::handle self, py::handle columns) {
     const std::string where = member_name(self, "__init__() argument 'columns'");
     const char *takes = "a list of column names (texts) or None";
-    if (!PyList_Check(columns.ptr()) && !PyTuple_Check(columns.ptr())) wrong_type(where, takes, columns);
+    if (!py::isinstance<py::list>(columns) && !py::isinstance<py::tuple>(columns)) {
+        wrong_type(where, takes, columns);
+    }
     py::list names = snapshot(columns);
     for (py::handle name : names) {
-        if (!is_text(name) && !PyLong_Check(name.ptr()) && !PyFloat_Check(name.ptr())) {
+        if (!py::isinstance<py::str>(name) && !py::isinstance<py::int_>(name) &&
+            !py::isinstance<py::float_>(name)) {
             throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(name));
         }
     }
@@ -120,10 +122,12 @@ void grid_init(py::object self, py::object parent, py::object columns) {
 void grid_set_data(py::object self, py::object rows) {
     const std::string where = member_name(self, "set_data() argument 'rows'");
     const char *takes = "a list of dicts keyed by column name";
-    if (!PyList_Check(rows.ptr()) && !PyTuple_Check(rows.ptr())) wrong_type(where, takes, rows);
+    if (!py::isinstance<py::list>(rows) && !py::isinstance<py::tuple>(rows)) {
+        wrong_type(where, takes, rows);
+    }
     py::list held = snapshot(rows);
     for (py::handle row : held) {
-        if (!PyDict_Check(row.ptr())) {
+        if (!py::isinstance<py::dict>(row)) {
             throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(row));
         }
     }

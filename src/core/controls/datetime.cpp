@@ -68,7 +68,8 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
     in_container(self, [&] {
         py::object field = ui().attr("input")(py::arg("label") = self.attr("_caption"),
                                               py::arg("value") = start,
-                                              py::arg("on_change") = method_listener(self, "_handle_change"));
+                                              py::arg("on_change") =
+                                                  method_listener(self, LV_NAME("_handle_change")));
         take_browser_text(field);
         self.attr("ui") = field;
         field.attr("props")("readonly outline dense");
@@ -77,7 +78,8 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
             py::object icon = ui().attr("icon")(kind.icon);
             icon.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
             self.attr("icon") =
-                icon.attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, "_open_picker"));
+                icon.attr(LV_NAME("on"))(LV_NAME("click"),
+                                         method_listener(self, LV_NAME("_open_picker")));
             py::object popup;
             if (truthy(self.attr("PopupCentered"))) {
                 popup = ui().attr("dialog")();
@@ -97,9 +99,11 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                     picker.attr(kind.commits ? "bind_value_from" : "bind_value")(field);
                     picker.attr("style")("width: 100%");
                     self.attr(kind.picker_attr) =
-                        picker.attr(LV_NAME("on"))(LV_NAME("change"), method_listener(self, "_close_picker"));
+                        picker.attr(LV_NAME("on"))(
+                            LV_NAME("change"), method_listener(self, LV_NAME("_close_picker")));
                     if (!kind.commits) picker.attr("props")[py::str("no-unset")] = true;
-                    py::object done = method_listener(self, kind.commits ? "_commit_picker" : "_close_picker");
+                    py::object done = method_listener(
+                        self, kind.commits ? LV_NAME("_commit_picker") : LV_NAME("_close_picker"));
                     picker.attr(LV_NAME("on"))(kind.done_event, done, py::none(),
                                                py::arg("js_handler") = kind.done_js);
                     if (kind.drag_event) {
@@ -110,7 +114,9 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
             });
             // closed by the user (a click beside it, Escape) before the minute was chosen: what
             // the picker shows is the pick
-            if (kind.commits) popup.attr(LV_NAME("on"))("hide", method_listener(self, "_commit_picker"));
+            if (kind.commits) {
+                popup.attr(LV_NAME("on"))("hide", method_listener(self, LV_NAME("_commit_picker")));
+            }
         });
     });
     apply_style(self);
@@ -132,17 +138,17 @@ template <const PickerKind &K>
 void commit_picker(py::object self, py::object /*e*/) {
     py::object field = self.attr("ui");
     py::object picked = self.attr(K.picker_attr).attr("value");
-    if (!eq(picked, field.attr("value"))) {
+    if (!picked.equal(field.attr("value"))) {
         field.attr("value") = picked;
         return;
     }
-    self.attr("_close_picker")();
+    call_method(self, LV_NAME("_close_picker"));
 }
 
 // The field's value-change callback: closes the popup and fires onChange, whatever the enabled
 // state (the field is read-only; its value only changes through the picker or the program).
 void handle_change(py::object self, py::object /*e*/) {
-    self.attr("_close_picker")();
+    call_method(self, LV_NAME("_close_picker"));
     py::object handler = self.attr("onChange");
     if (!truthy(handler)) return;
     call_with_sender(handler, self);

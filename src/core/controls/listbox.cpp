@@ -32,15 +32,13 @@ void items_delete(py::object self, py::object index) {
     py::object owner = self.attr("_owner");
     // Only an integer index removes a string: any other value is left to the list's own
     // Delete, which ignores it or fails, and the selection must then stay where it is.
-    if (PyIndex_Check(index.ptr()) &&
+    if (is_index(index) &&
         index_in_range(index, py::len(self.attr("_items")))) {
         py::object sel = get_attr(owner, "_selected_index", py::int_(-1));
-        if (eq(index, sel)) {
+        if (index.equal(sel)) {
             owner.attr("_selected_index") = -1;
-        } else if (compare(index, sel, Py_LT)) {
-            PyObject *moved = PyNumber_Subtract(sel.ptr(), py::int_(1).ptr());
-            if (!moved) throw py::error_already_set();
-            owner.attr("_selected_index") = py::reinterpret_steal<py::object>(moved);
+        } else if (index < sel) {
+            owner.attr("_selected_index") = sel - py::int_(1);
         }
     }
     objects().TStrings.get().attr("Delete")(self, index);
@@ -55,7 +53,7 @@ void items_clear(py::object self) {
 // nobody, so the owner's next rebuild compares every row again.
 py::object items_get_strings(py::object self) {
     py::object owner = get_attr(self, LV_NAME("_owner"), py::none());
-    if (is_instance(owner, objects().TListBox)) owner.attr(LV_NAME("_shown")) = py::none();
+    if (py::isinstance(owner, objects().TListBox)) owner.attr(LV_NAME("_shown")) = py::none();
     return self.attr(LV_NAME("_items"));
 }
 
@@ -82,9 +80,9 @@ void listbox_init(py::object self, py::object parent) {
         });
     });
     self.attr("Items") = objects()._ListBoxStrings.get()(self, self.attr("_refresh_items"));
-    self.attr("_bind_events")();
+    call_method(self, LV_NAME("_bind_events"));
     apply_style(self);
-    self.attr("_refresh_items")();
+    call_method(self, LV_NAME("_refresh_items"));
 }
 
 // The click handler of one row: the row's index is bound in when the row is built.
@@ -97,12 +95,12 @@ void row_click(py::object listbox, py::object index, py::object /*e*/) {
 // the framework) may change `_rows` itself, or rebuild from within.
 py::list kept_rows(py::handle self, py::handle children) {
     py::object rows = get_attr(self, "_rows", py::none());
-    if (!PyList_Check(rows.ptr()) || !PyList_Check(children.ptr())) return py::list();
+    if (!py::isinstance<py::list>(rows) || !py::isinstance<py::list>(children)) return py::list();
     Py_ssize_t n = PyList_GET_SIZE(rows.ptr());
     if (PyList_GET_SIZE(children.ptr()) != n) return py::list();
     for (Py_ssize_t i = 0; i < n; ++i) {
         PyObject *entry = PyList_GET_ITEM(rows.ptr(), i);
-        if (!PyTuple_Check(entry) || PyTuple_GET_SIZE(entry) != 3 ||
+        if (!py::isinstance<py::tuple>(entry) || PyTuple_GET_SIZE(entry) != 3 ||
             PyTuple_GET_ITEM(entry, 0) != PyList_GET_ITEM(children.ptr(), i)) {
             return py::list();
         }
@@ -115,12 +113,12 @@ py::list kept_rows(py::handle self, py::handle children) {
 bool row_text_unchanged(py::handle entry, py::handle s) {
     PyObject *shown = PyTuple_GET_ITEM(entry.ptr(), 1);
     if (!PyUnicode_CheckExact(shown) || !PyUnicode_CheckExact(s.ptr())) return false;
-    return shown == s.ptr() || eq(shown, s);
+    return shown == s.ptr() || py::handle(shown).equal(s);
 }
 
 bool row_style_unchanged(py::handle entry, py::handle style) {
     PyObject *had = PyTuple_GET_ITEM(entry.ptr(), 2);
-    return had == style.ptr() || eq(had, style);
+    return had == style.ptr() || py::handle(had).equal(style);
 }
 
 // Builds one row with its label at the end of the list (the list is the current context).
@@ -144,6 +142,9 @@ py::object build_row(py::handle self, py::handle s, py::int_ index, py::handle s
 // text, which can change while the list stays the same) and nothing but its strings object holds
 // the list of strings, so that nobody can change a string in place unnoticed: reading
 // `Items.Strings`, which hands the list out, forgets the record.
+//
+// The record is checked with the C API: exact types, identities and a reference count, read in
+// place (pybind11 has none of these, and its accessors would add references of their own).
 enum ShownField : Py_ssize_t {
     kRows, kStrings, kChildren, kCount, kPlainStyle, kSelectedStyle, kSelectedAt, kShownFields
 };
@@ -188,7 +189,7 @@ Py_ssize_t rows_standing(py::handle shown, py::handle rows, py::handle strings,
     }
     if (n > 0) {
         PyObject *last = PyList_GET_ITEM(rows.ptr(), n - 1);
-        if (!PyTuple_Check(last) || PyTuple_GET_SIZE(last) != 3 ||
+        if (!py::isinstance<py::tuple>(last) || PyTuple_GET_SIZE(last) != 3 ||
             PyTuple_GET_ITEM(last, 0) != PyList_GET_ITEM(children.ptr(), n - 1)) {
             return -1;
         }
@@ -241,7 +242,7 @@ void listbox_refresh_items(py::object self) {
             sel_bg = "background-color: " + text(self.attr("_select_color")) + " !important;";
             sel_fg = "color: " + text(self.attr("_select_text_color")) + " !important;";
         }
-        h = compare(height, py::int_(0), Py_GT) ? "height: " + text(height) + "px;"
+        h = height > py::int_(0) ? "height: " + text(height) + "px;"
                                                 : "min-height: 2em;";
         font = " " + font_css(self, false) + ";";
     }
@@ -297,7 +298,7 @@ void listbox_refresh_items(py::object self) {
             py::tuple snapshot = strings_from(strings, pos);
             for (py::handle s : snapshot) {
                 plain_texts = plain_texts && PyUnicode_CheckExact(s.ptr());
-                bool is_sel = plain_selection ? pos == selected_at : eq(py::int_(pos), selected);
+                bool is_sel = plain_selection ? pos == selected_at : py::int_(pos).equal(selected);
                 py::handle style = is_sel ? selected_style : plain_style;
                 // the kept row at this position, held while its comparison runs
                 py::object kept;
@@ -345,7 +346,7 @@ void listbox_refresh_items(py::object self) {
         is_record(shown) && PyTuple_GET_ITEM(shown.ptr(), kStrings) == strings.ptr();
     bool keep = own_list && plain_selection && plain_texts &&
                 get_attr(self, LV_NAME("_shown"), py::none()).ptr() == token.ptr() &&
-                PyList_GET_SIZE(strings.ptr()) == pos && PyList_Check(now_children.ptr()) &&
+                PyList_GET_SIZE(strings.ptr()) == pos && py::isinstance<py::list>(now_children) &&
                 PyList_GET_SIZE(now_children.ptr()) == pos &&
                 Py_REFCNT(strings.ptr()) == 2 + (held_by_last ? 1 : 0);
     self.attr(LV_NAME("_shown")) =
@@ -358,7 +359,7 @@ void listbox_refresh_items(py::object self) {
 void listbox_on_item_click(py::object self, py::object index) {
     if (!effectively_enabled(self)) return;
     self.attr("_selected_index") = index;
-    self.attr("_refresh_items")();
+    call_method(self, LV_NAME("_refresh_items"));
     py::object handler = self.attr("onClick");
     if (truthy(handler)) handler();
 }
@@ -397,10 +398,10 @@ py::object listbox_get_item_index(py::object self) {
 
 void listbox_set_item_index(py::object self, py::object index) {
     require_number(index, member_name(self, "ItemIndex"), "an integer");
-    if (!compare(index, py::int_(-1), Py_GE)) return;
-    if (!compare(index, py::int_(strings_count(self)), Py_LT)) return;
+    if (!(index >= py::int_(-1))) return;
+    if (!(index < py::int_(strings_count(self)))) return;
     self.attr("_selected_index") = index;
-    self.attr("_refresh_items")();
+    call_method(self, LV_NAME("_refresh_items"));
 }
 
 py::object listbox_get_item_height(py::object self) { return self.attr("_item_height"); }
@@ -409,7 +410,7 @@ py::object listbox_get_item_height(py::object self) { return self.attr("_item_he
 void listbox_set_item_height(py::object self, py::object value) {
     require_number(value, member_name(self, "ItemHeight"), "a number of pixels");
     self.attr("_item_height") = value;
-    self.attr("_refresh_items")();
+    call_method(self, LV_NAME("_refresh_items"));
 }
 
 py::object listbox_get_count(py::object self) { return py::int_(strings_count(self)); }

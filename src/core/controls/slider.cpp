@@ -4,12 +4,6 @@
 namespace lv::core {
 namespace {
 
-py::object subtract(py::handle a, py::handle b) {
-    PyObject *r = PyNumber_Subtract(a.ptr(), b.ptr());
-    if (!r) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(r);
-}
-
 // Sets one prop of an element on its own key, with the value as the application gave it.
 void set_prop(py::handle el, const char *key, py::handle value) {
     el.attr("props")[py::str(key)] = value;
@@ -23,7 +17,7 @@ void set_prop(py::handle el, const char *key, py::handle value) {
 bool is_position(py::handle bar, py::handle v) {
     if (!finite_number(v)) return false;
     try {
-        return compare(bar.attr("_min"), v, Py_LE) && compare(v, bar.attr("_max"), Py_LE);
+        return (py::object(bar.attr("_min")) <= v) && (v <= py::object(bar.attr("_max")));
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
         return false;
@@ -49,9 +43,10 @@ void slide_init(py::object self, py::object parent) {
         el.attr("props")("selection-color=primary");
         filter_browser_values(el, partial(objects()._browser_position.get(), self, el));
         self.attr("ui") = el;
-        el.attr("on")("update:model-value", method_listener(self, "_handle_change"), py::arg("throttle") = 0.1);
+        el.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_change")),
+                      py::arg("throttle") = 0.1);
     });
-    self.attr("_trigger_layout")();
+    call_method(self, LV_NAME("_trigger_layout"));
     apply_style(self);
 }
 
@@ -60,7 +55,7 @@ void slide_handle_change(py::object self, py::object e) {
     py::object value = has_attr(e, "value") ? e.attr("value") : e.attr("args");
     if (value.is_none()) return;
     if (!is_position(self, value)) return;  // no position: ignored
-    if (eq(value, self.attr("_value"))) return;
+    if (value.equal(self.attr("_value"))) return;
     self.attr("_value") = value;
     py::object handler = self.attr("onChange");
     if (!truthy(handler)) return;
@@ -68,13 +63,13 @@ void slide_handle_change(py::object self, py::object e) {
         handler();
     } catch (py::error_already_set &err) {
         if (!err.matches(PyExc_Exception)) throw;
-        print_values(py::str("TSlideBar Error: " + text(err.value())));
+        py::print("TSlideBar Error: " + text(err.value()));
     }
 }
 
 py::object slide_get_position(py::object self) { return self.attr("_value"); }
 void slide_set_position(py::object self, py::object v) {
-    if (eq(v, self.attr("_value"))) return;
+    if (v.equal(self.attr("_value"))) return;
     self.attr("_value") = v;
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) el.attr("set_value")(v);
@@ -108,7 +103,7 @@ void progress_init(py::object self, py::object parent) {
         el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         self.attr("ui") = el;
     });
-    self.attr("_trigger_layout")();
+    call_method(self, LV_NAME("_trigger_layout"));
     apply_style(self);
 }
 
@@ -117,9 +112,9 @@ void progress_update_ui(py::object self) {
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;
     py::object min = self.attr("_min");
-    py::object range = subtract(self.attr("_max"), min);
-    if (compare(range, py::int_(0), Py_GT)) {
-        py::object fraction = py_div(subtract(self.attr("_position"), min), range);
+    py::object range = py::object(self.attr("_max")) - min;
+    if (range > py::int_(0)) {
+        py::object fraction = (py::object(self.attr("_position")) - min) / range;
         py::module_ b = py::module_::import("builtins");
         el.attr("value") = b.attr("max")(0.0, b.attr("min")(1.0, fraction));
     } else {
@@ -131,7 +126,7 @@ void progress_update_ui(py::object self) {
 void progress_store(py::object self, py::object v, const char *attr, const char *name) {
     require_number(v, member_name(self, name), "a number");
     self.attr(attr) = v;
-    self.attr("_update_ui")();
+    call_method(self, LV_NAME("_update_ui"));
 }
 py::object progress_get_position(py::object self) { return self.attr("_position"); }
 void progress_set_position(py::object self, py::object v) {

@@ -16,7 +16,7 @@ void label_init(py::object self, py::object parent, py::object caption, py::obje
     in_container(self, [&] {
         py::object el = ui().attr(LV_NAME("label"))(self.attr(LV_NAME("_caption")));
         self.attr(LV_NAME("ui")) = el;
-        el.attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, "_handle_click"));
+        el.attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, LV_NAME("_handle_click")));
         el.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
     });
     apply_style(self);
@@ -27,8 +27,6 @@ void label_handle_click(py::object self, py::object /*e*/) {
     py::object handler = self.attr(LV_NAME("onClick"));
     if (truthy(handler)) call_with_sender(handler, self);
 }
-
-void label_apply_visual_style(py::object self) { base_apply_visual_style(self); }
 
 // ---------------------------------------------------------------------------------------------
 // TEdit
@@ -44,7 +42,8 @@ void edit_init(py::object self, py::object parent, py::object text_value) {
     });
     apply_style(self);
     self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = self.attr(LV_NAME("_text"));
-    self.attr(LV_NAME("ui")).attr(LV_NAME("on"))(LV_NAME("change"), method_listener(self, "_change"));
+    self.attr(LV_NAME("ui")).attr(LV_NAME("on"))(LV_NAME("change"),
+                                                 method_listener(self, LV_NAME("_change")));
 }
 
 // The typed text takes the edit's FontColor (the font reaches it by inheritance).
@@ -83,7 +82,8 @@ void memo_init(py::object self, py::object parent) {
     self.attr("onChange") = py::none();
     in_container(self, [&] {
         py::object el =
-            ui().attr("textarea")(py::arg("on_change") = method_listener(self, "_handle_change"));
+            ui().attr("textarea")(py::arg("on_change") =
+                                      method_listener(self, LV_NAME("_handle_change")));
         take_browser_text(el);
         self.attr("ui") = el.attr("classes")("w-full h-full mirk-field");
     });
@@ -114,8 +114,8 @@ void sync_lines_from_value(py::handle self) {
     if (lines.is_none()) return;  // a report during construction
     py::object value = self.attr("ui").attr("value");
     py::list texts;
-    for (py::handle item : py::iter(lines.attr("_items"))) texts.append(to_str(item));
-    if (eq(to_str(value), py::str("\n").attr("join")(texts))) return;
+    for (py::handle item : snapshot(lines.attr("_items"))) texts.append(to_str(item));
+    if (to_str(value).equal(py::str("\n").attr("join")(texts))) return;
     lines.attr("_items") = split_lines(value);
 }
 
@@ -149,7 +149,7 @@ void define_TLabel() {
         .init(&label_init, py::arg_v("parent", py::none()), py::arg_v("caption", py::str("")),
               py::arg_v("onClick", py::none()))
         .def("_handle_click", &label_handle_click, py::arg_v("e", py::none()))
-        .def("_apply_visual_style", &label_apply_visual_style)
+        .def("_apply_visual_style", &base_apply_visual_style)
         .field("Caption", "_caption", Then::run(&show_caption))
         .build();
 }
