@@ -108,3 +108,17 @@ def test_string_grid_keeps_its_rows_within_its_height(app_page) -> None:
     assert last.text_content() == '29row 29'
     last_box = last.bounding_box()
     assert grid['top'] <= last_box['y'] and last_box['y'] + last_box['height'] <= grid['bottom'] + 0.5
+
+
+
+LINE_JS = '''sel => { const s = getComputedStyle(document.querySelector(sel));
+                      return [parseFloat(s.lineHeight), parseFloat(s.fontSize)]; }'''
+
+
+@pytest.mark.parametrize(('path', 'memo', 'font_size', 'line_height'), [
+    ('/', '.t-memo textarea', 20, 25),        # a large font gets lines that do not overlap
+    ('/boxes', '.t-small textarea', 14, 18),  # the framework's own font keeps its line height
+])
+def test_memo_line_height_follows_its_font(app_page, path, memo, font_size, line_height) -> None:
+    page = app_page(APP, path)
+    assert page.evaluate(LINE_JS, memo) == [line_height, font_size]

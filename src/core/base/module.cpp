@@ -47,7 +47,7 @@ const char *const kPageStyleSheet = R"(<style>
 .mirk-scrollbar::-webkit-scrollbar-thumb { background: rgba(0,0,0,0.2); border-radius: 4px; }
 .mirk-field .q-field__native, .mirk-field .q-field__input { color: var(--mirk-font-color); }
 .mirk-field.q-textarea .q-field__control { height: 100%; min-height: 0; }
-.mirk-field.q-textarea .q-field__native { min-height: 0; }
+.mirk-field.q-textarea .q-field__native { min-height: 0; line-height: max(18px, 1.25em); }
 .mirk-string-grid th, .mirk-string-grid td { font-size: inherit; }
 </style>)";
 
