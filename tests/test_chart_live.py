@@ -375,3 +375,33 @@ async def test_a_failing_update_leaves_no_record(live) -> None:
     await settle(client)
     assert calls == [1] and wire.updates_of_chart(wire.take()) == 1
     assert wire.figure == as_json(chart.ui.figure)
+
+
+async def test_a_setting_whose_keys_run_code_sends_the_whole_figure(live) -> None:
+    """A key of an application's own class may run code when the figure is compared: here it
+    empties the record the comparison walks."""
+    chart, series, wire, client = live
+
+    class Key(str):
+        armed = False
+
+        def __hash__(self) -> int:
+            state = chart._live
+            if Key.armed and isinstance(state['points'], list):
+                state['points'].clear()
+                state['figure']['data'].clear()
+            return str.__hash__(self)
+
+        def __eq__(self, other: object) -> bool:
+            return str.__eq__(self, other)
+
+    series['line'].LineColor = {Key('color'): 'red'}
+    chart._refresh()
+    await settle(client)
+    wire.take()
+    Key.armed = True
+    chart.AddXY(series['bar'], 9, 9)
+    await settle(client)
+    taken = wire.take()
+    assert wire.updates_of_chart(taken) == 1 and not wire.calls_of_chart(taken)
+    assert wire.figure == as_json(chart.ui.figure)

@@ -71,6 +71,14 @@ const char *const kPointKeys[2] = {"x", "y"};
 // the items themselves, read in place (borrowed), compares blocks of item pointers at once, and
 // checks exact types and the characters of the keys: pybind11 has none of these, and each of its
 // item accessors takes a reference and makes a call of its own.
+//
+// Reading items in place is sound only while no Python code runs, as such code could replace or
+// free what is being read (the record is reachable as the chart's `_live`). So the record holds
+// dicts whose keys are all exact texts (a dict with any other key is no plain value, and its
+// figure goes out whole), and a key of the new figure is looked up in the record only when it
+// is an exact text too: hashing and comparing those runs no Python code.
+
+bool text_key(PyObject *key) { return PyUnicode_CheckExact(key); }
 
 // A value that cannot change without being replaced: None, a bool, number or text (subclasses
 // included), a date, time or duration.
@@ -112,6 +120,7 @@ py::object copy_value(PyObject *v) {
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(v));
         if (!items.ptr()) throw py::error_already_set();
         for (py::handle item : items) {  // our own snapshot of the items
+            if (!text_key(PyTuple_GET_ITEM(item.ptr(), 0))) return py::object();
             py::object value = copy_value(PyTuple_GET_ITEM(item.ptr(), 1));
             if (!value.ptr()) return py::object();
             if (PyDict_SetItem(out.ptr(), PyTuple_GET_ITEM(item.ptr(), 0), value.ptr()) < 0)
@@ -144,7 +153,9 @@ bool same_value(PyObject *now, PyObject *copy) {
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(now));
         if (!items.ptr()) throw py::error_already_set();
         for (py::handle item : items) {
-            py::object held = dict_item(copy, PyTuple_GET_ITEM(item.ptr(), 0));
+            PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0);
+            if (!text_key(key)) return false;
+            py::object held = dict_item(copy, key);
             if (!held) return false;
             if (!same_value(PyTuple_GET_ITEM(item.ptr(), 1), held.ptr())) return false;
         }
@@ -155,12 +166,13 @@ bool same_value(PyObject *now, PyObject *copy) {
                                                           : PyTuple_CheckExact(copy);
         if (!exact) return false;
         py::list items = snapshot(now);
-        if (PyList_GET_SIZE(items.ptr()) != PySequence_Fast_GET_SIZE(copy)) return false;
-        for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items.ptr()); ++i) {
-            if (!same_value(PyList_GET_ITEM(items.ptr(), i), PySequence_Fast_GET_ITEM(copy, i)))
-                return false;
+        const Py_ssize_t n = PyList_GET_SIZE(items.ptr());
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            if (n != PySequence_Fast_GET_SIZE(copy)) return false;
+            py::object kept = py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(copy, i));
+            if (!same_value(PyList_GET_ITEM(items.ptr(), i), kept.ptr())) return false;
         }
-        return true;
+        return n == PySequence_Fast_GET_SIZE(copy);
     }
     return plain_value(now) && same_plain(now, copy);
 }
@@ -223,6 +235,7 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
         if (!items.ptr()) throw py::error_already_set();
         for (py::handle item : items) {
             PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
+            if (!text_key(key)) return false;
             if (is_point_key(key) && py::isinstance<py::list>(value)) {
                 py::object sent = py::reinterpret_steal<py::object>(
                     PyList_GetSlice(value, 0, PyList_GET_SIZE(value)));
@@ -243,7 +256,8 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
     if (!items.ptr()) throw py::error_already_set();
     for (py::handle item : items) {
         PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0);
-        if (py::isinstance<py::str>(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0) {
+        if (!text_key(key)) return false;
+        if (PyUnicode_CompareWithASCIIString(key, "data") == 0) {
             copy[key] = traces_copy;
             continue;
         }
@@ -278,44 +292,51 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
     if (!items.ptr()) throw py::error_already_set();
     for (py::handle item : items) {
         PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
+        if (!text_key(key)) return c;
         py::object held = dict_item(copy, key);
         if (!held) return c;
-        if (!(py::isinstance<py::str>(key) && PyUnicode_CompareWithASCIIString(key, "data") == 0)) {
+        if (PyUnicode_CompareWithASCIIString(key, "data") != 0) {
             if (!same_value(value, held.ptr())) return c;
             continue;
         }
         // the traces
         if (!py::isinstance<py::list>(value) || !PyList_CheckExact(held.ptr())) return c;
-        py::list traces = snapshot(value);
+        // our own snapshots: the traces of the record and their point lists stay held
+        py::list traces = snapshot(value), traces_held = snapshot(held), pairs = snapshot(points);
         const Py_ssize_t count = PyList_GET_SIZE(traces.ptr());
-        if (count != PyList_GET_SIZE(held.ptr()) || count != PyList_GET_SIZE(points.ptr())) return c;
+        if (count != PyList_GET_SIZE(traces_held.ptr()) || count != PyList_GET_SIZE(pairs.ptr())) return c;
         for (Py_ssize_t i = 0; i < count; ++i) {
             PyObject *trace = PyList_GET_ITEM(traces.ptr(), i);
-            PyObject *trace_copy = PyList_GET_ITEM(held.ptr(), i);
-            PyObject *pair = PyList_GET_ITEM(points.ptr(), i);
+            PyObject *trace_copy = PyList_GET_ITEM(traces_held.ptr(), i);
+            PyObject *pair = PyList_GET_ITEM(pairs.ptr(), i);
             if (pair == Py_None) {
                 if (!same_value(trace, trace_copy)) return c;
                 continue;
             }
-            if (!py::isinstance<py::dict>(trace) ||
+            if (!py::isinstance<py::dict>(trace) || !PyDict_CheckExact(trace_copy) ||
+                !PyList_CheckExact(pair) || PyList_GET_SIZE(pair) != 2 ||
                 PyDict_Size(trace) != PyDict_Size(trace_copy)) {
                 return c;
             }
+            // the point lists of the record as they are now
+            py::object pair_held[2] = {py::reinterpret_borrow<py::object>(PyList_GET_ITEM(pair, 0)),
+                                       py::reinterpret_borrow<py::object>(PyList_GET_ITEM(pair, 1))};
             py::list fields = py::reinterpret_steal<py::list>(PyDict_Items(trace));
             if (!fields.ptr()) throw py::error_already_set();
             py::object news[2];
             Py_ssize_t lengths[2] = {0, 0};
             for (py::handle field : fields) {
                 PyObject *k = PyTuple_GET_ITEM(field.ptr(), 0), *v = PyTuple_GET_ITEM(field.ptr(), 1);
+                if (!text_key(k)) return c;
                 py::object kept_held = dict_item(trace_copy, k);
                 if (!kept_held) return c;
-                PyObject *sent = is_point_key(k) ? PyList_GET_ITEM(pair, point_slot(k)) : Py_None;
+                PyObject *sent = is_point_key(k) ? pair_held[point_slot(k)].ptr() : Py_None;
                 if (sent == Py_None) {
                     if (!same_value(v, kept_held.ptr())) return c;
                     continue;
                 }
                 // a point list: the values sent, then possibly new ones
-                if (!py::isinstance<py::list>(v)) return c;
+                if (!py::isinstance<py::list>(v) || !PyList_CheckExact(sent)) return c;
                 const Py_ssize_t n = PyList_GET_SIZE(sent), now = PyList_GET_SIZE(v);
                 if (now < n) return c;
                 c.sent += n;
