@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace lv::chart {
 namespace {
@@ -129,11 +130,11 @@ void chart_add_xy(py::object self, py::object series, py::object x, py::object y
     }
     // the point goes into both lists or neither
     py::object xs = series.attr("X"), ys = series.attr("Y");
-    for (const char *field : {"X", "Y"}) {
-        py::object values = series.attr(field);
-        if (!py::isinstance<py::list>(values)) {
+    const std::pair<const char *, const py::object *> fields[] = {{"X", &xs}, {"Y", &ys}};
+    for (const auto &[field, values] : fields) {
+        if (!py::isinstance<py::list>(*values)) {
             wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(series.attr("Name")),
-                       "a list", values);
+                       "a list", *values);
         }
     }
     xs.attr("append")(x);
