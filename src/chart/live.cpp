@@ -408,13 +408,18 @@ Link link_of(py::handle element) {
     return l;
 }
 
-bool is_payload_of(py::handle message, py::handle payloads) {
-    if (!py::isinstance<py::tuple>(message)) return false;
-    py::tuple entry = py::reinterpret_borrow<py::tuple>(message);
-    if (entry.size() != 3) return false;
-    py::object payload = entry[2];
-    for (py::handle p : snapshot(payloads)) {
-        if (p.is(payload)) return true;  // the very object queued
+// The payload of an outbox message (a 3-tuple), or a null handle.
+py::handle payload_of(py::handle message) {
+    if (!PyTuple_Check(message.ptr()) || PyTuple_GET_SIZE(message.ptr()) != 3) return py::handle();
+    return PyTuple_GET_ITEM(message.ptr(), 2);
+}
+
+// `payload` is one of the list `payloads` (the very object queued). Compares identities only,
+// which runs no Python code.
+bool among(py::handle payload, py::handle payloads) {
+    if (!payload) return false;
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(payloads.ptr()); ++i) {
+        if (PyList_GET_ITEM(payloads.ptr(), i) == payload.ptr()) return true;
     }
     return false;
 }
@@ -430,7 +435,7 @@ void drop_waiting_calls(py::handle state, py::handle element) {
     py::list kept;
     bool dropped = false;
     for (py::handle message : snapshot(messages)) {
-        if (is_payload_of(message, sent)) {
+        if (among(payload_of(message), sent)) {
             dropped = true;
         } else {
             kept.append(message);
@@ -446,11 +451,12 @@ py::list still_waiting(py::handle sent, const Link &l) {
     py::list waiting;
     if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return waiting;
     py::list messages = snapshot(l.outbox.attr("messages"));
-    for (py::handle p : snapshot(sent)) {
-        py::list one;
-        one.append(p);
-        for (py::handle message : messages) {
-            if (is_payload_of(message, one)) {
+    // identities only: no Python code runs while `sent` is read in place
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(sent.ptr()); ++i) {
+        py::handle p = PyList_GET_ITEM(sent.ptr(), i);
+        const Py_ssize_t n = PyList_GET_SIZE(messages.ptr());
+        for (Py_ssize_t j = 0; j < n; ++j) {
+            if (payload_of(PyList_GET_ITEM(messages.ptr(), j)).is(p)) {
                 waiting.append(p);
                 break;
             }
