@@ -126,8 +126,7 @@ py::object mm_count(py::object self) { return py::int_(py::len(self.attr("_items
 // onMediaChange.
 py::object browser_slide(py::object banner, py::object element, py::object e) {
     py::object v = browser_args(e);
-    bool ok = py::isinstance<py::int_>(v) && !py::isinstance<py::bool_>(v) &&
-              index_in_range(v, banner.attr("Medias").attr("Count"));
+    bool ok = browser_index(v, banner.attr("Medias").attr("Count"));
     return browser_value(element, e, ok);
 }
 

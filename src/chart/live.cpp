@@ -103,18 +103,12 @@ bool same_plain(PyObject *a, PyObject *b) {
     return py::handle(a).equal(py::handle(b));
 }
 
-class Depth {
-  public:
-    Depth() {
-        if (Py_EnterRecursiveCall(" while comparing a chart figure")) throw py::error_already_set();
-    }
-    ~Depth() { Py_LeaveRecursiveCall(); }
-};
+constexpr char kDepth[] = " while comparing a chart figure";
 
 // A copy of `v` whose dicts and lists are new (plain dicts, lists and tuples) and whose other
 // values are the same objects; a null object when a value is no plain value.
 py::object copy_value(PyObject *v) {
-    Depth depth;
+    RecursionGuard depth(kDepth);
     if (py::isinstance<py::dict>(v)) {
         py::dict out;
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(v));
@@ -147,7 +141,7 @@ py::object copy_value(PyObject *v) {
 
 // `now` (of the new figure) against `copy` (made by copy_value): the same JSON.
 bool same_value(PyObject *now, PyObject *copy) {
-    Depth depth;
+    RecursionGuard depth(kDepth);
     if (py::isinstance<py::dict>(now)) {
         if (!PyDict_CheckExact(copy) || PyDict_Size(now) != PyDict_Size(copy)) return false;
         py::list items = py::reinterpret_steal<py::list>(PyDict_Items(now));

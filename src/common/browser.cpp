@@ -31,4 +31,12 @@ bool finite_number(py::handle v) {
     return false;
 }
 
+bool browser_index(py::handle v, py::handle count) {
+    return PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr()) && index_in_range(v, count);
+}
+
+bool browser_index(py::handle v, size_t count) {
+    return PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr()) && index_in_range(v, count);
+}
+
 }  // namespace lv

@@ -49,12 +49,7 @@ py::object call_method(py::handle self, py::handle name) {
                 py::reinterpret_borrow<py::capsule>(found).get_pointer<internal::Routine>();
             // the depth a call through the interpreter would count (a RecursionError, no overflow
             // of the C stack, where routines call each other without end)
-            if (Py_EnterRecursiveCall(" while calling a Python object")) {
-                throw py::error_already_set();
-            }
-            struct Leave {
-                ~Leave() { Py_LeaveRecursiveCall(); }
-            } leave;
+            RecursionGuard depth(" while calling a Python object");
             try {
                 return routine->run(routine->fn, PyMethod_GET_SELF(bound.ptr()));
             } catch (py::error_already_set &) {

@@ -120,8 +120,14 @@ std::string short_repr(py::handle value) {
                           ": " + why);
 }
 
-}  // namespace
-
+// Why `value` cannot be the value of one inline CSS declaration, or the empty text when it can.
+// The text that goes into the declaration (what str() and format() give) must not end the
+// declaration or open another one: no ";", "{" or "}", no line break or other control character,
+// no quote left open, no backslash (a CSS escape can spell any of these), no comment ("/*"), and
+// no function that loads an address or runs script (url(, image-set(, expression( ...; also with
+// a vendor prefix), since no colour, size or font takes one. Numbers, None and every ordinary
+// colour, size and font text pass: red, #fff, rgb(0 0 0 / 50%), 12px, 50%, calc(100% - 40px),
+// var(--accent), "Times New Roman", serif.
 std::string css_value_fault(py::handle value) {
     PyObject *v = value.ptr();
     // the texts of these are digits and dots, True, False or None
@@ -135,6 +141,8 @@ std::string css_value_fault(py::handle value) {
     if (!fault.empty()) return fault;
     return css_text_fault(formatted(value));
 }
+
+}  // namespace
 
 void check_css_value(py::handle self, const char *member, py::handle value) {
     std::string fault = css_value_fault(value);

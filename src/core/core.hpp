@@ -166,6 +166,10 @@ std::string font_css(py::handle self, bool color = true, std::string (*write)(py
 // written as the base style writes "color". The framework colours the field's inner text itself;
 // the page style sheet hands this colour to that text instead.
 std::string field_color_css(py::handle self);
+// The style routine of the edit and the combo box: the base style with field_color_css, so that
+// the typed text or the selected option's text takes the FontColor (the font reaches it by
+// inheritance).
+void field_apply_visual_style(py::object self);
 
 // Joins CSS declarations with "; ".
 std::string join_css(const std::vector<std::string> &decls);

@@ -109,6 +109,18 @@ class ErrorStash {
   private:
     PyObject *exc_;
 };
+// While it lives, one level more of the interpreter's recursion depth, as a call through the
+// interpreter counts it: C++ code that recurses without end raises RecursionError (its message
+// ends with `where`) instead of overflowing the C stack.
+class RecursionGuard {
+  public:
+    explicit RecursionGuard(const char *where) {
+        if (Py_EnterRecursiveCall(where)) throw py::error_already_set();
+    }
+    ~RecursionGuard() { Py_LeaveRecursiveCall(); }
+    RecursionGuard(const RecursionGuard &) = delete;
+    RecursionGuard &operator=(const RecursionGuard &) = delete;
+};
 // Inside a catch block: sets the caught exception as the interpreter's current error.
 inline void restore_current_error() { current_error().restore(); }
 // 0 <= index < count through the interpreter's comparisons (the second only when the first
@@ -172,6 +184,9 @@ py::object browser_value(py::handle element, py::handle e, bool accepted);
 py::object browser_args(py::handle e);
 // An int or a float, not a bool, with a finite value: a number that a browser reports.
 bool finite_number(py::handle v);
+// An int, not a bool, that is an index of `count` items: a position that a browser reports.
+bool browser_index(py::handle v, py::handle count);
+bool browser_index(py::handle v, size_t count);
 
 // ---------------------------------------------------------------------------------------------
 // Module state (module.cpp)
@@ -795,18 +810,10 @@ std::string js_string(const std::string &value, char quote = '"');
 // Values for the browser (values.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// Why `value` cannot be the value of one inline CSS declaration, or the empty text when it can.
-// The text that goes into the declaration (what str() and format() give) must not end the
-// declaration or open another one: no ";", "{" or "}", no line break or other control character,
-// no quote left open, no backslash (a CSS escape can spell any of these), no comment ("/*"), and
-// no function that loads an address or runs script (url(, image-set(, expression( ...; also with
-// a vendor prefix), since no colour, size or font takes one. Numbers, None and every ordinary
-// colour, size and font text pass: red, #fff, rgb(0 0 0 / 50%), 12px, 50%, calc(100% - 40px),
-// var(--accent), "Times New Roman", serif.
-std::string css_value_fault(py::handle value);
 // ValueError "<class of self>.<member>: <value> is not one CSS value: <why>" unless `value` can
-// be the value of one declaration (css_value_fault). `member` names what was given the value: a
-// property ("Color"), or a method's or constructor's parameter ("SetFont() name").
+// be the value of one inline declaration (what such a value may hold is told in values.cpp).
+// `member` names what was given the value: a property ("Color"), or a method's or constructor's
+// parameter ("SetFont() name").
 void check_css_value(py::handle self, const char *member, py::handle value);
 // A colour that the framework turns into a class name ("text-<colour>", "bg-<colour>"): the same
 // ValueError (" is not one colour name: ...") for a value whose text holds whitespace or a

@@ -31,7 +31,7 @@ std::string ftext(py::handle v) {
 py::object event_value(py::handle e, const char *attr, const char *browser_key, py::handle dflt) {
     py::object v = get_attr(e, attr, py::handle());
     if (v.ptr()) return v;
-    py::object args = get_attr(e, "args", py::none());
+    py::object args = browser_args(e);
     if (py::isinstance<py::dict>(args)) {
         py::object item = dict_item(args, browser_key);
         if (item) return item;
@@ -247,6 +247,12 @@ std::string field_color_css(py::handle self) {
     return "--mirk-font-color: " + ftext(self.attr(LV_NAME("_font_color")));
 }
 
+void field_apply_visual_style(py::object self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    style_with_base(self, el, field_color_css(self));
+}
+
 void show_caption(py::handle self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (truthy(el)) el.attr(LV_NAME("text")) = self.attr(LV_NAME("_caption"));
@@ -427,6 +433,8 @@ std::string join_css(const std::vector<std::string> &decls) {
 py::object parse_size(py::handle self, py::handle v) {
     py::object rule = self.attr(LV_NAME("_parse_size"));
     // the base rule itself, bound to this component: run without a call through the interpreter
+    // (as call_method runs the library's own routines, which take no argument but self; this
+    // one takes the value, so it is recognised here)
     if (PyMethod_Check(rule.ptr()) && PyMethod_GET_SELF(rule.ptr()) == self.ptr() &&
         PyMethod_GET_FUNCTION(rule.ptr()) == objects()._base_parse_size.ptr()) {
         return base_parse_size(v);

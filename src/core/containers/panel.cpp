@@ -184,7 +184,7 @@ void panel_handle_sync_all(py::object self, py::object l, py::object t, py::obje
 // Only four finite numbers are taken; anything else is ignored.
 void panel_drag_end(py::object panel, py::object e) {
     if (!truthy(panel.attr("_drag_drop"))) return;
-    py::object args = get_attr(e, "args", py::none());
+    py::object args = browser_args(e);
     if (!py::isinstance<py::list>(args) || py::len(args) != 4) return;
     py::list values = py::reinterpret_borrow<py::list>(args);
     for (py::handle v : values) {

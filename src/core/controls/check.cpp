@@ -54,8 +54,7 @@ void checkbox_set_checked(py::object self, py::object v) { self.attr("ui").attr(
 // framework turns it into the option's value): only a position that exists is taken.
 py::object browser_option(py::object element, py::object e) {
     py::object v = browser_args(e);
-    bool ok = py::isinstance<py::int_>(v) && !py::isinstance<py::bool_>(v) &&
-              index_in_range(v, py::len(element.attr("options")));
+    bool ok = browser_index(v, py::len(element.attr("options")));
     return browser_value(element, e, ok);
 }
 

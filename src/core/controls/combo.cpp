@@ -28,13 +28,6 @@ void combo_init(py::object self, py::object parent, py::object items) {
     apply_style(self);
 }
 
-// The selected option's text takes the combo box's FontColor (the font reaches it by inheritance).
-void combo_apply_visual_style(py::object self) {
-    py::object el = get_attr(self, LV_NAME("ui"), py::none());
-    if (!truthy(el)) return;
-    style_with_base(self, el, field_color_css(self));
-}
-
 // The browser reports the chosen option as {"value": its position, "label": ...}, or None once
 // the choice is cleared; a text only where the select takes new values. Anything else (a
 // position no option has, another type) is not taken.
@@ -43,8 +36,7 @@ py::object browser_choice(py::object element, py::object e) {
     bool ok = v.is_none();
     if (py::isinstance<py::dict>(v)) {
         py::object pos = dict_item(v, "value");  // null when missing
-        ok = pos && py::isinstance<py::int_>(pos) && !py::isinstance<py::bool_>(pos) &&
-             index_in_range(pos, py::len(element.attr("options")));
+        ok = pos && browser_index(pos, py::len(element.attr("options")));
     } else if (py::isinstance<py::str>(v)) {
         ok = element.attr("props").contains(py::str("new-value-mode"));
     } else if (py::isinstance<py::list>(v)) {
@@ -159,7 +151,7 @@ void define_TComboBox() {
         function("_browser_choice", &browser_choice, py::arg("element"), py::arg("e")));
     ClassBuilder("TComboBox", bases_of({objects().TComponent}))
         .init(&combo_init, py::arg_v("parent", py::none()), py::arg_v("items", py::none()))
-        .def("_apply_visual_style", &combo_apply_visual_style)
+        .def("_apply_visual_style", &field_apply_visual_style)
         .def("_on_change", &combo_on_change, py::arg("e"))
         .prop("ItemIndex", &combo_get_item_index, &combo_set_item_index, "index")
         .build();

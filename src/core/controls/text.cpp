@@ -46,13 +46,6 @@ void edit_init(py::object self, py::object parent, py::object text_value) {
                                                  method_listener(self, LV_NAME("_change")));
 }
 
-// The typed text takes the edit's FontColor (the font reaches it by inheritance).
-void edit_apply_visual_style(py::object self) {
-    py::object el = get_attr(self, LV_NAME("ui"), py::none());
-    if (!truthy(el)) return;
-    style_with_base(self, el, field_color_css(self));
-}
-
 py::object edit_get_text(py::object self) {
     return self.attr(LV_NAME("ui")).attr(LV_NAME("value"));
 }
@@ -157,7 +150,7 @@ void define_TLabel() {
 void define_TEdit() {
     ClassBuilder("TEdit", bases_of({objects().TComponent}))
         .init(&edit_init, py::arg_v("parent", py::none()), py::arg_v("text", py::str("")))
-        .def("_apply_visual_style", &edit_apply_visual_style)
+        .def("_apply_visual_style", &field_apply_visual_style)
         .prop("text", &edit_get_text, &edit_set_text)
         .def("_change", &edit_change, py::arg("e"))
         .build();
