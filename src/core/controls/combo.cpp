@@ -74,8 +74,8 @@ void combo_set_item_index(py::object self, py::object index) {
 // TStringGrid
 
 // The column names: a sequence of texts (numbers are shown as well). Anything else (a single
-// text, a list of column records) is refused before anything is built.
-void check_columns(py::handle self, py::handle columns) {
+// text, a list of column records) is refused before anything is built. Returns the names checked.
+py::list checked_columns(py::handle self, py::handle columns) {
     const std::string where = member_name(self, "__init__() argument 'columns'");
     const char *takes = "a list of column names (texts) or None";
     if (!py::isinstance<py::list>(columns) && !py::isinstance<py::tuple>(columns)) {
@@ -88,15 +88,16 @@ void check_columns(py::handle self, py::handle columns) {
             throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(name));
         }
     }
+    return names;
 }
 
 void grid_init(py::object self, py::object parent, py::object columns) {
-    if (truthy(columns)) check_columns(self, columns);
+    // the grid is built from the very names checked, whatever happens to the caller's list meanwhile
+    py::list names = truthy(columns) ? checked_columns(self, columns) : py::list();
     component_init(self, parent);
-    if (!truthy(columns)) columns = py::list();
     in_container(self, [&] {
         py::list records;
-        for (py::handle name : columns) {
+        for (py::handle name : names) {
             py::dict col;
             col["name"] = name;
             col["label"] = name;
