@@ -5,7 +5,7 @@ from pathlib import Path
 
 import pytest
 
-from helpers import drag_corner, server_state
+from helpers import drag_corner, server_state, settled_server_state
 
 APP = Path(__file__).parent / 'apps' / 'panels_app.py'
 
@@ -71,10 +71,12 @@ def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(app_page) -> 
     width, height = page.evaluate(
         '(() => { const el = document.querySelector("[data-testid=sizer]"); return [el.offsetWidth, el.offsetHeight]; })()')
     assert (width, height) != (160, 100)
+    # the browser sets the inline size itself; the server asks for it after the release
+    expected = [500, 200, width, height]
+    assert settled_server_state(page, lambda state: state['sizer'] == expected)['sizer'] == expected
     page.wait_for_function(
         f'document.querySelector("[data-testid=sizer]").style.width === "{width}px" && '
         f'document.querySelector("[data-testid=sizer]").style.height === "{height}px"')
-    assert server_state(page)['sizer'] == [500, 200, width, height]
 
 
 def test_layout_children_get_their_flex_sizes(app_page) -> None:

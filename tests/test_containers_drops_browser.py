@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from helpers import drag_corner, server_state
+from helpers import drag_corner, server_state, settled_server_state
 
 APP = Path(__file__).parent / 'apps' / 'drops_app.py'
 
@@ -133,7 +133,8 @@ def test_a_sizeable_panel_keeps_the_size_the_user_gave_it(app_page) -> None:
     width, height = page.evaluate(
         '(() => { const el = document.querySelector("[data-testid=resizer]"); return [el.offsetWidth, el.offsetHeight]; })()')
     assert width > 200 and height > 120
-    assert server_state(page)['resizer'] == [700, 60, width, height]
+    expected = [700, 60, width, height]
+    assert settled_server_state(page, lambda state: state['resizer'] == expected)['resizer'] == expected
     # a restyle for another property keeps the new size
     page.get_by_role('button', name='Restyle').click()
     page.wait_for_function('document.querySelector("[data-testid=resizer]").style.opacity === "0.9"')

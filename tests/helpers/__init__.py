@@ -17,11 +17,12 @@
 - ``load_section(name)``: a demo section module (examples/sections/<name>.py), loaded afresh.
 - ``open_page(page, url)``: opens a URL in a browser page and waits for NiceGUI's handshake
   (the ``app_page`` fixture serves an app script and opens it); ``wait_text(page, selector, text)``
-  waits for an element's text; ``server_state(page)`` and ``drag_corner(page, place, by)`` for the
+  waits for an element's text; ``server_state(page)`` (``settled_server_state(page, holds)``
+  until a condition holds) and ``drag_corner(page, place, by)`` for the
   test apps' state report and for resizing.
 """
 from .demo import load_section
-from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, drag_corner, open_page, server_state, wait_text
+from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, drag_corner, open_page, server_state, settled_server_state, wait_text
 from .interpreter import child_env, run_interpreter, run_python, run_python_json
 from .javascript import run_pending_tasks, sent_javascript, wait_until
 from .page import nested, open_form_page
@@ -45,6 +46,7 @@ __all__ = [
     'run_python_json',
     'sent_javascript',
     'server_state',
+    'settled_server_state',
     'wait_text',
     'wait_until',
 ]

@@ -3,6 +3,7 @@ from __future__ import annotations
 
 import json
 import os
+import time
 
 CHROMIUM = '/usr/bin/chromium'
 CHROMIUM_ARGS = [
@@ -45,6 +46,19 @@ def server_state(page) -> dict:
     report = json.loads(state.text_content())
     del report['reports']
     return report
+
+
+def settled_server_state(page, holds, limit: float = 10.0) -> dict:
+    """``server_state(page)`` asked again until ``holds(state)`` is true or ``limit`` seconds have
+    passed; returns the last state. For what the server learns in a round trip of its own (a
+    panel's size is asked of the browser after the mouse is released), which a report asked for
+    meanwhile may overtake."""
+    deadline = time.monotonic() + limit
+    state = server_state(page)
+    while not holds(state) and time.monotonic() < deadline:
+        page.wait_for_timeout(50)
+        state = server_state(page)
+    return state
 
 
 def drag_corner(page, place: dict, by: tuple[float, float]) -> None:
