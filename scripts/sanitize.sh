@@ -51,7 +51,7 @@ echo "==> in-process tests and the fuzz test under the sanitizers"
 status=0
 # spread over the cores like scripts/test.sh's runs (each worker is an interpreter of its own
 # with the sanitizer runtime preloaded)
-"$PYTEST" -n auto --maxprocesses 8 -q -p no:cacheprovider -m "not browser" "$@" || status=$?
+"$PYTEST" -n auto --maxprocesses 8 --dist loadgroup -q -p no:cacheprovider -m "not browser" "$@" || status=$?
 unset LD_PRELOAD ASAN_OPTIONS UBSAN_OPTIONS PYTHONMALLOC
 
 if compgen -G "$reports/*" >/dev/null; then

@@ -23,8 +23,9 @@ install_package
 # so the tests import the installed package with its built modules.
 PYTEST="$(dirname "$("$PY" -c 'import sys; print(sys.executable)')")/pytest"
 [ -x "$PYTEST" ] || PYTEST=pytest
-# Each run is spread over the cores by pytest-xdist, with at most 8 workers.
-PARALLEL=(-n auto --maxprocesses 8)
+# Each run is spread over the cores by pytest-xdist, with at most 8 workers; tests marked with
+# the same xdist_group share one worker.
+PARALLEL=(-n auto --maxprocesses 8 --dist loadgroup)
 log "running the test suite"
 "$PYTEST" "${PARALLEL[@]}" "$@"
 

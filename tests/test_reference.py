@@ -154,6 +154,8 @@ def example_servers(tmp_path_factory: pytest.TempPathFactory):
             server.stop()
 
 
+# One worker serves every example (the servers start once, not once per worker that runs one).
+@pytest.mark.xdist_group('example_servers')
 @pytest.mark.parametrize('name', PAGE_EXAMPLES)
 def test_example_serves_its_page(example_servers, browser_page, name: str) -> None:
     """Each page example is a complete program: run as pasted, it serves its page, which the browser

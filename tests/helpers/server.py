@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import os
+import random
 import signal
 import socket
 import subprocess
@@ -13,8 +14,44 @@ from pathlib import Path
 from .interpreter import child_env
 
 
+# Ports handed out below the kernel's ephemeral range (32768 and up), a block of its own for each
+# pytest-xdist worker: a port the system gives away for binding to port 0 can be taken by another
+# worker's server before this one binds it, and the page under test would then come from the
+# other server.
+_PORT_BASE, _PORT_BLOCK, _PORT_BLOCKS = 20000, 1000, 12
+_next_ports: list[int] = []
+
+
+def _port_block() -> range | None:
+    worker = os.environ.get('PYTEST_XDIST_WORKER', 'gw0')
+    index = int(worker[2:]) if worker.startswith('gw') and worker[2:].isdigit() else 0
+    if index >= _PORT_BLOCKS:
+        return None
+    start = _PORT_BASE + index * _PORT_BLOCK
+    return range(start, start + _PORT_BLOCK)
+
+
+def _bindable(port: int) -> bool:
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as sock:
+        try:
+            sock.bind(('127.0.0.1', port))
+        except OSError:
+            return False
+    return True
+
+
 def free_port() -> int:
-    """Return a TCP port on 127.0.0.1 that is free right now."""
+    """Return a TCP port on 127.0.0.1 that is free right now and that no other test worker of this
+    run hands out."""
+    block = _port_block()
+    if block is not None:
+        if not _next_ports:  # a place in the block of its own for each test session
+            _next_ports.append(block.start + random.randrange(len(block)))
+        for _ in range(len(block)):
+            port = _next_ports[0]
+            _next_ports[0] = block.start + (port + 1 - block.start) % len(block)
+            if _bindable(port):
+                return port
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as sock:
         sock.bind(('127.0.0.1', 0))
         return sock.getsockname()[1]
