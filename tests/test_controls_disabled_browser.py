@@ -30,8 +30,10 @@ CASES = {
 }
 
 # Focuses what the keyboard would reach in the control (its first focusable element); returns
-# whether the focus is now inside the control.
+# whether the focus is now inside the control. The focus leaves wherever it was first (the button
+# clicked last keeps it, and Enter or Space there would click that button again).
 FOCUS = '''name => {
+    document.activeElement?.blur();
     const root = document.querySelector('.t-' + name);
     const focusable = 'input, textarea, [tabindex]:not([tabindex="-1"])';
     const target = root.matches(focusable) ? root : root.querySelector(focusable);
@@ -97,6 +99,7 @@ def test_keyboard_changes_nothing_on_a_disabled_control(app_page, name) -> None:
     page = app_page(APP)
     assert report(page)[name] == before
     assert page.evaluate(FOCUS, name) is False
+    assert page.evaluate('document.activeElement === document.body')  # the keys reach nothing else
     press(page, keys)
     assert report(page)[name] == before
     assert page.text_content('.t-events') == 'events:'
