@@ -45,8 +45,9 @@ def test_a_disabled_page_control_refuses_the_switch(app_page):
     page.wait_for_function("getComputedStyle(document.querySelector('.q-tabs')).pointerEvents === 'none'")
     # neither the mouse nor the keyboard reaches the tabs any more: a tab takes no focus
     page.wait_for_function("document.querySelector('.q-tabs').closest('[inert]') !== null")
+    page.evaluate('document.activeElement?.blur()')  # not on the button clicked last
     page.locator('.q-tab').nth(2).focus()
-    assert page.evaluate("document.activeElement.closest('.q-tabs')") is None
+    assert page.evaluate('document.activeElement === document.body')
     page.keyboard.press('Enter')
     page.wait_for_timeout(300)
     assert page.inner_text('[data-testid=asked]') == 'Beta'  # no change reached the server
