@@ -8,6 +8,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -19,7 +20,8 @@ from .interpreter import child_env
 # worker's server before this one binds it, and the page under test would then come from the
 # other server.
 _PORT_BASE, _PORT_BLOCK, _PORT_BLOCKS = 20000, 1000, 12
-_next_ports: list[int] = []
+_port_lock = threading.Lock()  # servers are started from several threads at once
+_port_offset: int | None = None
 
 
 def _port_block() -> range | None:
@@ -43,15 +45,17 @@ def _bindable(port: int) -> bool:
 def free_port() -> int:
     """Return a TCP port on 127.0.0.1 that is free right now and that no other test worker of this
     run hands out."""
+    global _port_offset  # pylint: disable=global-statement
     block = _port_block()
     if block is not None:
-        if not _next_ports:  # a place in the block of its own for each test session
-            _next_ports.append(block.start + random.randrange(len(block)))
-        for _ in range(len(block)):
-            port = _next_ports[0]
-            _next_ports[0] = block.start + (port + 1 - block.start) % len(block)
-            if _bindable(port):
-                return port
+        with _port_lock:
+            if _port_offset is None:  # each test session starts at a place of its own in the block
+                _port_offset = random.randrange(len(block))
+            for _ in range(len(block)):
+                port = block.start + _port_offset
+                _port_offset = (_port_offset + 1) % len(block)
+                if _bindable(port):
+                    return port
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as sock:
         sock.bind(('127.0.0.1', 0))
         return sock.getsockname()[1]
