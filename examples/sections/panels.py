@@ -17,8 +17,8 @@ class PanelStage(TFrame):
     """A frame whose column is the positioned area the draggable panel lives in."""
 
     def onCreate(self):
-        self.ui.style('position: relative; width: 100%; height: 260px; '
-                      'border: 1px dashed #adb5bd; overflow: hidden')
+        self.ui.style('position: relative; border: 1px dashed #adb5bd; overflow: hidden')
+        self.Width, self.Height = '100%', 260
         self.panel = TPanel(self, 240, 130)
         self.panel.Left, self.panel.Top = 20, 20
         self.panel.Color = 'lightyellow'

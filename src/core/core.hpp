@@ -143,6 +143,12 @@ bool browser_event_fits(py::handle e);
 // event, it dispatches the component's handler of that event (read when the event fires) with a
 // record of its own.
 py::object bound_listener(py::handle component, py::handle fn);
+// A fixed height holds along a column: in the form, a column layout, a frame, a panel or a page,
+// which place their children one below the other, an element with a height of its own does not
+// shrink when its siblings need more room than there is ("flex-shrink: 0"; what does not fit is
+// cut off). In a row layout or a grid cell the height lies across the row, whose own sharing rule
+// decides: the empty text there.
+std::string keep_height_css(py::handle self);
 // The base style routine's declarations, for routines that add their own to the same style call.
 // `disabled`, when given, tells whether the disabled look was chosen: the element is then made
 // inert (set_inert), which the routine that sends the declarations does.

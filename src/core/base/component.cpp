@@ -456,22 +456,33 @@ void set_inert(py::handle el, bool disabled) {
     if (contains(props, key)) props.attr(LV_NAME("pop"))(key);
 }
 
+std::string keep_height_css(py::handle self) {
+    py::object parent = get_attr(self, LV_NAME("parent"), py::none());
+    if (is_cell_parent(parent) || py::isinstance(parent, objects().THLayout.get())) return {};
+    return "flex-shrink: 0";
+}
+
 std::vector<std::string> base_style_declarations(py::handle self, bool *disabled_out) {
     std::vector<std::string> s;
     s.reserve(14);
     bool disabled = !truthy(self.attr(LV_NAME("_enabled"))) || ancestor_disabled(self);
     if (disabled_out) *disabled_out = disabled;
+    // The filter carries no "!important": on the root element of a framework component (a button,
+    // an input field, a slider ...) the browser side writes an inline declaration marked
+    // important under the prefixed name "-webkit-filter" with its dash lost, which the browser
+    // drops, so the grey look never showed there; unmarked, it lands as "filter". No style sheet
+    // of the framework sets a filter, so the inline declaration wins without the mark.
     if (disabled) {
         s.emplace_back("pointer-events: none !important");
         s.emplace_back("opacity: 0.6 !important");
-        s.emplace_back("filter: grayscale(100%) !important");
+        s.emplace_back("filter: grayscale(100%)");
     } else {
         py::object op = get_attr(self, LV_NAME("_opacity"), py::handle());
         s.emplace_back("pointer-events: auto");
         // 100 / 100.0 is 1.0: the usual case needs no division
         s.emplace_back(op.ptr() ? "opacity: " + ftext(op / py::float_(100.0)) + " !important"
                                 : std::string("opacity: 1.0 !important"));
-        s.emplace_back("filter: none !important");
+        s.emplace_back("filter: none");
     }
     s.emplace_back(truthy(self.attr(LV_NAME("_visible"))) ? "display: block"
                                                           : "display: none !important");
@@ -485,7 +496,11 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
     py::object width = self.attr(LV_NAME("_width"));
     if (truthy(width)) s.emplace_back("width: " + ftext(parse_size(self, width)));
     py::object height = self.attr(LV_NAME("_height"));
-    if (truthy(height)) s.emplace_back("height: " + ftext(parse_size(self, height)));
+    if (truthy(height)) {
+        s.emplace_back("height: " + ftext(parse_size(self, height)));
+        std::string keep = keep_height_css(self);
+        if (!keep.empty()) s.emplace_back(std::move(keep));
+    }
     s.emplace_back(font_css(self, true, ftext));  // values as format() writes them
     py::object color = self.attr(LV_NAME("_color"));
     if (truthy(color)) s.emplace_back("background-color: " + ftext(color) + " !important");

@@ -19,15 +19,18 @@ inline std::string indented_lines(std::initializer_list<const char *> lines, int
     return s;
 }
 
+// The form is as wide as the window, but no wider than the room its parent gives it: NiceGUI's
+// content starts 16 px in from the window's edge, and a form 100vw wide would run that far past the
+// right edge, with every full-width control in it.
 inline std::string form_root_style() {
-    return indented_lines({"width: 100vw; height: 100vh; margin: 0; padding: 0;",
+    return indented_lines({"width: 100vw; max-width: 100%; height: 100vh; margin: 0; padding: 0;",
                            "overflow: hidden; display: flex; flex-direction: column;",
                            "background-color: white;"},
                           12, 8);
 }
 
 inline std::string form_render_style() {
-    return indented_lines({"width: 100vw;", "height: 100vh;", "margin: 0;", "padding: 0;",
+    return indented_lines({"width: 100vw;", "max-width: 100%;", "height: 100vh;", "margin: 0;", "padding: 0;",
                            "overflow: hidden;", "display: flex;", "flex-direction: column;",
                            "user-select: none; ", "-webkit-user-select: none;",
                            "cursor: default;", "background-color: white;"},

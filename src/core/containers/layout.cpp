@@ -89,7 +89,11 @@ void flex_apply_style(py::handle self, const char *direction) {
     py::object width = self.attr("_width");
     if (truthy(width)) s.emplace_back("width: " + text(parse_size(self, width)));
     py::object height = self.attr("_height");
-    if (truthy(height)) s.emplace_back("height: " + text(parse_size(self, height)));
+    if (truthy(height)) {
+        s.emplace_back("height: " + text(parse_size(self, height)));
+        std::string keep = keep_height_css(self);
+        if (!keep.empty()) s.emplace_back(std::move(keep));
+    }
     // a hidden layout stays hidden when its own style is rebuilt
     if (!truthy(self.attr("_visible"))) s.emplace_back("display: none !important");
     el.attr("style")(join_css(s));
@@ -132,6 +136,7 @@ void vlayout_add_child_style(py::object, py::object child) {
     if (truthy(height)) {
         s.emplace_back("height: " + text(parse_size(child, height)));
         s.emplace_back("flex-grow: 0");
+        s.emplace_back("flex-shrink: 0");  // the height holds when the column runs short
     } else {
         s.emplace_back("flex-grow: 1");
         s.emplace_back("height: 0");
@@ -216,7 +221,11 @@ void grid_apply_grid_style(py::object self) {
     py::object width = self.attr("_width");
     if (truthy(width)) s += "width: " + text(parse_size(self, width)) + "; ";
     py::object height = self.attr("_height");
-    if (truthy(height)) s += "height: " + text(parse_size(self, height)) + "; ";
+    if (truthy(height)) {
+        s += "height: " + text(parse_size(self, height)) + "; ";
+        std::string keep = keep_height_css(self);
+        if (!keep.empty()) s += keep + "; ";
+    }
     // a hidden grid stays hidden when it is reshaped
     if (!truthy(self.attr("_visible"))) s += "display: none !important; ";
     self.attr("ui").attr("style")(s);

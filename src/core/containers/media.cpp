@@ -108,6 +108,9 @@ void mp_load_media(py::object self, py::object url) {
                 self.attr("player") = html;
             } else {
                 ui().attr("label")(kUnknownLink).attr("classes")("text-white");
+                // the element shown before went with the clear: no medium is shown now, as
+                // before the first load
+                if (has_attr(self, "player")) py::delattr(self, "player");
             }
             return;
         }

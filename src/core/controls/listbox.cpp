@@ -372,6 +372,9 @@ void listbox_apply_visual_style(py::object self) {
     py::object h = parse_size(self, truthy(height) ? height : py::int_(150));
     py::object w = parse_size(self, truthy(width) ? width : py::int_(200));
     std::string own = "height: " + text(h) + "; width: " + text(w) + ";";
+    // the list box always has a height (150 px unless given one)
+    std::string keep = keep_height_css(self);
+    if (!keep.empty()) own += " " + keep + ";";
     if (!truthy(el)) {
         el.attr("style")(own);  // an element that tests false: its own declarations alone
         return;
