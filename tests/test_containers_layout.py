@@ -74,7 +74,7 @@ async def test_new_flex_layout(page, style_calls, cls, direction, element_class,
     ('Width', ' 40 ', '; width: 40px', 'width', '40px'),
     ('Width', 0, '', 'width', '100%'),
     ('Width', '', '', 'width', '100%'),
-    ('Height', 120, '; height: 120px', 'height', '120px'),
+    ('Height', 120, '; height: 120px; flex-shrink: 0', 'height', '120px'),  # it holds in the form's column
     ('Color', 'teal', '; background-color: teal', 'background-color', 'teal'),
     ('Gap_Left', 8, '', 'padding', '0px 0px 0px 8px'),
     ('Gap_Top', 2.5, '', 'padding', '2.5px 0px 0px 0px'),
@@ -99,7 +99,7 @@ async def test_flex_layout_style_order_and_repeated_setters(page, style_calls) -
     lay.Width = 300
     lay.Color = 'red'
     assert style_calls.of(lay.ui)[-1] == (FLEX_START.format('row') +
-                                          '; background-color: red; width: 300px; height: 30%')
+                                          '; background-color: red; width: 300px; height: 30%; flex-shrink: 0')
     count = len(style_calls.of(lay.ui))
     lay.Color = 'red'
     assert len(style_calls.of(lay.ui)) == count + 1
@@ -131,9 +131,9 @@ H_CASES = [
 ]
 V_CASES = [
     ((None, None), 'flex-grow: 1; height: 0; width: 100%'),
-    ((None, 40), 'height: 40px; flex-grow: 0; width: 100%'),
+    ((None, 40), 'height: 40px; flex-grow: 0; flex-shrink: 0; width: 100%'),
     ((120, None), 'flex-grow: 1; height: 0; width: 120px'),
-    ((0, '50%'), 'height: 50%; flex-grow: 0; width: 100%'),
+    ((0, '50%'), 'height: 50%; flex-grow: 0; flex-shrink: 0; width: 100%'),
 ]
 
 
@@ -314,7 +314,7 @@ async def test_grid_size_and_colour_wait_for_the_next_reshape(page, style_calls)
     assert style_calls.of(grid.ui)[-1].endswith('gap: 2px; background-color: beige; width: 80%; ')
     grid.Height = 300
     grid.Cols = 1
-    assert style_calls.of(grid.ui)[-1].endswith('background-color: beige; width: 80%; height: 300px; ')
+    assert style_calls.of(grid.ui)[-1].endswith('background-color: beige; width: 80%; height: 300px; flex-shrink: 0; ')
     assert 'padding' not in grid.ui.style
 
 

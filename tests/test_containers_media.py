@@ -127,14 +127,22 @@ def test_video_id_extraction():
     assert {link: mp._extract_youtube_id(link) for link in cases} == cases
 
 
-async def test_unrecognised_service_link_shows_the_notice(page):
+async def test_unrecognised_service_link_shows_the_notice(page, user: User):
     mp = await page(TMediaPlayer)
     mp.LoadMedia(TONE)
     audio = mp.player
     mp.LoadMedia('https://www.youtube.com/channel/something')
     label, = area_children(mp)
     assert isinstance(label, ui.label) and label.text == NOTICE and own_classes(label) == ['text-white']
-    assert mp.player is audio  # still the element shown before
+    # the element shown before went with the clear: no player is left pointing at it
+    assert audio.is_deleted and not hasattr(mp, 'player')
+    mp.Play()
+    mp.Pause()
+    mp.Volume = 20  # stored for the next medium, sent nowhere
+    await run_pending_tasks()
+    assert not [code for code in sent_javascript(user) if f'runMethod({audio.id}' in code or 'setVolume' in code]
+    mp.LoadMedia('clip.mp4')
+    assert mp.player.props['volume'] == 0.2
 
 
 async def test_only_a_well_formed_id_enters_the_frame(page):

@@ -228,7 +228,7 @@ async def test_enabled_restyles_sheets_and_their_children(page):
     assert inner.ui.style['opacity'] == '0.6 !important'
     pc.Enabled = True
     assert sheet.ui.style['pointer-events'] == 'auto'
-    assert inner.ui.style['filter'] == 'none !important'
+    assert inner.ui.style['filter'] == 'none'
 
 
 async def test_disabled_sheet_greys_its_panel_not_its_tab(page):

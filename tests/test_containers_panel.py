@@ -83,7 +83,7 @@ async def test_disabled_panel_keeps_its_own_opacity(page) -> None:
     outer.Enabled = False
     for panel in (outer, inner):
         assert panel.ui.style['pointer-events'] == 'none !important'
-        assert panel.ui.style['filter'] == 'grayscale(100%) !important'
+        assert panel.ui.style['filter'] == 'grayscale(100%)'
         assert panel.ui.style['opacity'] == '1.0'
 
 

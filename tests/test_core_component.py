@@ -172,7 +172,7 @@ async def test_enabled_setter_compares_by_equality_and_restyles_direct_children(
     assert style_of(grandchild)['opacity'] == '1.0 !important'  # restyled only at its next run
     assert grandchild._is_effectively_enabled() is False
     grandchild.Left = 1
-    assert style_of(grandchild)['filter'] == 'grayscale(100%) !important'
+    assert style_of(grandchild)['filter'] == 'grayscale(100%)'
     parent.Enabled = False  # equal to 0
     assert parent.Enabled == 0 and parent.Enabled is not False
 
@@ -276,7 +276,8 @@ async def test_default_style_of_a_new_component(client):
     ({'Top': 10}, {'top': '10px'}),
     ({'Top': '10px'}, {'top': '10px'}),
     ({'Top': 2.5}, {'top': '2.5px'}),
-    ({'Width': 120, 'Height': '3em'}, {'width': '120px', 'height': '3em'}),
+    # a height holds in a column (the box's parent is none: the page's own column)
+    ({'Width': 120, 'Height': '3em'}, {'width': '120px', 'height': '3em', 'flex-shrink': '0'}),
     ({'WidthR': 50}, {'width': '50%'}),
     ({'FontSize': '1.2em'}, {'font-size': '1.2em'}),
     ({'FontSize': '16'}, {'font-size': '16px'}),
@@ -289,7 +290,7 @@ async def test_default_style_of_a_new_component(client):
     ({'Visible': False}, {'display': 'none !important'}),
     ({'Visible': 0}, {'display': 'none !important'}),
     ({'Enabled': False}, {'pointer-events': 'none !important', 'opacity': '0.6 !important',
-                          'filter': 'grayscale(100%) !important'}),
+                          'filter': 'grayscale(100%)'}),
 ])
 async def test_style_routine_declarations(client, assignments, expected):
     with client:
@@ -328,7 +329,7 @@ async def test_opacity_of_a_component_and_the_disabled_look(client):
     assert style_of(box)['opacity'] == '0.6 !important'
     box.Enabled = True
     assert style_of(box)['opacity'] == '0.5 !important'
-    assert style_of(box)['pointer-events'] == 'auto' and style_of(box)['filter'] == 'none !important'
+    assert style_of(box)['pointer-events'] == 'auto' and style_of(box)['filter'] == 'none'
     box._opacity = 'half'
     with pytest.raises(TypeError):
         box.Left = 2
@@ -375,7 +376,7 @@ def test_style_routine_hands_one_text_to_the_element_style_method():
     component = Plain()
     component.ui = Element()
     component.Color = 'red'
-    assert component.ui.calls == [(('pointer-events: auto; opacity: 1.0 !important; filter: none !important; '
+    assert component.ui.calls == [(('pointer-events: auto; opacity: 1.0 !important; filter: none; '
                                     'display: block; font-family: Arial; font-size: 14px; color: black; '
                                     'background-color: red !important',), {})]
     assert component._apply_visual_style() is None

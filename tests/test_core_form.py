@@ -13,7 +13,7 @@ from helpers import open_form_page, run_pending_tasks, sent_javascript, wait_unt
 from lumvane.Lumvanemirk import TForm, TTimer
 
 ROOT_STYLE = {
-    'width': '100vw', 'height': '100vh', 'margin': '0', 'padding': '0', 'overflow': 'hidden', 'display': 'flex',
+    'width': '100vw', 'max-width': '100%', 'height': '100vh', 'margin': '0', 'padding': '0', 'overflow': 'hidden', 'display': 'flex',
     'flex-direction': 'column', 'background-color': 'white',
 }
 RENDER_STYLE = {**ROOT_STYLE, 'user-select': 'none', '-webkit-user-select': 'none', 'cursor': 'default'}
@@ -296,7 +296,7 @@ def test_kiosk_form_without_running_loop_fails_after_on_create(monkeypatch):
         App(kiosk=True)
     column, = created
     assert column.classes_given == 'mirk-form' and len(column.style_calls) == 1
-    assert column.style_calls[0] == ('\n            width: 100vw; height: 100vh; margin: 0; padding: 0;\n'
+    assert column.style_calls[0] == ('\n            width: 100vw; max-width: 100%; height: 100vh; margin: 0; padding: 0;\n'
                                      '            overflow: hidden; display: flex; flex-direction: column;\n'
                                      '            background-color: white;\n        ')
 
@@ -310,7 +310,7 @@ async def test_render_style_text(monkeypatch):
     form.is_kiosk = False
     form.children = []
     await form._render()
-    lines = ['width: 100vw;', 'height: 100vh;', 'margin: 0;', 'padding: 0;', 'overflow: hidden;', 'display: flex;',
+    lines = ['width: 100vw;', 'max-width: 100%;', 'height: 100vh;', 'margin: 0;', 'padding: 0;', 'overflow: hidden;', 'display: flex;',
              'flex-direction: column;', 'user-select: none; ', '-webkit-user-select: none;', 'cursor: default;',
              'background-color: white;']
     assert form.ui.style_calls == ['\n' + ''.join(' ' * 12 + line + '\n' for line in lines) + ' ' * 12]

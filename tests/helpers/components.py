@@ -10,7 +10,7 @@ from lumvane.Lumvanemirk import TComponent
 BASE_STYLE = {
     'pointer-events': 'auto',
     'opacity': '1.0 !important',
-    'filter': 'none !important',
+    'filter': 'none',
     'display': 'block',
     'font-family': 'Arial',
     'font-size': '14px',
