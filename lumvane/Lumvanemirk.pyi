@@ -431,8 +431,9 @@ class TVLayout(TMIRKLayoutBase):
     """
     A column: children are placed one below the other, and the column fills its parent unless
     sized. As in the row, a child is sized when its `Align` is assigned: a child with a `Height`
-    keeps it, children without one share the remaining height equally; a child with a `Width`
-    keeps it, otherwise it takes the full width.
+    keeps it (also when the column runs short: what does not fit is cut off), children without
+    one share the remaining height equally; a child with a `Width` keeps it, otherwise it takes
+    the full width.
     """
     def __init__(self, parent: _Parent = None) -> None: ...
     def add_child_style(self, child: TComponent) -> None: ...
