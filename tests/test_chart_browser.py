@@ -111,6 +111,7 @@ def test_texts_are_drawn_as_the_characters_they_hold(app_page) -> None:
         drawn = page.evaluate(TEXTS, chart_id)
         assert (drawn['links'], drawn['styled']) == (0, 0)
         assert sum(MARKUP in text for text in drawn['texts']) == len(expected)
+    page.locator('#markup').scroll_into_view_if_needed()
     box = page.locator('#markup .barlayer .point path').first.bounding_box()
     page.mouse.move(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
     page.wait_for_function("document.querySelector('#markup .hoverlayer text') !== null")

@@ -31,6 +31,7 @@ with open(PICTURE, 'wb') as f:
 
 class ChartForm(TForm):
     def onCreate(self) -> None:
+        self.ui.style('overflow-y: auto')  # the charts keep their heights: the form scrolls to the lower ones
         chart = TChart(self, 'Browser chart')
         chart.ui.props('id=chart')
         chart.Width, chart.Height = 700, 450
