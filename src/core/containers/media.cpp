@@ -110,7 +110,10 @@ void mp_load_media(py::object self, py::object url) {
                 ui().attr("label")(kUnknownLink).attr("classes")("text-white");
                 // the element shown before went with the clear: no medium is shown now, as
                 // before the first load
-                if (has_attr(self, "player")) py::delattr(self, "player");
+                if (PyObject_DelAttrString(self.ptr(), "player") < 0) {
+                    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+                    PyErr_Clear();  // none was shown
+                }
             }
             return;
         }
