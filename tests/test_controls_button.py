@@ -118,8 +118,9 @@ async def test_button_click_calling_conventions(user: User, page) -> None:
             raise TypeError('first call')
 
     button.onClick = raises_inside
-    emit(button.ui, 'click', {})
-    assert calls == [(button,), ()]
+    with pytest.raises(TypeError, match='first call'):  # its own error, after one call
+        button._click(None)
+    assert calls == [(button,)]
 
     calls.clear()
     button.onClick = None
@@ -136,7 +137,7 @@ async def test_button_click_errors_propagate(page) -> None:
         raise TypeError('inside')
 
     button.onClick = type_error_twice
-    with pytest.raises(TypeError):  # the second call (without arguments) fails and propagates
+    with pytest.raises(TypeError, match='inside'):  # its own error: no second call
         button._click()
     assert calls == [button]
 

@@ -134,19 +134,10 @@ void tc_bind_events(py::object self) {
     on(LV_NAME("keyup"), bound_listener(self, objects()._on_keyup));
 }
 
+// The mouse and key events: handler(Sender, Args), handler(Sender) or handler().
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
-    if (!truthy(call_method(self, LV_NAME("_is_effectively_enabled")))) return py::none();
-    if (!truthy(handler)) return py::none();
-    try {
-        handler(self, args);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        try {
-            handler(self);
-        } catch (py::error_already_set &) {
-            handler();
-        }
-    }
+    if (!event_heard(self, WhenDisabled::Dropped)) return py::none();
+    call_handler(handler, {self, args}, {kArgs01, kArg0, kNoArgs});
     return py::none();
 }
 

@@ -357,11 +357,10 @@ void listbox_refresh_items(py::object self) {
 }
 
 void listbox_on_item_click(py::object self, py::object index) {
-    if (!effectively_enabled(self)) return;
+    if (!event_heard(self, WhenDisabled::Dropped)) return;
     self.attr("_selected_index") = index;
     call_method(self, LV_NAME("_refresh_items"));
-    py::object handler = self.attr("onClick");
-    if (truthy(handler)) handler();
+    call_handler(self.attr("onClick"), {}, {kNoArgs});
 }
 
 void listbox_apply_visual_style(py::object self) {
