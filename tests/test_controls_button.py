@@ -23,8 +23,13 @@ async def test_button_element_and_style(user: User, page) -> None:
         'color': 'black !important',  # the button's own colour declaration replaces the base one
         'border-radius': '0px !important',
     }
-    # the click plus the five mouse and key events
-    for event in ('click', 'mousemove', 'mousedown', 'mouseup', 'keydown', 'keyup'):
+    # the click; the five mouse and key events while a handler is assigned
+    mouse_key = {'mousemove': 'onMouseMove', 'mousedown': 'onMouseKeyDown', 'mouseup': 'onMouseKeyUp',
+                 'keydown': 'onKeyDown', 'keyup': 'onKeyUp'}
+    assert len(listeners(button.ui, 'click')) == 1
+    assert not any(listeners(button.ui, event) for event in mouse_key)
+    for event, handler in mouse_key.items():
+        setattr(button, handler, lambda sender, args: None)
         assert len(listeners(button.ui, event)) == 1, event
     assert_inspectable(button.ui, at_least=6)
     await user.should_see('Button')

@@ -250,13 +250,44 @@ BINDINGS = [('mousemove', 'onMouseMove', TMouseEventArgs), ('mousedown', 'onMous
             ('keyup', 'onKeyUp', TKeyEventArgs)]
 
 
-async def test_bind_events_registers_five_listeners_in_order(client):
+def _types(element):
+    return [listener.type for listener in element._event_listeners.values()]
+
+
+async def test_bound_events_are_listened_to_while_a_handler_is_assigned(client):
     with client:
         box = Box(bind=True)
-    listeners = list(box.ui._event_listeners.values())
-    assert [listener.type for listener in listeners] == [row[0] for row in BINDINGS]
-    box._bind_events()
-    assert [listener.type for listener in box.ui._event_listeners.values()] == [row[0] for row in BINDINGS] * 2
+    assert _types(box.ui) == []  # nothing heard: the browser sends nothing
+    for _, attribute, _ in BINDINGS:
+        setattr(box, attribute, lambda sender, args: None)
+    assert _types(box.ui) == [row[0] for row in BINDINGS]
+    box.onMouseMove = lambda sender: None  # another handler: listened to once still
+    assert _types(box.ui).count('mousemove') == 1
+    box._bind_events()  # a second binding listens a second time
+    assert sorted(_types(box.ui)) == sorted([row[0] for row in BINDINGS] * 2)
+    for _, attribute, _ in BINDINGS:
+        setattr(box, attribute, None)
+    assert _types(box.ui) == []
+    with client:
+        bound_later = Box(bind=False)
+    bound_later.onKeyDown = lambda: None  # not bound: never listened to
+    assert _types(bound_later.ui) == []
+
+
+@pytest.mark.parametrize(('handler', 'fields'), [
+    (lambda sender, args: None, {'mousemove': ['x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey'],
+                                 'keydown': ['key', 'code', 'shiftKey', 'altKey', 'ctrlKey']}),
+    (lambda *args: None, {'mousemove': ['x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey'],
+                          'keydown': ['key', 'code', 'shiftKey', 'altKey', 'ctrlKey']}),
+    (lambda sender: None, {'mousemove': [], 'keydown': []}),
+    (lambda: None, {'mousemove': [], 'keydown': []}),
+])
+async def test_the_browser_sends_only_the_fields_the_handler_uses(client, handler, fields):
+    with client:
+        box = Box(bind=True)
+    box.onMouseMove = box.onKeyDown = handler
+    sent = {listener.type: listener.args for listener in box.ui._event_listeners.values()}
+    assert sent == {event: [names] for event, names in fields.items()}
 
 
 def test_bind_events_without_element_registers_nothing():
@@ -308,6 +339,9 @@ async def test_listeners_are_inspectable_by_the_framework(client):
     from nicegui import helpers
     with client:
         box = Box(bind=True)
+    for _, attribute, _ in BINDINGS:
+        setattr(box, attribute, lambda: None)
+    assert len(box.ui._event_listeners) == len(BINDINGS)
     for listener in box.ui._event_listeners.values():
         assert str(inspect.signature(listener.handler)) == '(e)'
         assert helpers.expects_arguments(listener.handler)
@@ -392,6 +426,8 @@ async def test_the_framework_reads_each_listener_signature_without_parsing_it(pa
 
 async def test_a_listener_stands_for_the_bound_method(page):
     button, other = await page(lambda form: (TButton(form), TButton(form)))
+    seen = []
+    button.onKeyDown = lambda sender, args: seen.append((sender, args.Key))
     listener = next(l.handler for l in button.ui._event_listeners.values() if l.type == 'keydown')
     method = MethodType(listener.__func__, button)
     assert listener.__self__ is button and listener.args == (button,)
@@ -399,8 +435,6 @@ async def test_a_listener_stands_for_the_bound_method(page):
     assert listener != MethodType(listener.__func__, other)
     assert listener.__name__ == '_on_keydown' and listener.__doc__ == listener.__func__.__doc__
     assert str(inspect.signature(listener)) == str(inspect.signature(method)) == '(e)'
-    seen = []
-    button.onKeyDown = lambda sender, args: seen.append((sender, args.Key))
     assert listener(event_args(button.ui, {'key': 'x'})) is None
     assert listener(e=event_args(button.ui, {'key': 'y'})) is None
     assert seen == [(button, 'x'), (button, 'y')]

@@ -143,6 +143,11 @@ bool browser_event_fits(py::handle e);
 // event, it dispatches the component's handler of that event (read when the event fires) with a
 // record of its own.
 py::object bound_listener(py::handle component, py::handle fn);
+// Binds the element event `type` ("mousemove", "mousedown", "mouseup", "keydown" or "keyup") of
+// the component's element to the handler attribute `handler` of that event (once more, when it is
+// bound already): the framework listens to it while a handler is assigned, and the browser sends
+// only the fields of its event that the handler's arguments use. Nothing without an element.
+void bind_event(py::handle self, const char *type, const char *handler);
 // The base style routine's declarations, for routines that add their own to the same style call.
 // `disabled`, when given, tells whether the disabled look was chosen: the element is then made
 // inert (set_inert), which the routine that sends the declarations does.

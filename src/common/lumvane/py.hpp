@@ -558,6 +558,13 @@ py::object listener(py::handle fn, A &&...a) {
 // What self.<name> gives, as a listener when it is a method of this library bound to `self`;
 // anything else (a method that an application subclass wrote in Python) as it is.
 py::object method_listener(py::handle self, py::handle name);
+// Registers `handler` for the element event `type` of `el` through the framework's `on`, the
+// browser sending only the fields `fields` (a sequence of names; none at all when empty) of its
+// event object; returns the framework's id of the new listener, for remove_listener.
+py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields);
+// Takes the listener `id` off `el` and updates the element, so that the browser drops its listener
+// and sends that event no more. Nothing when `el` has no such listener.
+void remove_listener(py::handle el, py::handle id);
 
 // ---------------------------------------------------------------------------------------------
 // Classes (classes.cpp)

@@ -380,10 +380,8 @@ void listbox_apply_visual_style(py::object self) {
 
 void listbox_bind_events(py::object self) {
     objects().TComponent.get().attr("_bind_events")(self);
-    py::object el = get_attr(self, "ui", py::none());
-    if (!truthy(el)) return;
-    el.attr("on")("mouseup", bound_listener(self, objects()._on_mouseup));
-    el.attr("on")("mousedown", bound_listener(self, objects()._on_mousedown));
+    bind_event(self, "mouseup", "onMouseKeyUp");  // a second time each
+    bind_event(self, "mousedown", "onMouseKeyDown");
 }
 
 py::object listbox_get_item_index(py::object self) {
