@@ -34,6 +34,16 @@ int accepted_counts(py::handle handler) {
     if (PyMethod_Check(fn)) {
         fn = PyMethod_GET_FUNCTION(fn);
         lead = 1;
+    } else if (!PyFunction_Check(fn) && !PyType_Check(fn)) {
+        // an instance of a class with a __call__ written in Python: inspect reads that method,
+        // unless the instance (or its class) names a signature or a wrapped function of its own
+        PyObject *call = type_attribute(Py_TYPE(fn), LV_NAME("__call__").ptr());  // borrowed
+        if (!call && PyErr_Occurred()) throw py::error_already_set();
+        if (call && PyFunction_Check(call) && !has_attr(handler, LV_NAME("__signature__")) &&
+            !has_attr(handler, LV_NAME("__wrapped__"))) {
+            fn = call;
+            lead = 1;
+        }
     }
     py::object key;
     py::object cache = toolkit().handler_counts.get();
