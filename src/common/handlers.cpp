@@ -30,6 +30,7 @@ bool plain_signature(PyObject *fn) {
 // those depend on nothing else.
 int accepted_counts(py::handle handler) {
     PyObject *fn = handler.ptr();
+    if (!PyCallable_Check(fn)) return -1;  // its call says what is wrong
     int lead = 0;
     if (PyMethod_Check(fn)) {
         fn = PyMethod_GET_FUNCTION(fn);

@@ -154,15 +154,29 @@ const MouseKeyEvent &mouse_key_event(const std::string &handler) {
     throw std::logic_error("no mouse or key event " + handler);
 }
 
-// The fields the browser sends for `handler`: None when there is none to hear the event.
+// The fields the browser sends for `handler`: None when there is none to hear the event. What a
+// value without a truth test or readable parameters does is for the event to report, when it
+// calls the handler: the browser sends the event with all the record's fields.
 py::object fields_heard(const MouseKeyEvent &ev, py::handle handler) {
-    if (!truthy(handler)) return py::none();
+    bool assigned = true;
+    try {
+        assigned = truthy(handler);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+    }
+    if (!assigned) return py::none();
     static const char *const mouse[] = {"x", "y", "button", "shiftKey", "altKey", "ctrlKey",
                                         "metaKey"};
     static const char *const key[] = {"key", "code", "shiftKey", "altKey", "ctrlKey"};
     py::list fields;
     // the record's fields for a handler that takes it, or whose parameters cannot be read
-    if (handler_form(handler, {kArgs01, kArg0, kNoArgs}) <= 0) {
+    int form = -1;
+    try {
+        form = handler_form(handler, {kArgs01, kArg0, kNoArgs});
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+    }
+    if (form <= 0) {
         if (ev.mouse) {
             for (const char *f : mouse) fields.append(f);
         } else {
