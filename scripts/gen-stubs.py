@@ -29,8 +29,8 @@ ELEMENT = 'Any'  # a NiceGUI element
 
 # Event attributes, with the argument lists each is really called with. An event is a descriptor
 # in the stubs (_Event, see the header): assigning takes a handler of one of the forms the library
-# calls (or None), reading gives back a callable (or None). Each form lists what the first call
-# passes and then the fallbacks the library tries when that call raises.
+# calls (or None), reading gives back a callable (or None). Each form lists the argument lists a
+# handler may take, longest first; the library calls a handler with the longest its parameters take.
 MOUSE = 'TMouseEventArgs'
 KEY = 'TKeyEventArgs'
 
@@ -329,6 +329,8 @@ def class_lines(cls: type, qualname: str, indent: str) -> list[str]:
         elif not public(name) or name in ('__module__', '__qualname__', '__doc__', '__dict__',
                                           '__weakref__'):
             continue
+        elif name in EVENTS.get(qualname, {}):
+            continue  # an event: written above, with the handler forms it takes
         elif isinstance(value, property):
             typ = property_type(qualname, name)
             lines.append(f'{inner}@property')

@@ -285,28 +285,23 @@ async def test_on_media_change_with_the_index_alone(user: User) -> None:
     assert calls == [1]
 
 
-async def test_failing_handler_is_called_again_with_the_index(user: User) -> None:
+async def test_handler_takes_the_index_alone_and_runs_once(user: User) -> None:
     banner = await open_banner(user, 'a.png', 'b.png')
     calls = []
-
-    def handler(*args):
-        calls.append(args)
-        if len(args) == 2:
-            raise RuntimeError('first call fails')
-
-    banner.onMediaChange = handler
+    banner.onMediaChange = lambda index: calls.append((index,))
     show_slide(banner, 1)
-    assert calls == [(banner, 1), (1,)]
+    assert calls == [(1,)]
 
-    def always_fails(*args):
+    # a handler's own error surfaces as it is, after one call
+    def fails(*args):
         calls.append(args)
-        raise KeyError('again')
+        raise RuntimeError('its own error')
 
     calls.clear()
-    banner.onMediaChange = always_fails
-    with pytest.raises(KeyError):
+    banner.onMediaChange = fails
+    with pytest.raises(RuntimeError, match='its own error'):
         banner._handle_value_change(SimpleNamespace(value=1))
-    assert calls == [(banner, 1), (1,)]
+    assert calls == [(banner, 1)]
 
 
 async def test_disabled_banner_still_reports_changes(user: User) -> None:

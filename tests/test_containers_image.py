@@ -244,28 +244,21 @@ async def test_click_handler_conventions(page):
     calls = []
     img.onClick = lambda sender: calls.append(sender)
     emit(img.ui, 'click', browser_click)
-    img.onClick = lambda: calls.append('bare')  # runs once, on the third call
+    img.onClick = lambda: calls.append('bare')
     emit(img.ui, 'click', browser_click)
     assert calls == [img, 'bare']
 
-    attempts = []
+    # the handler's own error, whatever its kind, after one call with the full arguments
+    for error in (TypeError, NameError, ValueError):
+        attempts = []
 
-    def raises_type_error(*args):
-        attempts.append(len(args))
-        if args:
-            raise TypeError('inside')
-    img.onClick = raises_type_error
-    emit(img.ui, 'click', browser_click)
-    assert attempts == [2, 1, 0]
-
-    def raises_value_error(*args):
-        attempts.append('value')
-        raise ValueError('no retry')
-    img.onClick = raises_value_error
-    attempts.clear()
-    with pytest.raises(ValueError):
-        img._internal_click_handler(None)
-    assert attempts == ['value']
+        def raises(*args, error=error):
+            attempts.append(len(args))
+            raise error('its own')
+        img.onClick = raises
+        with pytest.raises(error, match='its own'):
+            img._internal_click_handler(None)
+        assert attempts == [2]
 
 
 async def test_a_disabled_image_still_reports_clicks(page):

@@ -134,20 +134,20 @@ async def test_on_change_falls_back_to_the_sender_alone(page):
     emit(p.pc.tabs_ui, 'update:model-value', 'B')
     assert seen == [p.pc]
 
-    # a TypeError raised inside the handler also leads to the second call
+    # a TypeError raised inside the handler surfaces after one call
     attempts = []
 
     def picky(*args):
         attempts.append(len(args))
-        if len(args) == 3:
-            raise TypeError('not this way')
+        raise TypeError('not this way')
     p.pc.onChange = picky
-    emit(p.pc.tabs_ui, 'update:model-value', 'C')
-    assert attempts == [3, 1]
+    with pytest.raises(TypeError, match='not this way'):
+        p.pc._handle_tab_change(SimpleNamespace(value='C'))
+    assert attempts == [3]
 
-    # a handler without parameters fails in both calls; the second error propagates
+    # a handler without parameters fits neither list: the call's own argument error
     p.pc.onChange = lambda: None
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match='positional argument'):
         p.pc._handle_tab_change(SimpleNamespace(value='A'))
 
 

@@ -39,7 +39,7 @@ async def test_new_panel_element_classes_and_style(page, style_calls) -> None:
     assert (panel.DragDrop, panel.Sizeable, panel.Visible) == (False, False, True)
     assert 'draggable' not in panel.ui.props
     assert set(vars(panel)) == set(vars(TComponent())) | {
-        '_drag_drop', '_opacity', '_z_order', '_border_radius', '_sizeable', 'panel_ui', 'ui'}
+        '_drag_drop', '_opacity', '_z_order', '_border_radius', '_sizeable', 'panel_ui', 'ui', '_event_bindings'}
 
 
 @pytest.mark.parametrize('width, expected', [(None, None), ('50%', '50%'), (0, '0px'), ('120', '120px')])
@@ -126,6 +126,7 @@ async def test_drag_drop_switches_props_classes_and_listeners(page, sizeable) ->
     # browser-side only: the grab point at the drag start, and presses on controls using the mouse
     browser_side = listeners(el, 'dragstart') + listeners(el, 'pointerdown.capture')
     assert len(browser_side) == 2 and not any(listener.handler for listener in browser_side)
+    panel.onMouseKeyUp = lambda: None  # the base binding listens while a handler is assigned
     fields = set(vars(panel))
     panel.Sizeable = sizeable
     panel.DragDrop = True

@@ -23,8 +23,13 @@ async def test_button_element_and_style(user: User, page) -> None:
         'color': 'black !important',  # the button's own colour declaration replaces the base one
         'border-radius': '0px !important',
     }
-    # the click plus the five mouse and key events
-    for event in ('click', 'mousemove', 'mousedown', 'mouseup', 'keydown', 'keyup'):
+    # the click; the five mouse and key events while a handler is assigned
+    mouse_key = {'mousemove': 'onMouseMove', 'mousedown': 'onMouseKeyDown', 'mouseup': 'onMouseKeyUp',
+                 'keydown': 'onKeyDown', 'keyup': 'onKeyUp'}
+    assert len(listeners(button.ui, 'click')) == 1
+    assert not any(listeners(button.ui, event) for event in mouse_key)
+    for event, handler in mouse_key.items():
+        setattr(button, handler, lambda sender, args: None)
         assert len(listeners(button.ui, event)) == 1, event
     assert_inspectable(button.ui, at_least=6)
     await user.should_see('Button')
@@ -118,8 +123,9 @@ async def test_button_click_calling_conventions(user: User, page) -> None:
             raise TypeError('first call')
 
     button.onClick = raises_inside
-    emit(button.ui, 'click', {})
-    assert calls == [(button,), ()]
+    with pytest.raises(TypeError, match='first call'):  # its own error, after one call
+        button._click(None)
+    assert calls == [(button,)]
 
     calls.clear()
     button.onClick = None
@@ -136,7 +142,7 @@ async def test_button_click_errors_propagate(page) -> None:
         raise TypeError('inside')
 
     button.onClick = type_error_twice
-    with pytest.raises(TypeError):  # the second call (without arguments) fails and propagates
+    with pytest.raises(TypeError, match='inside'):  # its own error: no second call
         button._click()
     assert calls == [button]
 

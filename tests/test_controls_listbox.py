@@ -240,14 +240,15 @@ async def test_bad_item_height_fails_and_changes_nothing(page) -> None:
 
 async def test_mouse_listeners(user: User, page) -> None:
     box = await page(TListBox)
-    listeners = list(box.ui._event_listeners.values())
-    types = [listener.type for listener in listeners]
-    assert types.count('mousedown') == 2 and types.count('mouseup') == 2
-    assert types.count('mousemove') == 1 and types.count('keydown') == 1 and types.count('keyup') == 1
-    assert types[-2:] == ['mouseup', 'mousedown']  # the list box's own two, after the base's
+    def types():
+        return [listener.type for listener in box.ui._event_listeners.values()]
+    assert not {'mousedown', 'mouseup', 'mousemove', 'keydown', 'keyup'} & set(types())  # none heard yet
     downs, ups, unused = [], [], []
     box.onMouseKeyDown = lambda sender, args: downs.append((sender, args))
     box.onMouseKeyUp = lambda sender, args: ups.append((sender, args))
+    box.onMouseMove = box.onKeyDown = box.onKeyUp = lambda sender, args: None
+    assert types().count('mousedown') == 2 and types().count('mouseup') == 2  # the base's and its own
+    assert types().count('mousemove') == 1 and types().count('keydown') == 1 and types().count('keyup') == 1
     box.onMouseDown = box.onMouseUp = lambda *a: unused.append(a)
     user.find(ui.scroll_area).trigger('mousedown', {'x': 5, 'y': 7, 'button': 2})
     user.find(ui.scroll_area).trigger('mouseup', {'x': 1, 'y': 2})
@@ -260,6 +261,8 @@ async def test_mouse_listeners(user: User, page) -> None:
 async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page) -> None:
 
     box = await filled(page, 'a', 'b')
+    for name in ('onMouseMove', 'onMouseKeyDown', 'onMouseKeyUp', 'onKeyDown', 'onKeyUp'):
+        setattr(box, name, lambda sender, args: None)  # listened to while a handler is assigned
     assert_inspectable(box.ui, at_least=7)
     for row in rows(box):
         assert_inspectable(row)

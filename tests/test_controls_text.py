@@ -94,12 +94,13 @@ async def test_label_click_calling_conventions(user: User, page) -> None:
 
     calls.clear()
     label.onClick = raising_twice
-    emit(label.ui, 'click', {})
-    assert calls == [(label,), ()]
+    with pytest.raises(TypeError, match='first call only'):  # its own error, after one call
+        label._handle_click()
+    assert calls == [(label,)]
 
     calls.clear()
-    label.onClick = raising  # the fallback call without arguments fails too: that error propagates
-    with pytest.raises(TypeError):
+    label.onClick = raising
+    with pytest.raises(TypeError, match='inside the handler'):
         label._handle_click()
     assert calls == ['raising']
 

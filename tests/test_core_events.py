@@ -92,22 +92,39 @@ def none_(calls):
     return handler
 
 
-def raises_type_error_then_optional(calls):
+def optional(calls):
     def handler(sender=None, args=None):
         calls.append(('opt', sender, args))
-        if len(calls) < 3:
-            raise TypeError('inside')
     return handler
 
 
-def raises_type_error_twice(calls):
-    def handler(sender=None, args=None):
-        calls.append(('opt', sender, args))
-        if len(calls) < 2:
-            raise TypeError('inside')
-        if len(calls) == 2:
-            raise KeyError('second call')
-    return handler
+def star(calls):
+    return lambda *args: calls.append(('star',) + args)
+
+
+def method_one(calls):
+    class Form:
+        def Clicked(self, sender):
+            calls.append(('one', sender))
+    return Form().Clicked
+
+
+def partial_none(calls):
+    return functools.partial(lambda tag: calls.append((tag,)), 'none')
+
+
+def callable_two(calls):
+    class Handler:
+        def __call__(self, sender, args):
+            calls.append(('two', sender, args))
+    return Handler()
+
+
+def wrapped_one(calls):
+    @functools.wraps(one(calls))
+    def wrapper(*args, **kwargs):  # the framework reads the wrapped function's parameters
+        calls.append(('one',) + args)
+    return wrapper
 
 
 SENDER, ARGS = object(), object()
@@ -117,10 +134,14 @@ SENDER, ARGS = object(), object()
     (two, [('two', SENDER, ARGS)]),
     (one, [('one', SENDER)]),
     (none_, [('none',)]),
-    (raises_type_error_then_optional, [('opt', SENDER, ARGS), ('opt', SENDER, None), ('opt', None, None)]),
-    (raises_type_error_twice, [('opt', SENDER, ARGS), ('opt', SENDER, None), ('opt', None, None)]),
+    (optional, [('opt', SENDER, ARGS)]),
+    (star, [('star', SENDER, ARGS)]),
+    (method_one, [('one', SENDER)]),
+    (partial_none, [('none',)]),
+    (callable_two, [('two', SENDER, ARGS)]),
+    (wrapped_one, [('one', SENDER)]),
 ])
-def test_dispatch_calling_convention_and_fallbacks(make, expected):
+def test_dispatch_calls_the_form_the_signature_takes_once(make, expected):
     calls = []
     component = Plain()
     result = component._trigger_event(make(calls), ARGS)
@@ -128,25 +149,68 @@ def test_dispatch_calling_convention_and_fallbacks(make, expected):
     assert calls == [tuple(component if item is SENDER else item for item in call) for call in expected]
 
 
-def test_dispatch_errors_that_propagate():
-    component = Plain()
+@pytest.mark.parametrize('error', [TypeError, NameError, ValueError, KeyError, RuntimeError])
+@pytest.mark.parametrize('make', [two, one, optional, star])
+def test_a_handlers_own_error_surfaces_unchanged_after_one_call(make, error):
+    calls = []
+    inner = make(calls)
+    raised = error('its own')
+
+    @functools.wraps(inner)
+    def handler(*args):
+        inner(*args)
+        raise raised
+
+    with pytest.raises(error) as info:
+        Plain()._trigger_event(handler, ARGS)
+    assert info.value is raised and len(calls) == 1
+
+
+def test_a_handler_that_takes_no_documented_form_gets_its_argument_error():
     calls = []
 
-    def value_error(sender, args):
-        calls.append('value')
-        raise ValueError('once')
+    def three(a, b, c):
+        calls.append('ran')
 
-    with pytest.raises(ValueError):
-        component._trigger_event(value_error, ARGS)
-    assert calls == ['value']
+    with pytest.raises(TypeError, match="missing 1 required positional argument: 'c'"):
+        Plain()._trigger_event(three, ARGS)  # called once, with (Sender, Args)
+    assert calls == []
 
-    def type_error(sender, args):
-        calls.append('type')
-        raise TypeError('inside')
 
-    with pytest.raises(TypeError, match='missing 2 required positional arguments'):
-        component._trigger_event(type_error, ARGS)
-    assert calls == ['value', 'type']  # the two later calls fail on their arguments before the body
+def test_without_a_readable_signature_the_forms_are_tried_while_the_call_raises_type_error():
+    calls = []
+
+    class Unreadable:  # inspect.signature cannot read it
+        __signature__ = 'not a signature'
+
+        def __call__(self, *args):
+            calls.append(args)
+            if len(args) > 1:
+                raise TypeError('takes the sender at most')
+
+    component = Plain()
+    with pytest.raises(TypeError):
+        inspect.signature(Unreadable())
+    component._trigger_event(Unreadable(), ARGS)
+    assert calls == [(component, ARGS), (component,)]
+
+
+_SEEN = []
+
+
+def test_what_a_function_takes_is_read_again_when_its_signature_changes():
+    def handler(*args):
+        _SEEN.append(len(args))
+
+    _SEEN.clear()
+    component = Plain()
+    component._trigger_event(handler, ARGS)
+    handler.__signature__ = inspect.signature(lambda sender: None)
+    component._trigger_event(handler, ARGS)
+    del handler.__signature__
+    handler.__code__ = (lambda: _SEEN.append(0)).__code__
+    component._trigger_event(handler, ARGS)
+    assert _SEEN == [2, 1, 0]
 
 
 @pytest.mark.parametrize('handler', [None, 0, ''])
@@ -186,13 +250,44 @@ BINDINGS = [('mousemove', 'onMouseMove', TMouseEventArgs), ('mousedown', 'onMous
             ('keyup', 'onKeyUp', TKeyEventArgs)]
 
 
-async def test_bind_events_registers_five_listeners_in_order(client):
+def _types(element):
+    return [listener.type for listener in element._event_listeners.values()]
+
+
+async def test_bound_events_are_listened_to_while_a_handler_is_assigned(client):
     with client:
         box = Box(bind=True)
-    listeners = list(box.ui._event_listeners.values())
-    assert [listener.type for listener in listeners] == [row[0] for row in BINDINGS]
-    box._bind_events()
-    assert [listener.type for listener in box.ui._event_listeners.values()] == [row[0] for row in BINDINGS] * 2
+    assert _types(box.ui) == []  # nothing heard: the browser sends nothing
+    for _, attribute, _ in BINDINGS:
+        setattr(box, attribute, lambda sender, args: None)
+    assert _types(box.ui) == [row[0] for row in BINDINGS]
+    box.onMouseMove = lambda sender: None  # another handler: listened to once still
+    assert _types(box.ui).count('mousemove') == 1
+    box._bind_events()  # a second binding listens a second time
+    assert sorted(_types(box.ui)) == sorted([row[0] for row in BINDINGS] * 2)
+    for _, attribute, _ in BINDINGS:
+        setattr(box, attribute, None)
+    assert _types(box.ui) == []
+    with client:
+        bound_later = Box(bind=False)
+    bound_later.onKeyDown = lambda: None  # not bound: never listened to
+    assert _types(bound_later.ui) == []
+
+
+@pytest.mark.parametrize(('handler', 'fields'), [
+    (lambda sender, args: None, {'mousemove': ['x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey'],
+                                 'keydown': ['key', 'code', 'shiftKey', 'altKey', 'ctrlKey']}),
+    (lambda *args: None, {'mousemove': ['x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey'],
+                          'keydown': ['key', 'code', 'shiftKey', 'altKey', 'ctrlKey']}),
+    (lambda sender: None, {'mousemove': [], 'keydown': []}),
+    (lambda: None, {'mousemove': [], 'keydown': []}),
+])
+async def test_the_browser_sends_only_the_fields_the_handler_uses(client, handler, fields):
+    with client:
+        box = Box(bind=True)
+    box.onMouseMove = box.onKeyDown = handler
+    sent = {listener.type: listener.args for listener in box.ui._event_listeners.values()}
+    assert sent == {event: [names] for event, names in fields.items()}
 
 
 def test_bind_events_without_element_registers_nothing():
@@ -244,6 +339,9 @@ async def test_listeners_are_inspectable_by_the_framework(client):
     from nicegui import helpers
     with client:
         box = Box(bind=True)
+    for _, attribute, _ in BINDINGS:
+        setattr(box, attribute, lambda: None)
+    assert len(box.ui._event_listeners) == len(BINDINGS)
     for listener in box.ui._event_listeners.values():
         assert str(inspect.signature(listener.handler)) == '(e)'
         assert helpers.expects_arguments(listener.handler)
@@ -328,6 +426,8 @@ async def test_the_framework_reads_each_listener_signature_without_parsing_it(pa
 
 async def test_a_listener_stands_for_the_bound_method(page):
     button, other = await page(lambda form: (TButton(form), TButton(form)))
+    seen = []
+    button.onKeyDown = lambda sender, args: seen.append((sender, args.Key))
     listener = next(l.handler for l in button.ui._event_listeners.values() if l.type == 'keydown')
     method = MethodType(listener.__func__, button)
     assert listener.__self__ is button and listener.args == (button,)
@@ -335,8 +435,6 @@ async def test_a_listener_stands_for_the_bound_method(page):
     assert listener != MethodType(listener.__func__, other)
     assert listener.__name__ == '_on_keydown' and listener.__doc__ == listener.__func__.__doc__
     assert str(inspect.signature(listener)) == str(inspect.signature(method)) == '(e)'
-    seen = []
-    button.onKeyDown = lambda sender, args: seen.append((sender, args.Key))
     assert listener(event_args(button.ui, {'key': 'x'})) is None
     assert listener(e=event_args(button.ui, {'key': 'y'})) is None
     assert seen == [(button, 'x'), (button, 'y')]

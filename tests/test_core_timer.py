@@ -41,8 +41,8 @@ async def test_ticks_call_the_handler_with_the_sender(client):
     assert len(senders) == count
 
 
-@pytest.mark.parametrize(('kind', 'calls_per_tick'), [('no parameters', 1), ('raises TypeError', 2)])
-def test_type_error_fallback(kind, calls_per_tick):
+@pytest.mark.parametrize('kind', ['no parameters', 'raises TypeError'])
+def test_handler_forms_and_own_type_error(kind):
     calls = []
     if kind == 'no parameters':
         def handler():
@@ -55,8 +55,13 @@ def test_type_error_fallback(kind, calls_per_tick):
     timer = TTimer(PERIOD)
     timer.onTimer = handler
     timer._enabled = True
-    timer._tick()
-    assert calls == ([()] if calls_per_tick == 1 else [(timer,), ()])
+    if kind == 'no parameters':
+        timer._tick()
+        assert calls == [()]
+    else:  # the handler's own TypeError surfaces after one call
+        with pytest.raises(TypeError, match='inside'):
+            timer._tick()
+        assert calls == [(timer,)]
 
 
 def test_other_errors_of_the_handler_propagate():

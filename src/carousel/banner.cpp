@@ -222,13 +222,9 @@ void banner_refresh_ui(py::object self) {
 }
 
 void banner_handle_value_change(py::object self, py::object e) {
-    if (!truthy(self.attr("onMediaChange"))) return;
-    try {
-        self.attr("onMediaChange")(self, e.attr("value"));
-    } catch (py::error_already_set &err) {
-        if (!err.matches(PyExc_Exception)) throw;
-        self.attr("onMediaChange")(e.attr("value"));
-    }
+    // handler(Sender, index) or handler(index); heard while disabled too
+    fire_event(self, LV_NAME("onMediaChange"), WhenDisabled::Heard, {self, e.attr("value")},
+               {kArgs01, kArg1});
 }
 
 void banner_play(py::object self) {

@@ -94,6 +94,7 @@ static py::module_ create_module(PyModuleDef *def) {
     t.names.set(py::list());
     t.routines.set(py::dict());
     t.signatures.set(py::dict());
+    t.handler_counts.set(py::dict());
     py::module_ builtins = py::module_::import("builtins");
     t.property.set(builtins.attr("property"));
     t.type.set(builtins.attr("type"));

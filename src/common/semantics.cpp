@@ -150,15 +150,6 @@ PyObject *ErrorStash::release() noexcept {
     return exc;
 }
 
-void call_with_sender(py::handle handler, py::handle sender) {
-    try {
-        handler(sender);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        handler();
-    }
-}
-
 
 // Sets `type` as the current error, chained to an error already set (as pybind11 does).
 static void raise_as(PyObject *type, const char *message) {

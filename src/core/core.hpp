@@ -149,6 +149,11 @@ py::object bound_listener(py::handle component, py::handle fn);
 // cut off). In a row layout or a grid cell the height lies across the row, whose own sharing rule
 // decides: the empty text there.
 std::string keep_height_css(py::handle self);
+// Binds the element event `type` ("mousemove", "mousedown", "mouseup", "keydown" or "keyup") of
+// the component's element to the handler attribute `handler` of that event (once more, when it is
+// bound already): the framework listens to it while a handler is assigned, and the browser sends
+// only the fields of its event that the handler's arguments use. Nothing without an element.
+void bind_event(py::handle self, const char *type, const char *handler);
 // The base style routine's declarations, for routines that add their own to the same style call.
 // `disabled`, when given, tells whether the disabled look was chosen: the element is then made
 // inert (set_inert), which the routine that sends the declarations does.

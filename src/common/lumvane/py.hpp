@@ -15,6 +15,8 @@
 //   the library calls them, enumerations, and the types the toolkit writes in C.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
 // - Listeners (listeners.cpp): event handlers for the framework whose signature is read once.
+// - Handlers (handlers.cpp): how an application's event handler is called, and whether a
+//   disabled component drops an event.
 // - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
 // - Values for the browser (values.cpp): the checks that keep a value given to an inline CSS
 //   declaration inside its property, a colour name given to the framework inside its class
@@ -80,9 +82,6 @@ PyObject *type_attribute(PyTypeObject *type, PyObject *name);
 // swallows every error.)
 py::object get_attr(py::handle o, const char *name, py::handle dflt);
 py::object get_attr(py::handle o, py::handle name, py::handle dflt);
-// handler(sender), or handler() when that call raises TypeError (for whatever reason); any
-// other error, and every error of the second call, propagates.
-void call_with_sender(py::handle handler, py::handle sender);
 // Runs a module's start-up inside a hand-written PyInit_: returns the new module, or NULL with
 // the start-up's error set (any C++ exception as the Python error it stands for; the
 // half-started module is forgotten). A later call, as when the module is imported again after
@@ -230,6 +229,7 @@ class Ref {
     X(property) X(type) X(partial) /* builtins.property, builtins.type, functools.partial */   \
     X(signature)                   /* inspect.signature */                                     \
     X(signatures)                  /* the listeners' signatures, by function (listeners.cpp) */ \
+    X(handler_counts)              /* what handlers accept, by function code (handlers.cpp) */ \
     X(routines)                    /* the library's own methods' C++ routines (call_method) */ \
     X(names)                       /* the interned names, by number (LV_NAME) */               \
     X(Enum)                        /* enum.Enum (set by the start-ups that make enumerations) */ \
@@ -558,6 +558,13 @@ py::object listener(py::handle fn, A &&...a) {
 // What self.<name> gives, as a listener when it is a method of this library bound to `self`;
 // anything else (a method that an application subclass wrote in Python) as it is.
 py::object method_listener(py::handle self, py::handle name);
+// Registers `handler` for the element event `type` of `el` through the framework's `on`, the
+// browser sending only the fields `fields` (a sequence of names; none at all when empty) of its
+// event object; returns the framework's id of the new listener, for remove_listener.
+py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields);
+// Takes the listener `id` off `el` and updates the element, so that the browser drops its listener
+// and sends that event no more. Nothing when `el` has no such listener.
+void remove_listener(py::handle el, py::handle id);
 
 // ---------------------------------------------------------------------------------------------
 // Classes (classes.cpp)
@@ -772,6 +779,37 @@ PyTypeObject gc_type(const char *name, Py_ssize_t basicsize, destructor dealloc,
                      traverseproc traverse, inquiry clear);
 // ... and this one fills `type` in with `make` and readies it at the first use.
 PyTypeObject &ready_type(PyTypeObject &type, PyTypeObject (*make)());
+
+// ---------------------------------------------------------------------------------------------
+// Handlers (handlers.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// One argument list that a handler of an event may take: which of the event's arguments it gets,
+// by position (bit i: argument i). An event states its lists longest first, e.g. the mouse events
+// {kArgs01, kArg0, kNoArgs} for handler(Sender, Args), handler(Sender) and handler().
+using HandlerForm = unsigned;
+constexpr HandlerForm kNoArgs = 0, kArg0 = 1, kArg1 = 2, kArgs01 = 3, kArgs012 = 7;
+
+// Which of `forms` `handler` takes (its index): the first whose number of arguments the handler's
+// signature accepts (inspect.signature and Signature.bind, as the framework reads handlers; kept
+// per function code), the first of all when none fits; -1 when no signature can be read.
+int handler_form(py::handle handler, std::initializer_list<HandlerForm> forms);
+// Calls `handler` (nothing when it is None or otherwise false) once, with the arguments of the
+// form handler_form chooses from the event's `args`; whatever the call raises propagates as it
+// is, and the result is dropped (a coroutine is never awaited). Only a handler without a readable
+// signature is called with each form in turn while its call raises TypeError.
+void call_handler(py::handle handler, std::initializer_list<py::handle> args,
+                  std::initializer_list<HandlerForm> forms);
+
+// What a component that is disabled, itself or through an ancestor, does with an event.
+enum class WhenDisabled { Dropped, Heard };
+// Whether `component` hears an event now: always under Heard; under Dropped only while its
+// _is_effectively_enabled() is true.
+bool event_heard(py::handle component, WhenDisabled rule);
+// An event of `component`: unless event_heard says no, call_handler with the handler the
+// component holds in `handler_attr` at this moment.
+void fire_event(py::handle component, py::handle handler_attr, WhenDisabled rule,
+                std::initializer_list<py::handle> args, std::initializer_list<HandlerForm> forms);
 
 // ---------------------------------------------------------------------------------------------
 // Coroutines (coro.cpp)

@@ -123,30 +123,120 @@ py::object on_keyup(py::object c, py::object e) {
     return dispatch_event<Record::Key>(c, LV_NAME("onKeyUp"), e);
 }
 
+// The mouse and key events, in the order _bind_events binds them. The browser sends an event only
+// while a handler is assigned, and only the fields of its event object that the handler's
+// arguments use: the record's (the fields TMouseEventArgs / TKeyEventArgs read) for a handler
+// that takes the record, none for one that takes the sender or nothing.
+struct MouseKeyEvent {
+    const char *type;     // the element event
+    const char *handler;  // the attribute holding the application's handler
+    bool mouse;           // a TMouseEventArgs (else a TKeyEventArgs)
+};
+constexpr MouseKeyEvent kMouseKeyEvents[] = {{"mousemove", "onMouseMove", true},
+                                             {"mousedown", "onMouseKeyDown", true},
+                                             {"mouseup", "onMouseKeyUp", true},
+                                             {"keydown", "onKeyDown", false},
+                                             {"keyup", "onKeyUp", false}};
+
+py::object listener_function(const MouseKeyEvent &ev) {
+    std::string type = ev.type;
+    if (type == "mousemove") return objects()._on_mousemove.get();
+    if (type == "mousedown") return objects()._on_mousedown.get();
+    if (type == "mouseup") return objects()._on_mouseup.get();
+    if (type == "keydown") return objects()._on_keydown.get();
+    return objects()._on_keyup.get();
+}
+
+const MouseKeyEvent &mouse_key_event(const std::string &handler) {
+    for (const MouseKeyEvent &ev : kMouseKeyEvents) {
+        if (handler == ev.handler) return ev;
+    }
+    throw std::logic_error("no mouse or key event " + handler);
+}
+
+// The fields the browser sends for `handler`: None when there is none to hear the event. What a
+// value without a truth test or readable parameters does is for the event to report, when it
+// calls the handler: the browser sends the event with all the record's fields.
+py::object fields_heard(const MouseKeyEvent &ev, py::handle handler) {
+    bool assigned = true;
+    try {
+        assigned = truthy(handler);
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+    }
+    if (!assigned) return py::none();
+    static const char *const mouse[] = {"x", "y", "button", "shiftKey", "altKey", "ctrlKey",
+                                        "metaKey"};
+    static const char *const key[] = {"key", "code", "shiftKey", "altKey", "ctrlKey"};
+    py::list fields;
+    // the record's fields for a handler that takes it, or whose parameters cannot be read
+    int form = -1;
+    try {
+        form = handler_form(handler, {kArgs01, kArg0, kNoArgs});
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+    }
+    if (form <= 0) {
+        if (ev.mouse) {
+            for (const char *f : mouse) fields.append(f);
+        } else {
+            for (const char *f : key) fields.append(f);
+        }
+    }
+    return py::tuple(fields);
+}
+
+// The bindings of a component that has bound its mouse and key events: a dict, handler attribute
+// -> list of [element event, listener, the framework's listener id or None, fields sent or None],
+// one entry per binding (a list box binds mouse up and down twice).
+py::object event_bindings(py::handle self) { return get_attr(self, "_event_bindings", py::none()); }
+
+// Brings the framework's listeners of the handler attribute `name` in line with its handler.
+void listen_as_heard(py::handle self, const MouseKeyEvent &ev) {
+    py::object bindings = event_bindings(self);
+    if (bindings.is_none()) return;
+    py::object entries = dict_item(bindings, ev.handler);
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!entries || !truthy(el)) return;
+    py::object want = fields_heard(ev, self.attr(ev.handler));
+    for (py::handle entry : snapshot(entries)) {
+        py::list e = py::reinterpret_borrow<py::list>(entry);
+        if (py::object(e[3]).equal(want)) continue;
+        if (!py::object(e[2]).is_none()) remove_listener(el, e[2]);
+        e[2] = py::none();
+        e[3] = py::none();
+        if (!want.is_none()) e[2] = add_listener(el, e[0], e[1], want);
+        e[3] = want;
+    }
+}
+
+// The five handler properties: the handler lives in the instance dict under its own name.
+py::object instance_dict(py::handle self) {
+    PyObject *d = PyObject_GenericGetDict(self.ptr(), nullptr);
+    if (!d) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(d);
+}
+template <int I>
+py::object mouse_key_get(py::object self) {
+    py::object v = dict_item(instance_dict(self), kMouseKeyEvents[I].handler);
+    return v ? v : py::none();
+}
+template <int I>
+void mouse_key_set(py::object self, py::object v) {
+    instance_dict(self)[kMouseKeyEvents[I].handler] = v;
+    listen_as_heard(self, kMouseKeyEvents[I]);
+}
+
 void tc_bind_events(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
-    py::object on = el.attr(LV_NAME("on"));
-    on(LV_NAME("mousemove"), bound_listener(self, objects()._on_mousemove));
-    on(LV_NAME("mousedown"), bound_listener(self, objects()._on_mousedown));
-    on(LV_NAME("mouseup"), bound_listener(self, objects()._on_mouseup));
-    on(LV_NAME("keydown"), bound_listener(self, objects()._on_keydown));
-    on(LV_NAME("keyup"), bound_listener(self, objects()._on_keyup));
+    for (const MouseKeyEvent &ev : kMouseKeyEvents) bind_event(self, ev.type, ev.handler);
 }
 
+// The mouse and key events: handler(Sender, Args), handler(Sender) or handler().
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
-    if (!truthy(call_method(self, LV_NAME("_is_effectively_enabled")))) return py::none();
-    if (!truthy(handler)) return py::none();
-    try {
-        handler(self, args);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        try {
-            handler(self);
-        } catch (py::error_already_set &) {
-            handler();
-        }
-    }
+    if (!event_heard(self, WhenDisabled::Dropped)) return py::none();
+    call_handler(handler, {self, args}, {kArgs01, kArg0, kNoArgs});
     return py::none();
 }
 
@@ -313,6 +403,29 @@ void leave_slot(SlotEntry &entry) {
     if (stack.empty()) objects()._slot_prune_stack.get()();
 }
 
+void bind_event(py::handle self, const char *type, const char *handler) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    const MouseKeyEvent &ev = mouse_key_event(handler);
+    py::object bindings = event_bindings(self);
+    if (bindings.is_none()) {
+        bindings = py::dict();
+        self.attr("_event_bindings") = bindings;
+    }
+    py::object entries = dict_item(bindings, handler);
+    if (!entries) {
+        entries = py::list();
+        bindings[py::str(handler)] = entries;
+    }
+    py::list entry;
+    entry.append(py::str(type));
+    entry.append(bound_listener(self, listener_function(ev)));
+    entry.append(py::none());
+    entry.append(py::none());
+    entries.attr("append")(entry);
+    listen_as_heard(self, ev);
+}
+
 py::object bound_listener(py::handle component, py::handle fn) {
     // called as types.MethodType(fn, component) would be, and inspected as quickly
     return listener(fn, component);
@@ -346,7 +459,9 @@ void component_init(py::handle self, py::handle parent) {
     self.attr(LV_NAME("parent")) = parent;
     self.attr(LV_NAME("children")) = py::list();
     self.attr(LV_NAME("Tag")) = py::int_(0);
-    for (const Name &name : none_attrs) self.attr(name.handle()) = py::none();
+    // straight into the instance dict: the handler properties have nothing to listen to yet
+    py::object dict = instance_dict(self);
+    for (const Name &name : none_attrs) dict[name.handle()] = py::none();
     self.attr(LV_NAME("_font_name")) = LV_NAME("Arial");
     self.attr(LV_NAME("_font_size")) = py::int_(14);
     self.attr(LV_NAME("_font_color")) = LV_NAME("black");
@@ -594,6 +709,11 @@ void define_TComponent() {
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
         .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")
+        .prop("onMouseMove", &mouse_key_get<0>, &mouse_key_set<0>)
+        .prop("onMouseKeyDown", &mouse_key_get<1>, &mouse_key_set<1>)
+        .prop("onMouseKeyUp", &mouse_key_get<2>, &mouse_key_set<2>)
+        .prop("onKeyDown", &mouse_key_get<3>, &mouse_key_set<3>)
+        .prop("onKeyUp", &mouse_key_get<4>, &mouse_key_set<4>)
         .field("Visible", "_visible", restyle(), "v")
         .field("Align", "_align", Then::run(&align_changed))
         .css_field("Left", "_left", restyle())

@@ -45,9 +45,7 @@ void timer_start_impl(py::object self) {
 
 void timer_tick(py::object self) {
     if (!truthy(self.attr("_enabled"))) return;
-    py::object handler = self.attr("onTimer");
-    if (!truthy(handler)) return;
-    call_with_sender(handler, self);
+    call_handler(self.attr("onTimer"), {self}, {kArg0, kNoArgs});
 }
 
 py::object timer_get_enabled(py::object self) { return self.attr("_enabled"); }

@@ -110,8 +110,7 @@ void img_load_image(py::object self, py::object src) {
     py::object img = get_attr(self, "img_obj", py::none());
     if (!img.is_none()) remove_animation(img);
     self.attr("_set_loading")(true);
-    py::object handler = self.attr("onLoadImage");
-    if (truthy(handler)) call_with_sender(handler, self);
+    fire_event(self, LV_NAME("onLoadImage"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
     self.attr("_src") = src;
     if (img.is_none()) return;
     py::object shown = shown_source(img);
@@ -152,8 +151,7 @@ void img_set_loading(py::object self, py::object is_loading) {
 // Load completion: hide the spinner; replay the animation (remove the classes, pause 10 ms in
 // the browser, add the class of DisplayStyle); then onLoadImageFinish.
 void finish_load(py::handle self) {
-    py::object handler = self.attr("onLoadImageFinish");
-    if (truthy(handler)) call_with_sender(handler, self);
+    fire_event(self, LV_NAME("onLoadImageFinish"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
 }
 
 Step load_finish_step(py::handle state, int stage, py::handle) {
@@ -189,18 +187,8 @@ py::object img_handle_load_finish(py::object self, py::object /*e*/) {
 void img_internal_click_handler(py::object self, py::object e) {
     py::object handler = self.attr("onClick");
     if (!truthy(handler) || !browser_event_fits(e)) return;
-    try {
-        py::object args = objects().TMouseEventArgs.get()(e);
-        handler(self, args);
-    } catch (py::error_already_set &err) {
-        if (!err.matches(PyExc_NameError) && !err.matches(PyExc_TypeError)) throw;
-        try {
-            handler(self);
-        } catch (py::error_already_set &err2) {
-            if (!err2.matches(PyExc_Exception)) throw;
-            handler();
-        }
-    }
+    py::object args = objects().TMouseEventArgs.get()(e);
+    call_handler(handler, {self, args}, {kArgs01, kArg0, kNoArgs});  // heard while disabled too
 }
 
 py::object img_apply_align(py::object self) {

@@ -156,25 +156,19 @@ void pc_update_tabs(py::object self) {
     if (truthy(remembered)) tabs.attr("value") = remembered;
 }
 
-// Calls onChange(page control, sheet, index), or onChange(page control) when that raises
-// TypeError.
+// Calls onChange(page control, sheet, index) or onChange(page control).
 void fire_change(py::object self) {
     py::object handler = self.attr("onChange");
     if (!truthy(handler)) return;
     py::object index = self.attr("ActivePageIndex");
     py::object sheet = index.equal(py::int_(-1)) ? none_obj() : self.attr("Tabs")[index];
-    try {
-        handler(self, sheet, index);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        handler(self);
-    }
+    call_handler(handler, {self, sheet, index}, {kArgs012, kArg0});
 }
 
 void pc_handle_tab_change(py::object self, py::object e) {
     py::object tabs = self.attr("tabs_ui");
     py::object panels = self.attr("panels_ui");
-    if (!effectively_enabled(self)) {
+    if (!event_heard(self, WhenDisabled::Dropped)) {
         // Refused: back to the page last accepted, in the tab row and the panel area.
         py::object page = self.attr("_accepted_page");
         if (truthy(tabs)) tabs.attr("value") = page;

@@ -21,12 +21,9 @@ void button_init(py::object self, py::object parent, py::object caption, py::obj
 }
 
 // The element's click: dropped unless the button and every ancestor are enabled; the handler is
-// read at click time and gets the sender, or nothing when that call raises TypeError.
+// read at click time: handler(Sender) or handler().
 void button_click(py::object self, py::object /*e*/) {
-    if (!effectively_enabled(self)) return;
-    py::object handler = self.attr(LV_NAME("onClick"));
-    if (!truthy(handler)) return;
-    call_with_sender(handler, self);
+    fire_event(self, LV_NAME("onClick"), WhenDisabled::Dropped, {self}, {kArg0, kNoArgs});
 }
 
 // The corner rule of a shape.

@@ -24,15 +24,13 @@ void checkbox_init(py::object self, py::object parent, py::object caption) {
     apply_style(self);
 }
 
-// Both handlers of the check box are called without arguments and without an enabled check.
+// Both handlers of the check box are called without arguments, also while it is disabled.
 void checkbox_handle_change(py::object self, py::object /*e*/) {
-    py::object handler = self.attr("onChange");
-    if (truthy(handler)) handler();
+    fire_event(self, LV_NAME("onChange"), WhenDisabled::Heard, {}, {kNoArgs});
 }
 
 void checkbox_handle_click(py::object self, py::object /*e*/) {
-    py::object handler = self.attr("onClick");
-    if (truthy(handler)) handler();
+    fire_event(self, LV_NAME("onClick"), WhenDisabled::Heard, {}, {kNoArgs});
 }
 
 // The caption sits beside its box: a shown check box keeps the framework's flex layout (box, then
@@ -104,10 +102,10 @@ bool radio_is_checked(py::handle self) {
 
 // Every change of the element's value. A change the user made on a disabled radio button is
 // undone; one the program made (Checked, Caption) stays. A radio button that became checked
-// unchecks the other radio buttons of its parent; onClick then hears of the change (with the
-// sender, or without arguments when that raises TypeError), only while the button is enabled.
+// unchecks the other radio buttons of its parent; onClick then hears of the change
+// (handler(Sender) or handler()), only while the button is enabled.
 void radio_handle_change(py::object self, py::object e) {
-    bool enabled = effectively_enabled(self);
+    bool enabled = event_heard(self, WhenDisabled::Dropped);
     if (!enabled && !has_attr(self, "_program_change")) {
         self.attr("ui").attr("value") = py::none();
         return;
@@ -122,9 +120,7 @@ void radio_handle_change(py::object self, py::object e) {
         }
     }
     if (!enabled) return;
-    py::object handler = self.attr("onClick");
-    if (!truthy(handler)) return;
-    call_with_sender(handler, self);
+    call_handler(self.attr("onClick"), {self}, {kArg0, kNoArgs});
 }
 
 void radio_apply_visual_style(py::object self) {

@@ -46,10 +46,7 @@ py::object browser_choice(py::object element, py::object e) {
 }
 
 void combo_on_change(py::object self, py::object /*e*/) {
-    if (!effectively_enabled(self)) return;
-    py::object handler = self.attr("onChange");
-    if (!truthy(handler)) return;
-    call_with_sender(handler, self);
+    fire_event(self, LV_NAME("onChange"), WhenDisabled::Dropped, {self}, {kArg0, kNoArgs});
 }
 
 py::object combo_get_item_index(py::object self) {

@@ -149,9 +149,7 @@ void commit_picker(py::object self, py::object /*e*/) {
 // state (the field is read-only; its value only changes through the picker or the program).
 void handle_change(py::object self, py::object /*e*/) {
     call_method(self, LV_NAME("_close_picker"));
-    py::object handler = self.attr("onChange");
-    if (!truthy(handler)) return;
-    call_with_sender(handler, self);
+    fire_event(self, LV_NAME("onChange"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
 }
 
 // The popup does not lie inside the field in the page (it is shown on top of everything), so the

@@ -357,11 +357,10 @@ void listbox_refresh_items(py::object self) {
 }
 
 void listbox_on_item_click(py::object self, py::object index) {
-    if (!effectively_enabled(self)) return;
+    if (!event_heard(self, WhenDisabled::Dropped)) return;
     self.attr("_selected_index") = index;
     call_method(self, LV_NAME("_refresh_items"));
-    py::object handler = self.attr("onClick");
-    if (truthy(handler)) handler();
+    call_handler(self.attr("onClick"), {}, {kNoArgs});
 }
 
 void listbox_apply_visual_style(py::object self) {
@@ -384,10 +383,8 @@ void listbox_apply_visual_style(py::object self) {
 
 void listbox_bind_events(py::object self) {
     objects().TComponent.get().attr("_bind_events")(self);
-    py::object el = get_attr(self, "ui", py::none());
-    if (!truthy(el)) return;
-    el.attr("on")("mouseup", bound_listener(self, objects()._on_mouseup));
-    el.attr("on")("mousedown", bound_listener(self, objects()._on_mousedown));
+    bind_event(self, "mouseup", "onMouseKeyUp");  // a second time each
+    bind_event(self, "mousedown", "onMouseKeyDown");
 }
 
 py::object listbox_get_item_index(py::object self) {

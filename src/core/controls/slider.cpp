@@ -51,16 +51,14 @@ void slide_init(py::object self, py::object parent) {
 }
 
 void slide_handle_change(py::object self, py::object e) {
-    if (!effectively_enabled(self)) return;
+    if (!event_heard(self, WhenDisabled::Dropped)) return;
     py::object value = has_attr(e, "value") ? e.attr("value") : e.attr("args");
     if (value.is_none()) return;
     if (!is_position(self, value)) return;  // no position: ignored
     if (value.equal(self.attr("_value"))) return;
     self.attr("_value") = value;
-    py::object handler = self.attr("onChange");
-    if (!truthy(handler)) return;
     try {
-        handler();
+        call_handler(self.attr("onChange"), {}, {kNoArgs});
     } catch (py::error_already_set &err) {
         if (!err.matches(PyExc_Exception)) throw;
         py::print("TSlideBar Error: " + text(err.value()));

@@ -22,10 +22,9 @@ void label_init(py::object self, py::object parent, py::object caption, py::obje
     apply_style(self);
 }
 
-// No enabled check of its own: a disabled label's look keeps pointer events away.
+// Heard while disabled too: a disabled label's look keeps pointer events away.
 void label_handle_click(py::object self, py::object /*e*/) {
-    py::object handler = self.attr(LV_NAME("onClick"));
-    if (truthy(handler)) call_with_sender(handler, self);
+    fire_event(self, LV_NAME("onClick"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -56,15 +55,14 @@ void edit_set_text(py::object self, py::object v) {
 // The element's "change" event (the browser reports it when an edited input loses the focus or
 // Enter is pressed). Its argument carries no value of its own: the element's value is taken.
 void edit_change(py::object self, py::object e) {
-    if (!effectively_enabled(self)) return;
+    if (!event_heard(self, WhenDisabled::Dropped)) return;
     py::object value = get_attr(e, LV_NAME("value"), py::none());
     if (value.is_none()) {
         py::object el = self.attr(LV_NAME("ui"));
         if (has_attr(el, "value")) value = el.attr(LV_NAME("value"));
     }
     self.attr(LV_NAME("_text")) = value;
-    py::object handler = self.attr(LV_NAME("onChange"));
-    if (truthy(handler)) handler(self);  // no fallback: a handler must take the sender
+    call_handler(self.attr(LV_NAME("onChange")), {self}, {kArg0});  // a handler takes the sender
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -115,9 +113,7 @@ void sync_lines_from_value(py::handle self) {
 // The text area's value-change callback: what the user typed, and the library's own writes.
 void memo_handle_change(py::object self, py::object /*e*/) {
     sync_lines_from_value(self);
-    if (!effectively_enabled(self)) return;
-    py::object handler = self.attr("onChange");
-    if (truthy(handler)) call_with_sender(handler, self);
+    fire_event(self, LV_NAME("onChange"), WhenDisabled::Dropped, {self}, {kArg0, kNoArgs});
 }
 
 // Notification of `Lines`: the text area shows the lines joined with line feeds.
