@@ -82,19 +82,27 @@ async def test_rows_and_their_styles(page) -> None:
     box.SelectTextColor = 'yellow'
     assert rows(box)[1].style['background-color'] == 'red !important'
     assert rows(box)[1].style['color'] == 'yellow !important'
-    box.ItemHeight = 30
-    assert all(r.style['height'] == '30px' and 'min-height' not in r.style for r in rows(box))
+    box.ItemHeight = 30  # exactly that high: the framework's own least height of an item gives way
+    assert all(r.style['height'] == '30px' and r.style['min-height'] == '30px' for r in rows(box))
     box.ItemHeight = -5
     assert all(r.style['min-height'] == '2em' for r in rows(box))
 
 
-async def test_font_reaches_rows_at_the_next_rebuild(page) -> None:
-    box = await filled(page, 'a')
+async def test_rows_follow_the_font_at_once(page) -> None:
+    box = await filled(page, 'a', 'b')
+    box.ItemIndex = 1
+    before = rows(box)
     box.FontName = 'Courier'
-    assert rows(box)[0].style['font-family'] == 'Arial'
-    assert box.ui.style['font-family'] == 'Courier'
-    box.Items.Add('b')
     assert [r.style['font-family'] for r in rows(box)] == ['Courier', 'Courier']
+    assert box.ui.style['font-family'] == 'Courier'
+    box.FontSize = 20
+    assert [r.style['font-size'] for r in rows(box)] == ['20px', '20px']
+    assert rows(box) == before and highlighted(box) == [1]  # restyled in place
+    box.Items.Add('c')
+    assert [(r.style['font-family'], r.style['font-size']) for r in rows(box)] == [('Courier', '20px')] * 3
+    record = box._shown
+    box.Left = 5  # a restyle that leaves the font as it is rebuilds nothing
+    assert box._shown is record and rows(box)[:2] == before
 
 
 @pytest.mark.parametrize('index, expected', [(3, -1), (-2, -1), (-1, -1), (1, 1), (2, 2)])
@@ -576,24 +584,17 @@ async def test_an_add_touches_the_same_elements_at_any_length(page, selection) -
     assert highlighted(box) == ([] if selection == -1 else [selection])
 
 
-class CountedText(str):
-    """A row style whose comparisons are counted."""
-    compared = 0
-
-    def __eq__(self, other):
-        CountedText.compared += 1
-        return str.__eq__(self, other)
-
-    __hash__ = str.__hash__
-
-
 @pytest.mark.parametrize('length', [10, 1000])
-async def test_an_add_compares_no_earlier_row(page, length) -> None:
+async def test_an_add_looks_at_no_earlier_row(page, length) -> None:
     box = await filled(page, *(f'row {i}' for i in range(length)))
-    box._rows[:] = [(row, text, CountedText(style)) for row, text, style in box._rows]
-    CountedText.compared = 0
+    # the record of every row but the last claims another text: a rebuild that compared them
+    # would build those rows anew
+    box._rows[:-1] = [(row, 'other', style) for row, _text, style in box._rows[:-1]]
+    before = rows(box)
     box.Items.Add('new')
-    assert CountedText.compared == 0
+    assert rows(box)[:-1] == before
     assert row_texts(box)[-2:] == [f'row {length - 1}', 'new']
     box.ItemIndex = 0  # a new selection: every row is compared with what it should show
-    assert CountedText.compared >= length
+    after = rows(box)
+    assert [a is b for a, b in zip(after, before)] == [False] * (length - 1) + [True]
+    assert row_texts(box) == [f'row {i}' for i in range(length)] + ['new']
