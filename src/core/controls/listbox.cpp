@@ -350,14 +350,17 @@ void remove_row(py::handle list, py::handle row, Py_ssize_t hint) {
     list.attr("remove")(row);
 }
 
-// Puts `row` (a child of the list element) at `pos` among the children, unless it is there.
-void place_row(py::handle row, Py_ssize_t pos) {
-    py::object slot = get_attr(row, "parent_slot", py::none());
-    py::object children = get_attr(slot, "children", py::none());
-    if (PyList_Check(children.ptr()) && pos < PyList_GET_SIZE(children.ptr()) &&
-        PyList_GET_ITEM(children.ptr(), pos) == row.ptr()) {
-        return;
-    }
+// Puts `row` at `pos` among the list element's children, unless it is there already or no
+// longer one of them (taken away meanwhile: the rebuild then ends unsettled and runs again).
+void place_row(py::handle list, py::handle row, Py_ssize_t pos) {
+    py::object children = list.attr("default_slot").attr("children");
+    if (!PyList_Check(children.ptr())) return;
+    Py_ssize_t n = PyList_GET_SIZE(children.ptr());
+    // a new row is built at the end
+    Py_ssize_t at = n > 0 && PyList_GET_ITEM(children.ptr(), n - 1) == row.ptr()
+                        ? n - 1
+                        : position_of(children, row, pos);
+    if (at < 0 || at == pos) return;
     row.attr("move")(py::arg("target_index") = pos);
 }
 
@@ -486,7 +489,7 @@ bool rebuild(py::object self) {
                 py::handle s = PyTuple_GET_ITEM(strings.ptr(), at);
                 py::object row;
                 with_context(list, [&] { row = build_row(self, s, py::int_(at), style_at(at)); });
-                place_row(row, at);
+                place_row(list, row, at);
                 rows.append(py::make_tuple(row, s, style_at(at)));
             };
             for (Py_ssize_t i = 0; i < p; ++i) keep(i, i);
