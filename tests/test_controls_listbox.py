@@ -640,16 +640,16 @@ async def test_an_add_touches_the_same_elements_at_any_length(page, selection) -
 @pytest.mark.parametrize('length', [10, 1000])
 async def test_an_add_looks_at_no_earlier_row(page, length) -> None:
     box = await filled(page, *(f'row {i}' for i in range(length)))
-    # the record of every row but the last claims another text: a rebuild that compared them
-    # would build those rows anew
-    box._rows[:-1] = [(row, 'other', style) for row, _text, style in box._rows[:-1]]
+    # the record of every row between the first and the last claims another text: a rebuild that
+    # compared them would build those rows anew
+    box._rows[1:-1] = [(row, 'other', style) for row, _text, style in box._rows[1:-1]]
     before = rows(box)
     box.Items.Add('new')
     assert rows(box)[:-1] == before
     assert row_texts(box)[-2:] == [f'row {length - 1}', 'new']
     box.ItemIndex = 0  # a new selection: every row is compared with what it should show
     after = rows(box)
-    assert [a is b for a, b in zip(after, before)] == [False] * (length - 1) + [True]
+    assert [a is b for a, b in zip(after, before)] == [True] + [False] * (length - 2) + [True]
     assert row_texts(box) == [f'row {i}' for i in range(length)] + ['new']
 
 
@@ -670,6 +670,9 @@ WRITES = {
     '__init__': lambda strings: strings.__init__(['p', 'q']),
     'extend': lambda strings: strings.extend(['z']),
     '+=': lambda strings: strings.__iadd__(['z']),
+    # around the list's own methods: seen where it touches the first or the last string
+    'list.__setitem__ first': lambda strings: list.__setitem__(strings, 0, 'z'),
+    'list.__setitem__ last': lambda strings: list.__setitem__(strings, -1, 'z'),
 }
 
 READERS = {

@@ -301,8 +301,14 @@ Py_ssize_t rows_standing(py::handle shown, py::handle rows, py::handle strings,
         return -1;
     }
     if (n > 0) {
-        PyObject *last = PyList_GET_ITEM(rows.ptr(), n - 1);
-        if (!is_entry(last) || PyTuple_GET_ITEM(last, 0) != PyList_GET_ITEM(children.ptr(), n - 1)) {
+        // the last row is the list element's last child; the first and the last row show the
+        // very strings of the list (a write that went around the list's own methods, as
+        // list.__setitem__(strings, ...) does, is seen here when it touched either end)
+        PyObject *first = PyList_GET_ITEM(rows.ptr(), 0), *last = PyList_GET_ITEM(rows.ptr(), n - 1);
+        if (!is_entry(first) || !is_entry(last) ||
+            PyTuple_GET_ITEM(last, 0) != PyList_GET_ITEM(children.ptr(), n - 1) ||
+            PyTuple_GET_ITEM(first, 1) != PyList_GET_ITEM(strings.ptr(), 0) ||
+            PyTuple_GET_ITEM(last, 1) != PyList_GET_ITEM(strings.ptr(), n - 1)) {
             return -1;
         }
     }
@@ -468,14 +474,17 @@ bool rebuild(py::object self) {
                                       PyTuple_GET_ITEM(strings.ptr(), n - 1 - q))) {
                 ++q;
             }
-            // the rows that stay, restyled where their style differs
+            // the rows that stay, restyled where their style differs; the entry names the string
+            // the row now stands for (the same text)
             auto keep = [&](Py_ssize_t from, Py_ssize_t at) {
                 py::tuple entry = py::reinterpret_borrow<py::tuple>(PyList_GET_ITEM(kept.ptr(), from));
                 py::handle style = style_at(at);
-                if (!same_text(PyTuple_GET_ITEM(entry.ptr(), 2), style)) {
+                py::handle s = PyTuple_GET_ITEM(strings.ptr(), at);
+                bool restyle = !same_text(PyTuple_GET_ITEM(entry.ptr(), 2), style);
+                if (restyle || PyTuple_GET_ITEM(entry.ptr(), 1) != s.ptr()) {
                     py::object row = py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(entry.ptr(), 0));
-                    row.attr("style")(py::arg("replace") = style);
-                    entry = py::make_tuple(row, py::handle(PyTuple_GET_ITEM(entry.ptr(), 1)), style);
+                    if (restyle) row.attr("style")(py::arg("replace") = style);
+                    entry = py::make_tuple(row, s, restyle ? style : py::handle(PyTuple_GET_ITEM(entry.ptr(), 2)));
                 }
                 rows.append(entry);
             };
