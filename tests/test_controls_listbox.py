@@ -82,19 +82,27 @@ async def test_rows_and_their_styles(page) -> None:
     box.SelectTextColor = 'yellow'
     assert rows(box)[1].style['background-color'] == 'red !important'
     assert rows(box)[1].style['color'] == 'yellow !important'
-    box.ItemHeight = 30
-    assert all(r.style['height'] == '30px' and 'min-height' not in r.style for r in rows(box))
+    box.ItemHeight = 30  # exactly that high: the framework's own least height of an item gives way
+    assert all(r.style['height'] == '30px' and r.style['min-height'] == '30px' for r in rows(box))
     box.ItemHeight = -5
     assert all(r.style['min-height'] == '2em' for r in rows(box))
 
 
-async def test_font_reaches_rows_at_the_next_rebuild(page) -> None:
-    box = await filled(page, 'a')
+async def test_rows_follow_the_font_at_once(page) -> None:
+    box = await filled(page, 'a', 'b')
+    box.ItemIndex = 1
+    before = rows(box)
     box.FontName = 'Courier'
-    assert rows(box)[0].style['font-family'] == 'Arial'
-    assert box.ui.style['font-family'] == 'Courier'
-    box.Items.Add('b')
     assert [r.style['font-family'] for r in rows(box)] == ['Courier', 'Courier']
+    assert box.ui.style['font-family'] == 'Courier'
+    box.FontSize = 20
+    assert [r.style['font-size'] for r in rows(box)] == ['20px', '20px']
+    assert rows(box) == before and highlighted(box) == [1]  # restyled in place
+    box.Items.Add('c')
+    assert [(r.style['font-family'], r.style['font-size']) for r in rows(box)] == [('Courier', '20px')] * 3
+    record = box._shown
+    box.Left = 5  # a restyle that leaves the font as it is rebuilds nothing
+    assert box._shown is record and rows(box)[:2] == before
 
 
 @pytest.mark.parametrize('index, expected', [(3, -1), (-2, -1), (-1, -1), (1, 1), (2, 2)])
@@ -418,6 +426,29 @@ def shown_record_lost(box) -> None:
     box.Items.Add('d')
 
 
+def write_through_base_property(box) -> None:
+    TStrings.Strings.fget(box.Items)[0] = 'z'
+
+
+def in_place(write):
+    return lambda box: write(box.Items.Strings)
+
+
+def change_while_building(box, change, then) -> None:
+    """Runs ``then(box)``, during whose rebuild the first row built runs ``change(box)``."""
+    original = ui.label
+
+    def label(*args, **kwargs):
+        ui.label = original
+        change(box)
+        return original(*args, **kwargs)
+    ui.label = label
+    try:
+        then(box)
+    finally:
+        ui.label = original
+
+
 CHANGE_SEQUENCES = {
     'adds': [add('a', 'b', 'c')],
     'add after a selection': [add('a', 'b', 'c'), assign('ItemIndex', 1), add('d')],
@@ -478,6 +509,36 @@ CHANGE_SEQUENCES = {
     'the list taken privately and held': [add('a'), list_taken_privately],
     'a row replaced by a stray element': [add('a', 'b'), row_replaced_by_a_stray_element],
     'strings changed while a row is built': [add('a', 'b'), strings_changed_while_a_row_is_built, add('d')],
+    # writes in place that nothing announces, through any reference to the list, then an Add
+    'written through the base class property': [add('a', 'b'), write_through_base_property, add('c')],
+    'written through the list itself': [add('a', 'b'), lambda box: box.Items._items.__setitem__(0, 'z'), add('c')],
+    'every kind of write in place': [add(*'dbca'), in_place(lambda s: s.sort()), add('e'), in_place(lambda s: s.reverse()),
+                                     add('f'), in_place(lambda s: s.__imul__(2)), add('g'), in_place(lambda s: s.pop(1)),
+                                     add('h'), in_place(lambda s: s.remove('a')), add('i'), in_place(lambda s: s.clear()),
+                                     add('j'), in_place(lambda s: s.__init__('xy')), add('k')],
+    # strings that come or go above, between and below the rows that stay
+    'strings deleted above the selection': [add(*'abcd'), assign('ItemIndex', 2), lambda box: box.Items.Delete(0),
+                                            lambda box: box.Items.Delete(0), add('e')],
+    'strings inserted above the selection': [add(*'abc'), assign('ItemIndex', 1),
+                                             in_place(lambda s: s.insert(0, 'x')), assign('ItemIndex', 2), add('d'),
+                                             in_place(lambda s: s.insert(0, 'y')), lambda box: box._on_item_click(0)],
+    'strings inserted and deleted in the middle': [add(*'abcdef'), in_place(lambda s: s.insert(3, 'x')), add('g'),
+                                                   lambda box: box.Items.Delete(2),
+                                                   in_place(lambda s: s.__delitem__(slice(1, 3))), add('h'),
+                                                   in_place(lambda s: s.__setitem__(slice(2, 2), ['p', 'q'])),
+                                                   assign('ItemIndex', 3)],
+    'the same text above and below': [add(*'abab'), assign('ItemIndex', 1), lambda box: box.Items.Delete(0),
+                                      in_place(lambda s: s.insert(1, 'a')), add('b')],
+    'the font changed after display': [add('a', 'b'), assign('ItemIndex', 1), assign('FontName', 'Courier'),
+                                       assign('FontSize', 20), assign('Left', 4), add('c')],
+    'rows lower than the framework draws items': [add('a', 'b'), assign('ItemHeight', 24), add('c'),
+                                                  assign('ItemHeight', 60)],
+    'strings added while a row is built': [add('a'), lambda box: change_while_building(box, add('x'), add('b'))],
+    'strings deleted while a row is built': [add('a', 'b', 'c'), assign('ItemIndex', 2),
+                                             lambda box: change_while_building(box, lambda b: b.Items.Delete(0),
+                                                                               add('d'))],
+    'strings cleared while a row is built': [add('a', 'b'),
+                                             lambda box: change_while_building(box, lambda b: b.Items.Clear(), add('c'))],
 }
 
 
@@ -579,24 +640,212 @@ async def test_an_add_touches_the_same_elements_at_any_length(page, selection) -
     assert highlighted(box) == ([] if selection == -1 else [selection])
 
 
-class CountedText(str):
-    """A row style whose comparisons are counted."""
-    compared = 0
-
-    def __eq__(self, other):
-        CountedText.compared += 1
-        return str.__eq__(self, other)
-
-    __hash__ = str.__hash__
-
-
 @pytest.mark.parametrize('length', [10, 1000])
-async def test_an_add_compares_no_earlier_row(page, length) -> None:
+async def test_an_add_looks_at_no_earlier_row(page, length) -> None:
     box = await filled(page, *(f'row {i}' for i in range(length)))
-    box._rows[:] = [(row, text, CountedText(style)) for row, text, style in box._rows]
-    CountedText.compared = 0
+    # the record of every row between the first and the last claims another text: a rebuild that
+    # compared them would build those rows anew
+    box._rows[1:-1] = [(row, 'other', style) for row, _text, style in box._rows[1:-1]]
+    before = rows(box)
     box.Items.Add('new')
-    assert CountedText.compared == 0
+    assert rows(box)[:-1] == before
     assert row_texts(box)[-2:] == [f'row {length - 1}', 'new']
     box.ItemIndex = 0  # a new selection: every row is compared with what it should show
-    assert CountedText.compared >= length
+    after = rows(box)
+    assert [a is b for a, b in zip(after, before)] == [True] + [False] * (length - 2) + [True]
+    assert row_texts(box) == [f'row {i}' for i in range(length)] + ['new']
+
+
+# --- every write to the strings shows at the next rebuild, whoever makes it ----------------------------
+
+
+WRITES = {
+    'item': lambda strings: strings.__setitem__(0, 'z'),
+    'slice': lambda strings: strings.__setitem__(slice(0, 2), ['z']),
+    'del': lambda strings: strings.__delitem__(0),
+    'insert': lambda strings: strings.insert(1, 'z'),
+    'pop': lambda strings: strings.pop(0),
+    'remove': lambda strings: strings.remove('b'),
+    'sort': lambda strings: strings.sort(reverse=True),
+    'reverse': lambda strings: strings.reverse(),
+    'repeat': lambda strings: strings.__imul__(2),
+    'clear': lambda strings: strings.clear(),
+    '__init__': lambda strings: strings.__init__(['p', 'q']),
+    'extend': lambda strings: strings.extend(['z']),
+    '+=': lambda strings: strings.__iadd__(['z']),
+    # around the list's own methods: seen where it touches the first or the last string
+    'list.__setitem__ first': lambda strings: list.__setitem__(strings, 0, 'z'),
+    'list.__setitem__ last': lambda strings: list.__setitem__(strings, -1, 'z'),
+}
+
+READERS = {
+    'Strings': lambda box: box.Items.Strings,
+    'the base class property': lambda box: TStrings.Strings.fget(box.Items),
+    'the list itself': lambda box: box.Items._items,  # pylint: disable=protected-access
+}
+
+
+@pytest.mark.parametrize('reader', READERS.values(), ids=READERS.keys())
+@pytest.mark.parametrize('write', WRITES.values(), ids=WRITES.keys())
+async def test_a_write_in_place_shows_at_the_next_add(page, reader, write) -> None:
+    box = await filled(page, 'a', 'b', 'c')
+    write(reader(box))  # the reference is let go again: nothing holds the list but its strings
+    box.Items.Add('new')
+    assert row_texts(box) == list(box.Items.Strings)
+    assert box.Items.Strings[-1] == 'new'
+
+
+async def test_the_string_list_of_a_list_box_is_a_list(page) -> None:
+    box = await filled(page, 'a', 'b')
+    assert isinstance(box.Items.Strings, list) and box.Items.Strings == ['a', 'b']
+    box.Items.Clear()
+    assert isinstance(box.Items.Strings, list) and box.Items.Strings == []
+    box.Items.Add('c')
+    box.Items.Strings[0] = 'C'
+    box.Items.Add('d')
+    assert row_texts(box) == ['C', 'd']
+
+
+# --- code that runs during a rebuild -------------------------------------------------------------------
+
+
+def during_row_build(box, action, times=1):
+    """Runs ``action(box)`` while the next rebuilds build a row (as a finalizer or a weak
+    reference's callback would, run by the framework's code), ``times`` times in all."""
+    original = ui.label
+    left = [times]
+
+    def label(*args, **kwargs):
+        if left[0] > 0:
+            left[0] -= 1
+            action(box)
+        return original(*args, **kwargs)
+    ui.label = label
+    return original
+
+
+class Weird(list):
+    """A list whose iteration and length disagree with what it holds."""
+
+    def __iter__(self):
+        return iter([1, 2, 3])
+
+    def __len__(self):
+        return 1
+
+
+def on_rows(write):
+    def change(box):
+        if isinstance(box._rows, list):
+            write(box._rows)
+    return change
+
+
+ROW_WRITES = {
+    'append a number': on_rows(lambda r: r.append(5)),
+    'append a short tuple': on_rows(lambda r: r.append((1,))),
+    'replace every entry': on_rows(lambda r: r.__setitem__(slice(None), [1, 'x', None])),
+    'clear': on_rows(lambda r: r.clear()),
+    'insert before': on_rows(lambda r: r.insert(0, ('row', 'text', 'style'))),
+    'replace the list': lambda box: setattr(box, '_rows', Weird([7, 8])),
+    'replace the record': lambda box: setattr(box, '_shown', (1, 2, 3, 4, 5, 6, 7, 8)),
+}
+
+
+@pytest.mark.parametrize('selection', [-1, 1])
+@pytest.mark.parametrize('write', ROW_WRITES.values(), ids=ROW_WRITES.keys())
+async def test_rows_written_during_a_rebuild(page, write, selection) -> None:
+    box = await filled(page, 'a', 'b', 'c')
+    box.ItemIndex = selection
+    original = during_row_build(box, write, times=2)
+    try:
+        box.Items.Add('d')
+        box.Items.Add('e')
+        box.ItemIndex = 0
+    finally:
+        ui.label = original
+    assert row_texts(box) == ['a', 'b', 'c', 'd', 'e'] and highlighted(box) == [0]
+    box.Items.Add('f')
+    assert row_texts(box) == ['a', 'b', 'c', 'd', 'e', 'f']
+    box._rows = Weird([1])  # read before any rebuild: as if the rows were unknown
+    box.Items.Add('g')
+    assert row_texts(box) == list('abcdefg')
+
+
+ITEM_CHANGES = {
+    'an Add': lambda box: box.Items.Add('added'),
+    'a Delete': lambda box: box.Items.Delete(0),
+    'a Clear': lambda box: box.Items.Clear(),
+    'a write in place': lambda box: box.Items.Strings.__setitem__(0, 'written'),
+    'an append in place': lambda box: box.Items.Strings.append('appended'),
+    'a removal in place': lambda box: box.Items.Strings.pop(),
+    'a new selection': lambda box: setattr(box, 'ItemIndex', 0),
+    'a new list of strings': lambda box: setattr(box.Items, '_items', ['other']),
+    'a row taken away': lambda box: box.list_container.remove(rows(box)[0]),
+    'the rows cleared': lambda box: box.list_container.clear(),
+    'a stray element': lambda box: stray_label(box),
+}
+
+
+@pytest.mark.parametrize('change', ITEM_CHANGES.values(), ids=ITEM_CHANGES.keys())
+@pytest.mark.parametrize('trigger', ['Add', 'Delete', 'ItemIndex', 'click'])
+async def test_strings_changed_during_a_rebuild(user: User, page, change, trigger) -> None:
+    box = await filled(page, 'a', 'b', 'c', 'd')
+    original = during_row_build(box, change)
+    try:
+        if trigger == 'Add':
+            box.Items.Add('e')
+        elif trigger == 'Delete':
+            box.Items.Delete(1)
+        elif trigger == 'ItemIndex':
+            box.Items.Strings.insert(0, 'first')  # so that the rebuild builds a row
+            box.ItemIndex = 2
+        else:
+            box.Items.Strings.insert(0, 'first')
+            click_row(user, box, 2)
+    finally:
+        ui.label = original
+    # the rows show the strings as they are now, each row once, and nothing else is in the list
+    assert row_texts(box) == [str(s) for s in box.Items.Strings]
+    assert all(isinstance(row, ui.item) for row in rows(box))
+    selection = box.ItemIndex
+    assert highlighted(box) == ([selection] if 0 <= selection < box.Count else [])
+    box.Items.Add('later')
+    assert row_texts(box) == [str(s) for s in box.Items.Strings]
+
+
+async def test_a_selection_whose_comparison_adds_a_string_each_time(page) -> None:
+    box = await filled(page, 'a', 'b')
+    calls = []
+
+    class Selection(int):
+        def __eq__(self, other):
+            calls.append(1)
+            if len(calls) < 10_000:
+                box.Items.Add('more')
+            return int(self) == other
+        __hash__ = int.__hash__
+
+    box._on_item_click(Selection(1))  # ends: the rebuilds stop after a few rounds
+    assert len(calls) < 1000
+    box._on_item_click(1)
+    assert row_texts(box) == [str(s) for s in box.Items.Strings]
+
+
+async def test_a_row_above_the_focused_one_goes_or_comes(user: User, page) -> None:
+    box = await filled(page, 'alpha', 'beta', 'gamma', 'delta')
+    click_row(user, box, 1)
+    beta = rows(box)[1]
+    box.Items.Delete(0)  # the row of "beta" stays on the page (with the keyboard focus)
+    assert rows(box)[0] is beta and row_texts(box) == ['beta', 'gamma', 'delta'] and highlighted(box) == [0]
+    box.Items.Strings.insert(0, 'top')
+    box.ItemIndex = 1  # the selection on "beta" again
+    assert rows(box)[1] is beta and row_texts(box) == ['top', 'beta', 'gamma', 'delta']
+    box.Items.Add('end')
+    assert rows(box)[1] is beta and row_texts(box) == ['top', 'beta', 'gamma', 'delta', 'end']
+    # a row that moved selects itself at its new place
+    calls = []
+    box.onClick = lambda: calls.append(box.ItemIndex)
+    click_row(user, box, 1)
+    click_row(user, box, 3)
+    assert calls == [1, 3] and highlighted(box) == [3]

@@ -58,9 +58,15 @@ def test_add_stores_text_notifies_and_returns_index(value, stored):
     assert strings.Strings == ['a', stored] and calls == [['a', stored]]
 
 
-def test_add_returns_the_count_after_the_callback():
-    strings = TStrings(None, lambda: strings._items.append('extra'))
-    assert strings.Add('a') == 1
+@pytest.mark.parametrize('change', [
+    lambda items: items.append('extra'),
+    lambda items: items.clear(),
+    lambda items: items.insert(0, 'first'),
+])
+def test_add_returns_the_place_it_added_at_whatever_the_callback_does(change):
+    strings = TStrings(None, lambda: change(strings._items))
+    strings._items.extend(['x', 'y'])
+    assert strings.Add('a') == 2
 
 
 @pytest.mark.parametrize(('index', 'left', 'notified'), [

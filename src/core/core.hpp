@@ -12,6 +12,7 @@ namespace lv::core {
     X(TComponent) X(TMouseEventArgs) X(TKeyEventArgs) X(TStrings) X(_ListBoxStrings) X(TTimer) \
     X(TRadioButton) X(TListBox) X(TMIRKLayoutBase) X(THLayout) X(TVLayout) X(TGridLayout)      \
     X(TTabSheet) X(TPageControl_TabsProxy)                                                     \
+    X(_ListBoxList)                                                                            \
     X(TMouseButton) X(TShiftState) X(TImageDisplayStyle) X(TButtonShape)                       \
     /* the event listeners bound to each component (bound_listener) */                         \
     X(_on_mousemove) X(_on_mousedown) X(_on_mouseup) X(_on_keydown) X(_on_keyup)              \

@@ -200,6 +200,159 @@ WALKS = {
     'TChart': [_chart_x_value_clears_points],
 }
 
+# ---- list box and string list: sequences whose iteration, length and items disagree ------------
+# Each walk of a sequence that the application hands the list box or its strings (the strings'
+# list, what `Strings` gives, the kept rows) must take its length from the very sequence it
+# indexes: these lists and tuples say one thing through __iter__, another through __len__ or
+# __getitem__, or change themselves while they are iterated.
+
+class _IterShorter(list):
+    def __iter__(self):
+        return iter(['x'])
+
+
+class _IterLonger(list):
+    def __iter__(self):
+        return iter(['<b>'] * 1000)
+
+
+class _LenLies(list):
+    def __len__(self):
+        return 10 ** 6
+
+
+class _GetitemLies(list):
+    def __getitem__(self, index):
+        return object()
+
+
+class _IterEmptiesItself(list):
+    def __iter__(self):
+        for i in range(1000):
+            if i == 1:
+                self.clear()
+            yield f'item {i}'
+
+
+class _IterGrowsItself(list):
+    def __iter__(self):
+        for i, item in enumerate(list.__iter__(self)):
+            if i < 3:
+                self.extend(['grown'] * 200)
+            yield item
+
+
+class _TupleIterShorter(tuple):
+    def __iter__(self):
+        return iter(['x'])
+
+
+class _TupleLenLies(tuple):
+    def __len__(self):
+        return 10 ** 6
+
+
+class _TupleGetitemLies(tuple):
+    def __getitem__(self, index):
+        raise IndexError(index)
+
+
+_LYING_LISTS = (_IterShorter, _IterLonger, _LenLies, _GetitemLies, _IterEmptiesItself, _IterGrowsItself)
+_LYING_SEQUENCES = (*_LYING_LISTS, _TupleIterShorter, _TupleLenLies, _TupleGetitemLies)
+
+
+def _attempt(fn) -> None:
+    """One step of a walk: any Python error but SystemError is allowed."""
+    try:
+        fn()
+    except SystemError:
+        raise
+    except Exception:  # pylint: disable=broad-except
+        pass
+
+
+def _listbox_steps(box) -> None:
+    for step in (lambda: box.Items.Add('added'), lambda: box.Items.Delete(0), lambda: box.Count,
+                 lambda: setattr(box, 'ItemIndex', 1), lambda: box._on_item_click(2), box._refresh_items,
+                 lambda: list(box.Items), lambda: box.Items[0], lambda: 'x' in box.Items,
+                 lambda: setattr(box, 'FontSize', 20), lambda: box.Items.Clear(), lambda: box.Items.Add('last')):
+        _attempt(step)
+
+
+def _listbox_lying_strings_list(form) -> None:
+    for cls in _LYING_LISTS:
+        box = mirk.TListBox(form)
+        box.Items.Add('a')
+        box.Items._items = cls(['<i>'] * 100)
+        _listbox_steps(box)
+
+
+def _listbox_lying_strings_property(form) -> None:
+    for cls in _LYING_SEQUENCES:
+        class Lying(mirk.TStrings):
+            @property
+            def Strings(self, cls=cls):
+                return cls(['<i>'] * 100)
+        box = mirk.TListBox(form)
+        box.Items.Add('a')
+        box.Items = Lying(box, box._refresh_items)
+        _listbox_steps(box)
+
+
+def _listbox_lying_kept_rows(form) -> None:
+    for cls in _LYING_LISTS:
+        box = mirk.TListBox(form)
+        for i in range(3):
+            box.Items.Add(f'row {i}')
+        box._rows = cls(box._rows)
+        _listbox_steps(box)
+        box = mirk.TListBox(form)
+        for i in range(3):
+            box.Items.Add(f'row {i}')
+        box._rows = cls([5, ('a',), None])
+        _listbox_steps(box)
+
+
+def _listbox_rows_written_while_built(form) -> None:
+    box = mirk.TListBox(form)
+    for i in range(3):
+        box.Items.Add(f'row {i}')
+    writes = [lambda: box._rows.append(5), lambda: box._rows.insert(0, (1,)), lambda: box._rows.clear(),
+              lambda: setattr(box, '_rows', _IterShorter([7])), lambda: box.Items.Strings.clear(),
+              lambda: box.Items.Add('inner'), lambda: box.list_container.clear(),
+              lambda: setattr(box.Items, '_items', _IterLonger(['q']))]
+    original = ui.label
+
+    def label(*args, **kwargs):
+        if writes:
+            _attempt(writes.pop())
+        return original(*args, **kwargs)
+    ui.label = label
+    try:
+        for _ in range(12):
+            _attempt(lambda: box.Items.Add('more'))
+            _attempt(lambda: setattr(box, 'ItemIndex', 0))
+    finally:
+        ui.label = original
+
+
+def _strings_lying_list(form) -> None:  # pylint: disable=unused-argument
+    for cls in _LYING_LISTS:
+        strings = mirk.TStrings(None, None)
+        strings._items = cls(['<i>'] * 100)
+        for step in (lambda: strings.Add('a'), lambda: strings.Delete(0), lambda: strings[5], lambda: len(strings),
+                     lambda: list(strings), lambda: 'x' in strings, strings.Clear):
+            _attempt(step)
+
+
+for _name, _cases in {
+    'TListBox': [_listbox_lying_strings_list, _listbox_lying_strings_property, _listbox_lying_kept_rows,
+                 _listbox_rows_written_while_built],
+    'TStrings': [_strings_lying_list],
+}.items():
+    WALKS.setdefault(_name, []).extend(_cases)
+
+
 EVENT_KEYS = ('x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey', 'key', 'code', 'value', 'w', 'h')
 
 

@@ -40,10 +40,15 @@ void strings_update(py::object self) {
     if (truthy(cb)) cb();
 }
 
+// Returns the place the string went to, read before the notification: the callback may change
+// the list again, and the caller still learns where its string was put.
 py::object strings_add(py::object self, py::object value) {
-    self.attr("_items").attr("append")(to_str(value));
+    py::str s = to_str(value);
+    py::object items = self.attr("_items");
+    items.attr("append")(s);
+    py::int_ at(static_cast<Py_ssize_t>(py::len(items)) - 1);
     call_method(self, LV_NAME("_update_behavior"));
-    return py::int_(strings_len(self) - 1);
+    return at;
 }
 
 void strings_delete(py::object self, py::object index) {
