@@ -106,14 +106,16 @@ async def test_traces_of_each_series_kind(chart: TChart, setup, expected) -> Non
     assert ordered(chart.ui.figure['data']) == ordered(expected)
 
 
-async def test_series_lists_go_into_the_figure_as_the_same_objects(chart: TChart) -> None:
+async def test_the_figure_holds_lists_of_its_own_with_the_series_values(chart: TChart) -> None:
+    """The figure never holds the application's own point lists: what the application appends to
+    them reaches the page with the next redraw, escaped, never raw with some other serialization."""
     line, bar, pie = chart.AddLineSeries(), chart.AddBarSeries(), chart.AddPieSeries()
     for series in (line, bar, pie):
         chart.AddXY(series, 1, 2)
     data = chart.ui.figure['data']
-    assert data[0]['x'] is line.X and data[0]['y'] is line.Y
-    assert data[1]['x'] is bar.X and data[1]['y'] is bar.Y
-    assert data[2]['labels'] is pie.X and data[2]['values'] is pie.Y
+    for got, own in ((data[0]['x'], line.X), (data[0]['y'], line.Y), (data[1]['x'], bar.X), (data[1]['y'], bar.Y),
+                     (data[2]['labels'], pie.X), (data[2]['values'], pie.Y)):
+        assert got == own and got is not own and type(got) is list
     assert data[2]['marker']['colors'] is pie.PieColors
     assert type(data[1]['width']) is float and type(data[2]['pull'][0]) is int
 
@@ -130,8 +132,8 @@ async def test_the_element_keeps_the_figure_itself_without_copying_it(chart: TCh
         chart.AddXY(pie, f'p{i}', i + 1)
     options = chart.ui._props['options']
     assert options is chart.ui.figure
-    assert options['data'][0]['x'] is series.X and options['data'][0]['y'] is series.Y
-    assert options['data'][1]['values'] is pie.Y and options['data'][1]['marker']['colors'] is pie.PieColors
+    assert options['data'][0]['x'] == series.X and options['data'][0]['y'] == series.Y
+    assert options['data'][1]['values'] == pie.Y and options['data'][1]['marker']['colors'] is pie.PieColors
     assert type(options['layout']) is dict and type(options['data']) is list
     # what the browser receives is the figure as built
     sent = json.loads(nicegui_json.dumps(chart.ui._to_dict()['props']['options']))
@@ -305,7 +307,7 @@ async def test_bar_width_over_dates(chart: TChart, add, xs, bar_width, width) ->
     (trace,) = chart.ui.figure['data']
     assert trace.get('width') == (pytest.approx(width) if width is not None else None)
     assert ('width' in trace) == (width is not None)
-    assert trace['x'] is series.X
+    assert trace['x'] == series.X and trace['x'] is not series.X
 
 
 async def test_x_axis_type_of_shapes_and_odd_point_lists(chart: TChart) -> None:
@@ -551,7 +553,7 @@ async def test_texts_go_into_the_figure_as_text_not_markup(chart: TChart) -> Non
     assert [trace['name'] for trace in data] == [SHOWN] * 3
     assert data[0]['x'] == [SHOWN, 'plain'] and data[0]['y'] == [1, SHOWN]
     assert data[1]['x'] == [SHOWN] and data[1]['marker']['size'] == 6
-    assert data[2]['labels'] == [SHOWN] and data[2]['values'] is pie.Y
+    assert data[2]['labels'] == [SHOWN] and data[2]['values'] == pie.Y
     assert line.X == [MARKUP, 'plain'] and chart.Title == MARKUP and pie.Name == MARKUP
 
 
@@ -568,4 +570,4 @@ async def test_one_text_in_the_figure(chart: TChart, value, shown) -> None:
     chart.AddXY(series, value, 1)
     title, trace = chart.ui.figure['layout']['title']['text'], chart.ui.figure['data'][0]
     assert title == trace['name'] == trace['x'][0] == shown
-    assert (trace['x'] is series.X) == (shown is value)  # a list without markup goes in as it is
+    assert trace['x'] is not series.X and series.X == [value]

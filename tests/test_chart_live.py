@@ -213,8 +213,8 @@ SEQUENCES = {
     'as many points as the chart holds, in one turn': ([add('line', 100 + i, i) for i in range(LINE + BAR)],
                                                        'whole'),
     'a rolling window': ([lambda c, s: (s['line'].X.pop(0), s['line'].Y.pop(0)), add('line', 3, 1)], 'whole'),
-    'a value changed in place after the redraw, in the turn': (
-        [add('line', 3, 1), lambda c, s: s['line'].Y.__setitem__(1, -1)], 'whole'),
+    'a value changed in place after the redraw, then a redraw in the turn': (
+        [add('line', 3, 1), lambda c, s: s['line'].Y.__setitem__(1, -1), refresh], 'whole'),
     'a new series': ([lambda c, s: s.update(more=c.AddLineSeries('more')), add('more', 1, 1)], 'whole'),
     'a point list replaced': ([lambda c, s: setattr(s['line'], 'X', [7, 8, 9]), add('line', 10, 1)], 'whole'),
     'a first text changes the axis': ([lambda c, s: c.Clear(0), SETTLE, refresh, SETTLE, add('line', 'a', 1)],
@@ -265,8 +265,7 @@ async def test_points_appended_while_a_whole_figure_waits_are_not_added_twice(li
     chart, series, wire, client = live
     line = series['line']
     chart.Title = 'waits in the outbox'
-    line.X.append(3)  # goes out with the whole figure, as the list is the figure's own
-    line.Y.append(9)
+    chart.AddXY(line, 3, 9)  # goes out with the whole figure
     await settle(client)
     wire.take()
     assert wire.figure['data'][0]['x'] == list(range(LINE)) + [3]

@@ -1,6 +1,6 @@
 // The figure builder: turns a chart's settings and series into a Plotly figure made of plain
-// dicts and lists. Values go into the figure as stored (the series' own X, Y and PieColors lists
-// included); comparisons and arithmetic go through the interpreter.
+// dicts and lists. The point lists go in as new lists of the series' values (texts escaped), other
+// values as stored; comparisons and arithmetic go through the interpreter.
 #include "chart.hpp"
 
 namespace lv::chart {
@@ -61,23 +61,24 @@ py::object plot_text(py::handle v) {
     return replaced(replaced(replaced(v, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
 }
 
-// A list or tuple of values as the figure shows them literally: the object itself when no text in
-// it needs an entity (the series' own lists go into the figure as they are), else a new list.
-// Anything else goes in unchanged.
+// A list or tuple of values as the figure shows them literally, as a new list: the figure never
+// holds the application's own lists (a list appended to before the next redraw would otherwise
+// reach the page unescaped with the next serialization of the element). The values are those the
+// sequence gives when iterated (a subclass's own iteration included), and the walk is over that
+// copy alone, whatever its storage or its __len__ say. Anything else goes in unchanged.
 py::object plot_texts(py::handle values) {
     PyObject *v = values.ptr();
     if (!py::isinstance<py::list>(v) && !py::isinstance<py::tuple>(v)) {
         return py::reinterpret_borrow<py::object>(values);
     }
-    // nothing here runs code of the values: the items can be read in place
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
-    Py_ssize_t first = 0;
-    while (first < n && !has_markup(PySequence_Fast_GET_ITEM(v, first))) ++first;
-    if (first == n) return py::reinterpret_borrow<py::object>(values);
     py::list out = snapshot(values);
-    for (Py_ssize_t i = first; i < n; ++i) {
-        py::object item = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(out.ptr(), i));
-        if (has_markup(item.ptr())) out[i] = plot_text(item);
+    // nothing below runs code of the values, and the list is ours
+    const Py_ssize_t n = PyList_GET_SIZE(out.ptr());
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject *item = PyList_GET_ITEM(out.ptr(), i);
+        if (!has_markup(item)) continue;
+        py::object text = plot_text(item);
+        PyList_SetItem(out.ptr(), i, text.release().ptr());  // steals; replaces our own item
     }
     return std::move(out);
 }
@@ -143,13 +144,14 @@ py::object bar_width(py::handle s) {
     py::object width = s.attr("BarWidth");
     py::object xs = s.attr("X");
     if (!py::isinstance<py::list>(xs) && !py::isinstance<py::tuple>(xs)) return width;
-    py::sequence seq = py::reinterpret_borrow<py::sequence>(xs);
-    if (seq.size() == 0) return width;
+    // the values as they are now, as iterating X gives them (the figure's x values too): the class
+    // tests may run code of the values that changes X
+    py::list held = snapshot(xs);
+    if (held.empty()) return width;
     py::object dt = py::module_::import("datetime");
-    if (!as_datetime(seq[0], dt).ptr()) return width;
+    if (!as_datetime(held[0], dt).ptr()) return width;
     py::list times;
-    // the class tests may run code of the values that changes X: the values as they are now
-    for (py::handle x : snapshot(xs)) {
+    for (py::handle x : held) {
         py::object t = as_datetime(x, dt);
         if (t.ptr()) times.append(t);
     }
@@ -259,7 +261,7 @@ void append_point_traces(py::list &data, py::handle s, const char *symbol) {
 py::dict pie_trace(py::handle s) {
     py::dict t;
     t["labels"] = plot_texts(s.attr("X"));
-    t["values"] = s.attr("Y");
+    t["values"] = plot_texts(s.attr("Y"));
     t["name"] = plot_text(s.attr("Name"));
     t["type"] = "pie";
     t["pull"] = pull_values(s);
