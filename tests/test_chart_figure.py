@@ -11,6 +11,7 @@ import pytest
 from nicegui import json as nicegui_json
 from nicegui import ui
 
+from helpers.fuzz_cases import CHART_SEQUENCE_WALKS
 from lumvane.Lumvaneplot import (TBarFillStyle, TBarShapeStyle, TChart, TChartLineStyle, TChartSeries,
                                  TChartSeriesType)
 
@@ -571,3 +572,30 @@ async def test_one_text_in_the_figure(chart: TChart, value, shown) -> None:
     title, trace = chart.ui.figure['layout']['title']['text'], chart.ui.figure['data'][0]
     assert title == trace['name'] == trace['x'][0] == shown
     assert trace['x'] is not series.X and series.X == [value]
+
+
+@pytest.mark.parametrize('case', CHART_SEQUENCE_WALKS, ids=lambda case: case.__name__.strip('_'))
+async def test_sequences_whose_iteration_length_and_items_disagree(chart: TChart, case) -> None:
+    """The fuzz table's chart sequences, in this process (so that a sanitizer run of the chart tests
+    walks them too): every walk takes its length from the very copy it reads."""
+    form = chart.parent
+    with form.ui:
+        case(form)
+    # a chart still draws normally afterwards
+    with form.ui:
+        after = TChart(form)
+    series = after.AddLineSeries('<b>after</b>')
+    after.AddXY(series, '<i>x</i>', 1)
+    assert after.ui.figure['data'][0]['x'] == ['&lt;i&gt;x&lt;/i&gt;']
+
+
+async def test_a_list_whose_iteration_is_shorter_than_its_storage(chart: TChart) -> None:
+    class Shorter(list):
+        def __iter__(self):
+            return iter(['x'])
+    series = chart.AddLineSeries()
+    series.X = Shorter(['<b>'] * 100_000)
+    series.Y = list(range(100_000))
+    chart._refresh()
+    trace = chart.ui.figure['data'][0]
+    assert trace['x'] == ['x'] and type(trace['x']) is list and len(trace['y']) == 100_000

@@ -308,7 +308,10 @@ py::dict font_dict(py::handle size, py::handle family, py::handle color) {
 }  // namespace
 
 py::list pull_values(py::handle s) {
+    // one slice per value the figure shows: the values as iterating Y gives them, counted and
+    // searched in that copy
     py::object ys = s.attr("Y");
+    if (py::isinstance<py::list>(ys) || py::isinstance<py::tuple>(ys)) ys = snapshot(ys);
     const auto n = static_cast<Py_ssize_t>(py::len(ys));
     // [0] * n: made in one step, as this runs at every redraw of a growing series
     py::list zero;
