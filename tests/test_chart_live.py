@@ -404,3 +404,24 @@ async def test_a_setting_whose_keys_run_code_sends_the_whole_figure(live) -> Non
     taken = wire.take()
     assert wire.updates_of_chart(taken) == 1 and not wire.calls_of_chart(taken)
     assert wire.figure == as_json(chart.ui.figure)
+
+
+@pytest.mark.parametrize('queued', [True, False], ids=['call queued', 'call planned'])
+async def test_a_point_during_a_waiting_update_of_the_element_reaches_the_page(live, queued) -> None:
+    """An update of the chart's element waits in the outbox (the chart resized) while points are
+    added: the page ends the turn with the server's figure, every point in it."""
+    chart, series, wire, client = live
+    line = series['line']
+    chart.AddXY(line, 3, 9)
+    if queued:  # the turn's point call waits in the outbox
+        for _ in range(50):
+            await asyncio.sleep(0)
+            if client.outbox.messages:
+                break
+        assert client.outbox.messages
+    chart.Width = 400
+    assert chart.ui.id in client.outbox.updates
+    chart.AddXY(line, 4, 16)
+    await settle(client)
+    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)
+    assert wire.figure['data'][0]['x'][-2:] == [3, 4]

@@ -531,11 +531,12 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     py::object copy = item(state, "figure");
     if (!py::isinstance<py::dict>(copy) || !item(state, "element").is(element)) return false;
     const bool flushing = !item(state, "flush").is_none();
-    if (!flushing) {
-        Link l = link_of(element);
-        // an update of the element on its way sends the figure as it is then: send it again
-        if (!l.ok || !l.connected || l.pending) return false;
-    }
+    // An update of the element on its way sends the figure its props hold then, which only the
+    // element's update() makes this one: send it whole (the update goes out once). Checked also
+    // when this turn's points are planned already: that update cancels them.
+    Link l = link_of(element);
+    if (!l.ok || l.pending) return false;
+    if (!flushing && !l.connected) return false;
     // A redraw compares everything but the values already sent, of which it checks only the
     // number; the turn's flush checks them one by one, once, before it sends anything (and sends
     // the whole figure when one of them changed).
@@ -580,8 +581,13 @@ void live_flush(py::object chart) {
     }
     Link l = link_of(element);
     if (!l.ok) return;
-    // an update of the element on its way carries the points already
-    if (l.pending) return;
+    // An update of the element on its way carries the points, once its props hold the figure
+    // (every redraw since the last update() only appended points)
+    if (l.pending) {
+        py::object props = element.attr("_props");
+        if (!props.attr("get")("options").is(element.attr("figure"))) send_whole_from_flush(state, element);
+        return;
+    }
     if (!l.connected) {
         send_whole_from_flush(state, element);
         return;
