@@ -94,6 +94,17 @@ async def settle(client) -> None:
     raise AssertionError('the outbox did not empty')
 
 
+async def call_queued(client) -> None:
+    """Returns in the event-loop turn in which the turn's point call has been queued in the outbox
+    (the outbox task, woken by it, runs one turn later at the earliest). Counting turns instead
+    depends on how many the interpreter's asyncio takes to wake the outbox: 3.13 takes fewer."""
+    for _ in range(50):
+        await asyncio.sleep(0)
+        if client.outbox.messages:
+            return
+    raise AssertionError('no call was queued')
+
+
 @pytest.fixture
 async def live(chart, user):
     """The chart with a line series of LINE points and a bar series of BAR, its page settled;
@@ -284,8 +295,8 @@ async def test_a_whole_figure_takes_back_the_points_still_waiting(live) -> None:
     chart, series, wire, client = live
     line = series['line']
     chart.AddXY(line, 3, 9)
-    await asyncio.sleep(0)  # the turn's call is queued, the outbox has not run yet
-    await asyncio.sleep(0)
+    await call_queued(client)
+    assert not wire.calls_of_chart(wire.messages)  # the outbox has not sent it yet
     chart.Clear(0)
     for i in range(4):
         chart.AddXY(line, i, -i)
@@ -414,11 +425,7 @@ async def test_a_point_during_a_waiting_update_of_the_element_reaches_the_page(l
     line = series['line']
     chart.AddXY(line, 3, 9)
     if queued:  # the turn's point call waits in the outbox
-        for _ in range(50):
-            await asyncio.sleep(0)
-            if client.outbox.messages:
-                break
-        assert client.outbox.messages
+        await call_queued(client)
     chart.Width = 400
     assert chart.ui.id in client.outbox.updates
     chart.AddXY(line, 4, 16)
