@@ -3,6 +3,9 @@
 // values as stored; comparisons and arithmetic go through the interpreter.
 #include "chart.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace lv::chart {
 namespace {
 
@@ -83,6 +86,95 @@ py::object plot_texts(py::handle values) {
     return std::move(out);
 }
 
+// ---- the point lists of the figure, kept from one redraw to the next -------------------------
+//
+// A live chart redraws at every point, and its series grow long: a redraw builds only what is new
+// in each point list. The chart keeps, under `_lists`, an entry per list of the application that
+// a redraw drew, keyed by the list's identity (its address as an int, looked up in an exact dict:
+// no code of the application runs): [the list itself, the values it held then (a copy), the
+// figure's list made from them]. The next redraw takes the figure's list of that entry and adds
+// the values appended since when the list is the same object, not shorter, and unchanged at both
+// ends (its first and last kEnds values drawn are the same objects); otherwise it makes the
+// figure's list anew. A figure's list is never changed in any other way than appended to, and only
+// here: a live chart tells from its identity and length what the browser holds of it. A value
+// changed in place between the ends is drawn from the next whole figure the chart sends
+// (lists_current, at each serialization of the element) or when the list is replaced.
+
+constexpr Py_ssize_t kEnds = 16;
+
+struct ListCache {
+    py::object kept;   // the entries of the previous redraw (an exact dict), or None
+    py::dict drawn;    // those of this redraw
+};
+ListCache *current_cache = nullptr;
+
+// `now` holds what `seen` held, possibly with values appended: the same objects at both ends.
+bool appended_only(PyObject *now, PyObject *seen) {
+    const Py_ssize_t n = PyList_GET_SIZE(seen);
+    if (PyList_GET_SIZE(now) < n) return false;
+    PyObject **a = PySequence_Fast_ITEMS(now);
+    PyObject **b = PySequence_Fast_ITEMS(seen);
+    const Py_ssize_t head = std::min(kEnds, n);
+    for (Py_ssize_t i = 0; i < head; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    for (Py_ssize_t i = std::max(head, n - kEnds); i < n; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// Appends the values of `values` (our own list) to `out`, escaped.
+void append_escaped(PyObject *out, PyObject *values) {
+    const Py_ssize_t n = PyList_GET_SIZE(values);
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject *item = PyList_GET_ITEM(values, i);
+        py::object shown = has_markup(item) ? plot_text(item) : py::reinterpret_borrow<py::object>(item);
+        if (PyList_Append(out, shown.ptr()) < 0) throw py::error_already_set();
+    }
+}
+
+// The figure's list of a point list of a series (X, Y): see above. Anything but an exact list
+// goes through plot_texts (a new list each time, or the value itself when it is no sequence).
+py::object plot_points(py::handle values) {
+    PyObject *v = values.ptr();
+    if (!current_cache || !PyList_CheckExact(v)) return plot_texts(values);
+    py::object key = py::reinterpret_steal<py::object>(PyLong_FromVoidPtr(v));
+    if (!key.ptr()) throw py::error_already_set();
+    // the same list drawn twice in this redraw (X and Y, or two series): one figure list
+    py::object entry = dict_item(current_cache->drawn, key);
+    if (entry) return py::reinterpret_borrow<py::object>(PyList_GET_ITEM(entry.ptr(), 2));
+    if (PyDict_CheckExact(current_cache->kept.ptr())) entry = dict_item(current_cache->kept, key);
+    if (entry && PyList_CheckExact(entry.ptr()) && PyList_GET_SIZE(entry.ptr()) == 3 &&
+        PyList_GET_ITEM(entry.ptr(), 0) == v && PyList_CheckExact(PyList_GET_ITEM(entry.ptr(), 1)) &&
+        PyList_CheckExact(PyList_GET_ITEM(entry.ptr(), 2))) {
+        PyObject *seen = PyList_GET_ITEM(entry.ptr(), 1);
+        if (appended_only(v, seen)) {
+            py::object out = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(entry.ptr(), 2));
+            const Py_ssize_t n = PyList_GET_SIZE(seen), now = PyList_GET_SIZE(v);
+            if (now > n) {
+                py::object added = py::reinterpret_steal<py::object>(PyList_GetSlice(v, n, now));
+                if (!added.ptr()) throw py::error_already_set();
+                if (PyList_SetSlice(seen, n, n, added.ptr()) < 0) throw py::error_already_set();
+                append_escaped(out.ptr(), added.ptr());
+            }
+            if (PyDict_SetItem(current_cache->drawn.ptr(), key.ptr(), entry.ptr()) < 0) throw py::error_already_set();
+            return out;
+        }
+    }
+    // anew: the values as they are now (an exact list: its storage is what iterating it gives)
+    py::object seen = py::reinterpret_steal<py::object>(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
+    if (!seen.ptr()) throw py::error_already_set();
+    py::list out;
+    append_escaped(out.ptr(), seen.ptr());
+    py::list fresh;
+    fresh.append(values);
+    fresh.append(seen);
+    fresh.append(out);
+    if (PyDict_SetItem(current_cache->drawn.ptr(), key.ptr(), fresh.ptr()) < 0) throw py::error_already_set();
+    return std::move(out);
+}
+
 py::dict outline(py::handle s) {
     py::dict line;
     line["color"] = s.attr("BarShapeColor");
@@ -98,8 +190,8 @@ py::dict pattern_of(py::handle fill) {
 
 py::dict line_trace(py::handle s) {
     py::dict t;
-    t["x"] = plot_texts(s.attr("X"));
-    t["y"] = plot_texts(s.attr("Y"));
+    t["x"] = plot_points(s.attr("X"));
+    t["y"] = plot_points(s.attr("Y"));
     t["name"] = plot_text(s.attr("Name"));
     t["type"] = "scatter";
     t["mode"] = "lines";
@@ -176,8 +268,8 @@ py::object bar_width(py::handle s) {
 
 py::dict bar_trace(py::handle s, py::dict marker) {
     py::dict t;
-    t["x"] = plot_texts(s.attr("X"));
-    t["y"] = plot_texts(s.attr("Y"));
+    t["x"] = plot_points(s.attr("X"));
+    t["y"] = plot_points(s.attr("Y"));
     t["name"] = plot_text(s.attr("Name"));
     t["type"] = "bar";
     py::object width = bar_width(s);
@@ -444,9 +536,22 @@ py::dict layout_dict(py::handle chart, py::handle data) {
     return layout;
 }
 
-py::dict build_figure(py::handle chart) {
+py::dict build_figure(py::handle chart, bool anew) {
     py::list data;
-    for (py::handle s : snapshot(chart.attr("_series"))) append_traces(data, s);
+    {
+        ListCache cache;
+        cache.kept = anew ? py::none() : get_attr(chart, LV_NAME("_lists"), py::none());
+        ListCache *outer = current_cache;
+        current_cache = &cache;
+        try {
+            for (py::handle s : snapshot(chart.attr("_series"))) append_traces(data, s);
+        } catch (...) {
+            current_cache = outer;
+            throw;
+        }
+        current_cache = outer;
+        chart.attr(LV_NAME("_lists")) = cache.drawn;
+    }
     py::dict layout = layout_dict(chart, data);
     // The framework's plotly element hands its figure to its observable props at every update,
     // and those wrap every dict and list they are given, item by item (for a growing series that
@@ -463,6 +568,28 @@ py::dict build_figure(py::handle chart) {
         throw py::error_already_set();
     }
     return py::reinterpret_borrow<py::dict>(figure);
+}
+
+bool lists_current(py::handle chart) {
+    py::object lists = get_attr(chart, LV_NAME("_lists"), py::none());
+    if (!PyDict_CheckExact(lists.ptr())) return true;
+    py::list entries = py::reinterpret_steal<py::list>(PyDict_Values(lists.ptr()));
+    if (!entries.ptr()) throw py::error_already_set();
+    const Py_ssize_t count = PyList_GET_SIZE(entries.ptr());
+    for (Py_ssize_t e = 0; e < count; ++e) {
+        PyObject *entry = PyList_GET_ITEM(entries.ptr(), e);
+        if (!PyList_CheckExact(entry) || PyList_GET_SIZE(entry) != 3) return false;
+        PyObject *now = PyList_GET_ITEM(entry, 0), *seen = PyList_GET_ITEM(entry, 1);
+        if (!PyList_CheckExact(now) || !PyList_CheckExact(seen)) return false;
+        const Py_ssize_t n = PyList_GET_SIZE(seen);
+        if (PyList_GET_SIZE(now) < n) return false;
+        // the object pointers only (no code runs): every value drawn is still the one in place
+        if (n && std::memcmp(PySequence_Fast_ITEMS(now), PySequence_Fast_ITEMS(seen),
+                             static_cast<size_t>(n) * sizeof(PyObject *)) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace lv::chart

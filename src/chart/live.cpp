@@ -6,19 +6,24 @@
 // assigned to the element), so a reload, a new visitor or any later update of the element shows
 // the same chart. What the browser holds is kept on the chart as the `_live` state:
 //
+//   "chart"    a weak reference to the chart
 //   "element"  the chart's plotly element
 //   "figure"   the record: a copy of the figure the browser holds without its point lists (dicts
 //              and lists copied, the values themselves kept), or None when it is not known (the
 //              next redraw sends the whole figure)
-//   "points"   per trace: None, or [x, y] where each is a copy of that point list as the browser
-//              holds it (a new list with the same values), or None when that entry is no list
+//   "points"   per trace: None, or [x, y] where each tells how much of that point list of the
+//              figure the browser holds: (the list, its length then, its last value then); or None
+//              when that entry is no list. The figure builder makes each point list of a figure
+//              and only ever appends to it afterwards (figure.cpp), so what the browser holds
+//              is still the start of that list while it is the same object
 //   "flush"    the event-loop callback that sends this turn's new points, or None
 //   "sent"     the payloads of the point calls that may still wait in the client's outbox
 //   "helper"   True once the page function below has been queued for the element's page
 //
 // A whole figure reaches the browser when the framework serializes the element: for the page
-// itself, and in its outbox, which sends an element's update as the element is then (the point
-// lists of the figure are the series' own lists). The element's serialization is therefore where
+// itself, and in its outbox, which sends an element's update as the element is then (a later
+// redraw may have appended to the figure's point lists meanwhile). The element's serialization
+// is therefore where
 // the record is taken; a redraw while an update of the element waits in the outbox sends the
 // whole figure again (the update goes out once). Point calls waiting in the outbox are dropped
 // then: the outbox sends element updates before messages, and the serialized figure holds their
@@ -28,7 +33,7 @@
 //
 // Appending gives exactly what a whole figure would give only when nothing else changed: every
 // value of the figure but the point lists equal (same type and value) to the record, every point
-// list still beginning with the values the browser holds, and every value involved one that
+// list the one the browser holds the start of, and every value involved one that
 // cannot change in place (None, numbers, texts, dates and times). Anything else, and every
 // failure to tell, sends the whole figure.
 #include "chart.hpp"
@@ -171,23 +176,6 @@ bool same_value(PyObject *now, PyObject *copy) {
     return plain_value(now) && same_plain(now, copy);
 }
 
-// The first `n` values of the list `now` are those of the list `sent`. Checked a block at a time
-// on the object pointers themselves; only where they differ are the values compared, which runs
-// no Python code (same_plain), so the lists cannot change meanwhile.
-bool same_start(PyObject *now, PyObject *sent, Py_ssize_t n) {
-    PyObject **a = PySequence_Fast_ITEMS(now);
-    PyObject **b = PySequence_Fast_ITEMS(sent);
-    constexpr Py_ssize_t block = 256;
-    for (Py_ssize_t i = 0; i < n; i += block) {
-        const Py_ssize_t m = std::min(block, n - i);
-        if (std::memcmp(a + i, b + i, static_cast<size_t>(m) * sizeof(PyObject *)) == 0) continue;
-        for (Py_ssize_t j = i; j < i + m; ++j) {
-            if (!same_plain(a[j], b[j])) return false;
-        }
-    }
-    return true;
-}
-
 bool all_plain(PyObject *list) {
     const Py_ssize_t n = PyList_GET_SIZE(list);
     for (Py_ssize_t i = 0; i < n; ++i) {
@@ -205,7 +193,29 @@ bool is_point_key(PyObject *key) {
 }
 int point_slot(PyObject *key) { return PyUnicode_CompareWithASCIIString(key, "x") == 0 ? 0 : 1; }
 
-// The record of a figure: its copy without point lists, and the copies of those. False when
+// What the record keeps of a point list of the figure (one the figure builder made, which it
+// only ever appends to): (the list itself, its length, its last value or None). The browser holds
+// the first `length` values of that very list while it is the same object, as long and has the
+// same value at that place.
+py::tuple held_points(PyObject *list) {
+    const Py_ssize_t n = PyList_GET_SIZE(list);
+    py::handle last = n ? py::handle(PyList_GET_ITEM(list, n - 1)) : py::handle(Py_None);
+    return py::make_tuple(py::handle(list), n, last);
+}
+
+// The first `*n` values of `now` are those the record `held` (made by held_points) tells.
+bool holds_start(PyObject *now, PyObject *held, Py_ssize_t *n) {
+    if (!PyTuple_CheckExact(held) || PyTuple_GET_SIZE(held) != 3) return false;
+    if (PyTuple_GET_ITEM(held, 0) != now || !PyList_CheckExact(now)) return false;
+    const Py_ssize_t length = PyLong_AsSsize_t(PyTuple_GET_ITEM(held, 1));
+    if (length == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (length < 0 || PyList_GET_SIZE(now) < length) return false;
+    if (length && PyList_GET_ITEM(now, length - 1) != PyTuple_GET_ITEM(held, 2)) return false;
+    *n = length;
+    return true;
+}
+
+// The record of a figure: its copy without point lists, and what it keeps of those. False when
 // some value of it is no plain value (then nothing can be sent but the whole figure).
 bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) {
     if (!py::isinstance<py::dict>(figure)) return false;
@@ -230,12 +240,9 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
         for (py::handle item : items) {
             PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
             if (!text_key(key)) return false;
-            if (is_point_key(key) && py::isinstance<py::list>(value)) {
-                py::object sent = py::reinterpret_steal<py::object>(
-                    PyList_GetSlice(value, 0, PyList_GET_SIZE(value)));
-                if (!sent.ptr()) throw py::error_already_set();
-                if (!all_plain(sent.ptr())) return false;
-                pair[point_slot(key)] = sent;
+            if (is_point_key(key) && PyList_CheckExact(value)) {
+                if (!all_plain(value)) return false;
+                pair[point_slot(key)] = held_points(value);
                 t[key] = py::none();
             } else {
                 py::object c = copy_value(value);
@@ -330,14 +337,13 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
                     continue;
                 }
                 // a point list: the values sent, then possibly new ones
-                if (!py::isinstance<py::list>(v) || !PyList_CheckExact(sent)) return c;
-                const Py_ssize_t n = PyList_GET_SIZE(sent), now = PyList_GET_SIZE(v);
-                if (now < n) return c;
+                Py_ssize_t n = 0;
+                if (!holds_start(v, sent, &n)) return c;
+                const Py_ssize_t now = PyList_GET_SIZE(v);
                 c.sent += n;
                 c.added += now - n;
                 lengths[point_slot(k)] = n;
                 if (!full) continue;
-                if (!same_start(v, sent, n)) return c;
                 py::object added = py::reinterpret_steal<py::object>(PyList_GetSlice(v, n, now));
                 if (!added.ptr()) throw py::error_already_set();
                 if (!all_plain(added.ptr())) return c;
@@ -493,8 +499,11 @@ void send_whole_from_flush(py::handle state, py::handle element) {
 
 }  // namespace
 
-py::dict live_state_new(py::handle element) {
+py::dict live_state_new(py::handle chart, py::handle element) {
     py::dict state;
+    PyObject *ref = PyWeakref_NewRef(chart.ptr(), nullptr);
+    if (!ref) throw py::error_already_set();
+    state["chart"] = py::reinterpret_steal<py::object>(ref);  // the chart's class takes weak references
     state["element"] = element;
     state["figure"] = py::none();
     state["points"] = py::none();
@@ -506,6 +515,25 @@ py::dict live_state_new(py::handle element) {
 
 py::object live_serialized(py::object state) {
     py::object element = item(state, "element");
+    // A whole figure goes out (the page, a reload, an update): drawn from the series' values as
+    // they are now, where a redraw missed a value changed in place (redraws look at the ends of
+    // the point lists only).
+    try {
+        py::object ref = item(state, "chart");
+        py::object chart = PyWeakref_CheckRef(ref.ptr()) ? ref() : py::none();
+        if (!chart.is_none() && get_attr(chart, LV_NAME("ui"), py::none()).is(element) && !lists_current(chart)) {
+            py::dict figure = build_figure(chart, true);
+            element.attr("figure") = figure;
+            // into the props the serialization reads, without announcing a change (the dict's own store)
+            py::object props = element.attr("_props");
+            if (PyDict_Check(props.ptr()) && PyDict_SetItemString(props.ptr(), "options", figure.ptr()) < 0) {
+                throw py::error_already_set();
+            }
+        }
+    } catch (py::error_already_set &e) {
+        // a setting the figure cannot use: the serialization goes on with the figure it has
+        if (!e.matches(PyExc_Exception)) throw;
+    }
     // the framework's own serialization of the element, then the record of what it holds
     py::object result = py::type::of(element).attr("_to_dict")(element);
     try {
@@ -623,17 +651,17 @@ void live_flush(py::object chart) {
     enqueue(l, code, &payload);
     sent.append(payload);
     set_item(state, "sent", sent);
-    // the record now holds the points sent
+    // the record now holds the points sent: each list as long as it was when they were taken
     py::object points = item(state, "points");
     for (py::handle t : c.traces) {
         py::tuple entry = py::reinterpret_borrow<py::tuple>(t);
         py::object pair = points[entry[0]];
         for (int k = 0; k < 2; ++k) {
-            py::object kept = pair[py::int_(k)];
-            py::object added = entry[2 + 2 * k];
-            // kept.extend(added), as the list's own (pybind11's list has no extend)
-            const Py_ssize_t n = static_cast<Py_ssize_t>(py::len(kept));
-            if (PyList_SetSlice(kept.ptr(), n, n, added.ptr()) < 0) throw py::error_already_set();
+            py::tuple held = pair[py::int_(k)];
+            py::object list = held[0];
+            const Py_ssize_t n = held[1].cast<Py_ssize_t>() + static_cast<Py_ssize_t>(py::len(entry[2 + 2 * k]));
+            py::object last = n ? py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list.ptr(), n - 1)) : py::none();
+            pair[py::int_(k)] = py::make_tuple(list, n, last);
         }
     }
 }
