@@ -432,3 +432,74 @@ async def test_a_point_during_a_waiting_update_of_the_element_reaches_the_page(l
     await settle(client)
     assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)
     assert wire.figure['data'][0]['x'][-2:] == [3, 4]
+
+
+MARKUP = '<b>B</b><a href="https://example.com/">link</a>'
+ESCAPED = '&lt;b&gt;B&lt;/b&gt;&lt;a href="https://example.com/"&gt;link&lt;/a&gt;'
+
+
+async def test_values_appended_to_the_series_lists_never_go_out_raw(live) -> None:
+    """Values the application appends to X and Y reach the page with the next redraw, escaped;
+    a serialization of the element before it (the chart resized) sends the figure as drawn."""
+    chart, series, wire, client = live
+    line = series['line']
+    line.X.append(MARKUP)
+    line.Y.append(MARKUP)
+    chart.Width = 500  # the element's update serializes the figure
+    await settle(client)
+    taken = wire.take()
+    assert wire.updates_of_chart(taken) == 1
+    assert not any('<b>' in json.dumps(data) for _, data, _ in taken)
+    assert wire.figure['data'][0]['x'] == list(range(LINE))
+    chart._refresh()
+    await settle(client)
+    assert not any('<b>' in json.dumps(data) for _, data, _ in wire.take())
+    assert wire.figure == as_json(chart.ui.figure)
+    assert wire.figure['data'][0]['x'][-1] == wire.figure['data'][0]['y'][-1] == ESCAPED
+
+
+async def test_the_first_load_never_sends_appended_values_raw(user) -> None:
+    from nicegui import ui  # pylint: disable=import-outside-toplevel
+    charts = []
+
+    @ui.page('/appended')
+    def appended() -> None:
+        chart = TChart(TForm())
+        series = chart.AddLineSeries('s')
+        chart.AddXY(series, 'a', 1)
+        series.X.append(MARKUP)  # after the last redraw, before the page is sent
+        series.Y.append(2)
+        charts.append(chart)
+
+    await user.open('/appended')
+    sent = nicegui_json.dumps(charts[0].ui._to_dict())
+    assert '<b>' not in sent and '<a ' not in sent
+    assert json.loads(sent)['props']['options']['data'][0]['x'] == ['a']
+
+
+async def test_a_value_changed_in_place_inside_a_long_series(live) -> None:
+    """A redraw looks at the ends of the point lists only: a value changed in place between them
+    goes out with the next whole figure, which is drawn from every value as it is then."""
+    chart, series, wire, client = live
+    line = series['line']
+    line.X[:] = list(range(1000))
+    line.Y[:] = [0] * 1000
+    chart.Title = 'long'
+    await settle(client)
+    wire.take()
+    line.Y[500] = -1
+    chart.AddXY(line, 1000, 1)
+    await settle(client)
+    assert wire.updates_of_chart(wire.take()) == 0
+    assert wire.figure == as_json(chart.ui.figure)
+    # a new visitor or a reload: the whole figure, with the value as it is now
+    sent = json.loads(nicegui_json.dumps(chart.ui._to_dict()))['props']['options']
+    assert sent['data'][0]['y'][500] == -1 and sent['data'][0]['y'][-1] == 1
+    chart.Title = 'whole'
+    await settle(client)
+    assert wire.updates_of_chart(wire.take()) == 1
+    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)
+    assert wire.figure['data'][0]['y'][500] == -1
+    chart.AddXY(line, 1001, 2)  # and points go alone again
+    await settle(client)
+    assert wire.updates_of_chart(wire.take()) == 0 and wire.figure == as_json(chart.ui.figure)
