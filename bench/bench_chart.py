@@ -6,6 +6,9 @@ ones), so that a load that comes and goes on the machine falls on both sides of 
 script prints, per case, the median ratio over the rounds with its spread (the lowest and highest
 round), the median times per point of both sides, and the machine's load average
 (os.getloadavg) before and after each part: on a shared machine, read the ratios, not the times.
+Times are the CPU time of the server's thread (time.thread_time), which other processes on the
+machine disturb less than the time on the clock; a live point's time is the median over the
+points of a round.
 
 Live chart (the issue this library meets most): a page that shows S line series (1 and 4) of N
 points each (1,000, 10,000 and 100,000 by default) gets one point at a time, each in an
@@ -148,17 +151,17 @@ class LivePage:
             self.next_x += 1
 
     async def points(self, count: int) -> float:
-        """Seconds for `count` points, each in its own event-loop turn, sent."""
-        total = 0.0
+        """The median seconds of one point, of `count` points each in its own event-loop turn."""
+        times = []
         for _ in range(count):
-            start = time.perf_counter()
+            start = time.thread_time()
             self.add()
             # the turn ends: the chart's end-of-turn call, the framework's fire-and-forget task
             await asyncio.sleep(0)
             await asyncio.sleep(0)
             self.bytes += drain(self.client)
-            total += time.perf_counter() - start
-        return total
+            times.append(time.thread_time() - start)
+        return statistics.median(times)
 
     def check(self) -> None:
         if self.library:
@@ -178,8 +181,8 @@ async def live_case(n: int, count: int, rounds: int, points: int) -> None:
     for r in range(rounds):
         gc.collect()
         for library in ((True, False) if r % 2 == 0 else (False, True)):
-            elapsed = await pages[library].points(points)
-            (lib_times if library else plain_times).append(elapsed / points)
+            per_point = await pages[library].points(points)
+            (lib_times if library else plain_times).append(per_point)
     pages[True].check()
     sent = {library: page.bytes / (rounds * points) for library, page in pages.items()}
     print(f'  {n:7d}  {count:6d}  {statistics.median(lib_times) * 1e6:8.1f} us  '
@@ -211,10 +214,10 @@ def fill_library(n: int) -> float:
         chart = TChart(TForm())
         series = chart.AddLineSeries()
         xs, ys = values(n)
-        start = time.perf_counter()
+        start = time.thread_time()
         for x, y in zip(xs, ys):
             chart.AddXY(series, x, y)
-        elapsed = time.perf_counter() - start
+        elapsed = time.thread_time() - start
         assert chart.ui.figure['data'][0]['x'] == xs
     client.delete()
     return elapsed
@@ -227,12 +230,12 @@ def fill_plain(n: int) -> float:
             plot = ui.plotly(line_figure([([], [])]))
         trace = plot.figure['data'][0]
         xs, ys = values(n)
-        start = time.perf_counter()
+        start = time.thread_time()
         for x, y in zip(xs, ys):
             trace['x'].append(x)
             trace['y'].append(y)
             plot.update()
-        elapsed = time.perf_counter() - start
+        elapsed = time.thread_time() - start
     client.delete()
     return elapsed
 
