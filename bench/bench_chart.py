@@ -172,7 +172,7 @@ class LivePage:
         self.client.delete()
 
 
-async def live_case(n: int, count: int, rounds: int, points: int) -> None:
+async def live_case(n: int, count: int, rounds: int, points: int, quiet: bool = False) -> None:
     pages = {True: LivePage(True, n, count), False: LivePage(False, n, count)}
     for page in pages.values():  # the library's page function goes with its first call
         await page.points(count)
@@ -185,16 +185,17 @@ async def live_case(n: int, count: int, rounds: int, points: int) -> None:
             (lib_times if library else plain_times).append(per_point)
     pages[True].check()
     sent = {library: page.bytes / (rounds * points) for library, page in pages.items()}
-    print(f'  {n:7d}  {count:6d}  {statistics.median(lib_times) * 1e6:8.1f} us  '
-          f'{statistics.median(plain_times) * 1e6:8.1f} us  {ratio_text(lib_times, plain_times)}  '
-          f'{sent[True]:5.0f} B  {sent[False]:5.0f} B')
+    if not quiet:
+        print(f'  {n:7d}  {count:6d}  {statistics.median(lib_times) * 1e6:8.1f} us  '
+              f'{statistics.median(plain_times) * 1e6:8.1f} us  {ratio_text(lib_times, plain_times)}  '
+              f'{sent[True]:5.0f} B  {sent[False]:5.0f} B')
     for page in pages.values():
         page.close()
 
 
 async def live_main(sizes: list[int], counts: list[int], rounds: int, points: int) -> None:
     core.loop = asyncio.get_running_loop()
-    await live_case(1000, 1, 2, 20)  # warm-up
+    await live_case(1000, 1, 2, 20, quiet=True)  # warm-up
     print(f'live chart: one point per event-loop turn, page open; {rounds} paired rounds of {points} points')
     print(f'  {load()}')
     print(f'  {"points":>7}  {"series":>6}  {"lumvane":>11}  {"extendTraces":>11}  {"ratio (spread)":>20}  '
