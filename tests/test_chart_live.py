@@ -503,3 +503,24 @@ async def test_a_value_changed_in_place_inside_a_long_series(live) -> None:
     chart.AddXY(line, 1001, 2)  # and points go alone again
     await settle(client)
     assert wire.updates_of_chart(wire.take()) == 0 and wire.figure == as_json(chart.ui.figure)
+
+
+@pytest.mark.parametrize('change', ['cleared', 'last replaced', 'replaced by a subclass'])
+async def test_point_lists_of_the_figure_changed_from_outside(live, change) -> None:
+    """The figure's point lists are the chart's own and only ever grow; code that changes them
+    through the element gets the whole figure sent, never a point call on a wrong start."""
+    chart, series, wire, client = live
+    line = series['line']
+    trace = chart.ui.figure['data'][0]
+    if change == 'cleared':
+        trace['x'].clear()
+    elif change == 'last replaced':
+        trace['y'][-1] = 'changed'
+    else:
+        trace['x'] = type('Odd', (list,), {'__iter__': lambda self: iter([])})(trace['x'])
+    chart.AddXY(line, 3, 9)
+    await settle(client)
+    taken = wire.take()
+    if change != 'replaced by a subclass':  # (in the old figure: the redraw puts the chart's own list back)
+        assert wire.updates_of_chart(taken) == 1 and not wire.calls_of_chart(taken)
+    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)

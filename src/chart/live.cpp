@@ -666,6 +666,12 @@ void live_flush(py::object chart) {
             py::tuple held = pair[py::int_(k)];
             py::object list = held[0];
             const Py_ssize_t n = held[1].cast<Py_ssize_t>() + static_cast<Py_ssize_t>(py::len(entry[2 + 2 * k]));
+            // the enqueueing ran the framework's code: the list may have changed in a way the
+            // builder never changes it (then what the browser holds is not known)
+            if (!PyList_CheckExact(list.ptr()) || n < 0 || n > PyList_GET_SIZE(list.ptr())) {
+                forget_record(state);
+                return;
+            }
             py::object last = n ? py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list.ptr(), n - 1)) : py::none();
             pair[py::int_(k)] = py::make_tuple(list, n, last);
         }
