@@ -10,7 +10,7 @@ Times are the CPU time of the server's thread (time.thread_time), which other pr
 machine disturb less than the time on the clock; a live point's time is the median over the
 points of a round.
 
-Live chart (the issue this library meets most): a page that shows S line series (1 and 4) of N
+Live chart: a page that shows S line series (1 and 4) of N
 points each (1,000, 10,000 and 100,000 by default) gets one point at a time, each in an
 event-loop turn of its own, with the page connected; the points go to the series in turn. For
 each point the server's time is taken: the change, the end of the turn and the outbox's work
