@@ -1,36 +1,41 @@
-"""Benchmark (not a test): a chart series filled one AddXY at a time, against plain NiceGUI.
+"""Benchmark (not a test): a chart's cost per point against plain NiceGUI, as paired ratios.
 
-Every AddXY redraws: the chart builds its whole figure anew and hands it to its plotly element,
-which queues one update (the framework sends an element's updates once per event-loop turn).
-For each size N (1,000, 2,000 and 10,000 points by default), a line series and a pie series are filled
-one AddXY at a time; the script prints the whole run, the cost per point, the library's own part
-of it (the element's update stubbed out; the best of 5 runs each) and how the run grows from one size to the next (a run
-that is flat per point costs 10 times as much for 10 times the points).
+Every figure is a ratio of the library's time to plain NiceGUI's time for the same work, measured
+in the same process in alternating rounds (the library first in odd rounds, NiceGUI first in even
+ones), so that a load that comes and goes on the machine falls on both sides of each ratio. The
+script prints, per case, the median ratio over the rounds with its spread (the lowest and highest
+round), the median times per point of both sides, and the machine's load average
+(os.getloadavg) before and after each part: on a shared machine, read the ratios, not the times.
+Times are the CPU time of the server's thread (time.thread_time), which other processes on the
+machine disturb less than the time on the clock; a live point's time is the median over the
+points of a round.
 
-The same in plain NiceGUI, in the same run: a `ui.plotly` element whose figure dict (the same
-figure the chart sends) gets each point appended to its lists, followed by the element's
-`update()`, as its documentation shows. NiceGUI copies a plain figure dict into its observable
-props at every `update()`, so that run grows with the square of the points: it is measured up
-to --plain-max points (default 2,000), and the ratio is printed where both were measured.
+Live chart: a page that shows S line series (1 and 4) of N
+points each (1,000, 10,000 and 100,000 by default) gets one point at a time, each in an
+event-loop turn of its own, with the page connected; the points go to the series in turn. For
+each point the server's time is taken: the change, the end of the turn and the outbox's work
+(serializing and encoding what it sends; the socket itself is left out), and the bytes of JSON
+text it would send. The library's `AddXY` against a hand-written `ui.plotly` with the same traces
+whose lists get the point, sent with `run_plot_method('extendTraces', ...)`. Flat means the
+library's time per point (and its ratio) stays the same from 1,000 to 100,000 points.
 
-Then a live chart: a page that shows a line series of N points (10,000 and 100,000 by default)
-gets one point at a time, each in its own event-loop turn, with the page connected. For each
-point the script counts the bytes the framework's outbox would send (the JSON text of each
-message: element updates and JavaScript calls) and the server's time: the change, the end of
-the turn and the outbox's work (serializing and encoding what it sends; the socket itself is left
-out). Three ways, in the same run: the library's `AddXY`; plain `ui.plotly` whose figure lists
-get the point, followed by `update()`; and a hand-written `extendTraces` in plain NiceGUI (the
-figure lists get the point, and `run_plot_method('extendTraces', ...)` sends it). Ratios are
-against the hand-written call.
+Fill: a line series filled one `AddXY` at a time before the page is connected (as a page function
+does), against a `ui.plotly` whose figure lists get each point followed by `update()`, as NiceGUI
+documents it (NiceGUI copies a plain figure dict into its props at every update, so that side
+grows with the square of the points: it runs up to --fill-plain-max points). Larger fills run the
+library alone; its growth from the smallest size is printed with the spread over the rounds.
 
-    PYTHONPATH=<dir with the built package> python bench/bench_chart.py [--points 1000 2000 10000] [--plain-max 2000]
-        [--live-sizes 10000 100000] [--live-points 200] [--only-live]
+    PYTHONPATH=<dir with the built package> python bench/bench_chart.py [--sizes 1000 10000 100000]
+        [--series 1 4] [--rounds 9] [--points 60] [--fill 1000 2000 10000] [--fill-plain-max 2000]
+        [--only-live]
 """
 from __future__ import annotations
 
 import argparse
 import asyncio
 import gc
+import os
+import statistics
 import time
 
 from nicegui import Client, core, ui
@@ -39,22 +44,29 @@ from nicegui import json as nicegui_json
 from lumvane.Lumvaneplot import TChart, TForm
 
 
+def load() -> str:
+    one, five, fifteen = os.getloadavg()
+    return f'load average {one:.2f} / {five:.2f} / {fifteen:.2f} (1 / 5 / 15 min) on {os.cpu_count()} cores'
+
+
 def new_client() -> Client:
     return Client(ui.page('/bench'))
 
 
-def values(n: int) -> tuple[list, list]:
-    return list(range(n)), [(i * 7919) % 1000 for i in range(n)]
+def values(n: int, shift: int = 0) -> tuple[list, list]:
+    return list(range(n)), [(i * 7919 + shift) % 1000 for i in range(n)]
 
 
-def line_figure(xs: list, ys: list) -> dict:
-    """The figure a chart with one line series sends, built directly."""
-    def axis() -> dict:
-        return {'title': {'text': '', 'font': {'size': 14, 'color': 'black'}}, 'type': 'linear', 'domain': [0, 1],
-                'position': 0, 'gridcolor': '#DDDDDD'}
+def axis() -> dict:
+    return {'title': {'text': '', 'font': {'size': 14, 'color': 'black'}}, 'type': 'linear', 'domain': [0, 1],
+            'position': 0, 'gridcolor': '#DDDDDD'}
+
+
+def line_figure(traces: list[tuple[list, list]]) -> dict:
+    """The figure a chart with these line series sends, built directly."""
     return {
         'data': [{'x': xs, 'y': ys, 'name': 'Series', 'type': 'scatter', 'mode': 'lines',
-                  'line': {'color': 'blue', 'width': 2, 'dash': 'solid'}}],
+                  'line': {'color': 'blue', 'width': 2, 'dash': 'solid'}} for xs, ys in traces],
         'layout': {
             'barmode': 'stack',
             'title': {'text': 'Chart', 'font': {'size': 20, 'family': 'Arial', 'color': 'black'}},
@@ -65,83 +77,23 @@ def line_figure(xs: list, ys: list) -> dict:
     }
 
 
-def pie_figure(xs: list, ys: list) -> dict:
-    figure = line_figure(xs, ys)
-    figure['data'] = [{'labels': xs, 'values': ys, 'name': 'Series', 'type': 'pie', 'pull': [0] * len(ys),
-                       'hole': 0.0, 'textinfo': 'label+percent', 'textfont': {'color': 'black'},
-                       'marker': {'colors': ['#1f77b4'] * 10, 'line': {'color': 'white', 'width': 1}}}]
-    return figure
-
-
-KINDS = {
-    'line': (lambda chart: chart.AddLineSeries(), line_figure, 'x', 'y'),
-    'pie': (lambda chart: chart.AddPieSeries(), pie_figure, 'labels', 'values'),
-}
-
-
-def fill_library(kind: str, n: int, stub_update: bool) -> float:
-    add_series, _, x_key, _ = KINDS[kind]
-    client = new_client()
-    with client:
-        chart = TChart(TForm())
-        if stub_update:
-            chart.ui.update = lambda: None  # the library's own part only: build and assign the figure
-        series = add_series(chart)
-        xs, ys = values(n)
+def paired(library, plain, rounds: int) -> tuple[list[float], list[float]]:
+    """Alternating rounds of the two sides; returns the time of each round of each side."""
+    lib_times, plain_times = [], []
+    for r in range(rounds):
         gc.collect()
-        start = time.perf_counter()
-        for x, y in zip(xs, ys):
-            chart.AddXY(series, x, y)
-        elapsed = time.perf_counter() - start
-        assert chart.ui.figure['data'][0][x_key] == xs
-    client.delete()
-    return elapsed
+        if r % 2 == 0:
+            lib_times.append(library())
+            plain_times.append(plain())
+        else:
+            plain_times.append(plain())
+            lib_times.append(library())
+    return lib_times, plain_times
 
 
-def fill_plain(kind: str, n: int) -> float:
-    _, figure_of, x_key, y_key = KINDS[kind]
-    client = new_client()
-    with client:
-        with ui.column():
-            plot = ui.plotly(figure_of([], []))
-        trace = plot.figure['data'][0]
-        xs, ys = values(n)
-        gc.collect()
-        start = time.perf_counter()
-        for x, y in zip(xs, ys):
-            trace[x_key].append(x)
-            trace[y_key].append(y)
-            if kind == 'pie':
-                trace['pull'].append(0)
-            plot.update()
-        elapsed = time.perf_counter() - start
-        assert plot.figure['data'][0][x_key] == xs
-    client.delete()
-    return elapsed
-
-
-def main(sizes: list[int], plain_max: int) -> None:
-    fill_library('line', 100, stub_update=False)  # warm-up: the first page and chart of the process
-    fill_plain('line', 100)
-    for kind in KINDS:
-        print(f'{kind} series filled one AddXY at a time')
-        print(f'  {"points":>7}  {"lumvane":>10}  {"per point":>10}  {"own part":>10}  {"NiceGUI":>10}  {"ratio":>6}')
-        runs = {}
-        for n in sizes:
-            total = min(fill_library(kind, n, stub_update=False) for _ in range(5))
-            own = min(fill_library(kind, n, stub_update=True) for _ in range(5))
-            plain = fill_plain(kind, n) if n <= plain_max else None
-            runs[n] = (total, plain)
-            plain_text = f'{plain * 1e3:7.1f} ms  {total / plain:6.2f}' if plain else f'{"(skipped)":>10}  {"-":>6}'
-            print(f'  {n:7d}  {total * 1e3:7.1f} ms  {total / n * 1e6:7.2f} us  {own / n * 1e6:7.2f} us  {plain_text}')
-        pairs = list(zip(sizes, sizes[1:]))
-        if len(sizes) > 2:
-            pairs.append((sizes[0], sizes[-1]))
-        for small, large in pairs:
-            growth = f'  growth {small} -> {large} points (x{large / small:g}):  lumvane x{runs[large][0] / runs[small][0]:.1f}'
-            if runs[small][1] and runs[large][1]:
-                growth += f'   NiceGUI x{runs[large][1] / runs[small][1]:.1f}'
-            print(growth)
+def ratio_text(lib_times: list[float], plain_times: list[float]) -> str:
+    ratios = sorted(a / b for a, b in zip(lib_times, plain_times))
+    return f'{statistics.median(ratios):6.2f}  ({ratios[0]:.2f}-{ratios[-1]:.2f})'
 
 
 # --- live chart: one point at a time with the page open ------------------------------------------
@@ -162,88 +114,172 @@ def drain(client: Client) -> int:
     return size
 
 
-LIVE_KINDS = ('lumvane', 'update()', 'extendTraces')
+class LivePage:
+    """A connected page showing `count` line series of `n` points, through the library or by hand."""
 
+    def __init__(self, library: bool, n: int, count: int) -> None:
+        self.library, self.next_x, self.turn = library, n, 0
+        self.client = new_client()
+        self.client.outbox.stop()  # its loop does not run: drain() does its work, without the socket
+        self.client.tab_id = 'bench'  # the page is connected: the outbox would send
+        with self.client:
+            if library:
+                self.chart = TChart(TForm())
+                self.series = [self.chart.AddLineSeries() for _ in range(count)]
+                for k, series in enumerate(self.series):
+                    series.X[:], series.Y[:] = values(n, k)
+                self.chart._refresh()  # pylint: disable=protected-access
+            else:
+                with ui.column():
+                    self.plot = ui.plotly(line_figure([values(n, k) for k in range(count)]))
+                self.traces = self.plot.figure['data']
+        drain(self.client)  # the page has the chart
+        self.bytes = 0
 
-async def live_run(kind: str, n: int, points: int) -> tuple[float, float]:
-    """Bytes and seconds per point of `points` live points after `n`, each in a turn of its own."""
-    client = new_client()
-    client.outbox.stop()  # its loop does not run: drain() does its work, without the socket
-    client.tab_id = 'bench'  # the page is connected: the outbox would send
-    xs, ys = values(n)
-    with client:
-        if kind == 'lumvane':
-            chart = TChart(TForm())
-            series = chart.AddLineSeries()
-            series.X[:], series.Y[:] = xs, ys
-            chart._refresh()  # pylint: disable=protected-access
+    def add(self) -> None:
+        x, y = self.next_x, self.next_x % 1000
+        k = self.turn % (len(self.series) if self.library else len(self.traces))
+        if self.library:
+            self.chart.AddXY(self.series[k], x, y)
         else:
-            with ui.column():
-                plot = ui.plotly(line_figure(xs, ys))
-            trace = plot.figure['data'][0]
-    drain(client)  # the page has the chart
-
-    def add(x: int, y: int) -> None:
-        if kind == 'lumvane':
-            chart.AddXY(series, x, y)
-        else:
+            trace = self.traces[k]
             trace['x'].append(x)
             trace['y'].append(y)
-            if kind == 'update()':
-                plot.update()
-            else:
-                plot.run_plot_method('extendTraces', {'x': [[x]], 'y': [[y]]}, [0])
+            self.plot.run_plot_method('extendTraces', {'x': [[x]], 'y': [[y]]}, [k])
+        self.turn += 1
+        if self.turn % (len(self.series) if self.library else len(self.traces)) == 0:
+            self.next_x += 1
 
-    async def one(x: int) -> tuple[int, float]:
-        start = time.perf_counter()
-        add(x, x % 1000)
-        # the turn ends: the chart's end-of-turn call, the framework's fire-and-forget task
-        await asyncio.sleep(0)
-        await asyncio.sleep(0)
-        size = drain(client)
-        return size, time.perf_counter() - start
+    async def points(self, count: int) -> float:
+        """The median seconds of one point, of `count` points each in its own event-loop turn."""
+        times = []
+        for _ in range(count):
+            start = time.thread_time()
+            self.add()
+            # the turn ends: the chart's end-of-turn call, the framework's fire-and-forget task
+            await asyncio.sleep(0)
+            await asyncio.sleep(0)
+            self.bytes += drain(self.client)
+            times.append(time.thread_time() - start)
+        return statistics.median(times)
 
-    await one(n)  # the first point (the library's page function goes with it)
-    gc.collect()
-    total_bytes, total_time = 0, 0.0
-    for i in range(points):
-        size, elapsed = await one(n + 1 + i)
-        total_bytes += size
-        total_time += elapsed
-    if kind == 'lumvane':
-        assert chart.ui.figure['data'][0]['x'] == list(range(n + points + 1))
-    client.delete()
-    return total_bytes / points, total_time / points
+    def check(self) -> None:
+        if self.library:
+            for series, trace in zip(self.series, self.chart.ui.figure['data']):
+                assert trace['x'] == series.X and trace['y'] == series.Y
+
+    def close(self) -> None:
+        self.client.delete()
 
 
-async def live_main(sizes: list[int], points: int) -> None:
+async def live_case(n: int, count: int, rounds: int, points: int, quiet: bool = False) -> None:
+    pages = {True: LivePage(True, n, count), False: LivePage(False, n, count)}
+    for page in pages.values():  # the library's page function goes with its first call
+        await page.points(count)
+        page.bytes = 0
+    lib_times, plain_times = [], []
+    for r in range(rounds):
+        gc.collect()
+        for library in ((True, False) if r % 2 == 0 else (False, True)):
+            per_point = await pages[library].points(points)
+            (lib_times if library else plain_times).append(per_point)
+    pages[True].check()
+    sent = {library: page.bytes / (rounds * points) for library, page in pages.items()}
+    if not quiet:
+        print(f'  {n:7d}  {count:6d}  {statistics.median(lib_times) * 1e6:8.1f} us  '
+              f'{statistics.median(plain_times) * 1e6:8.1f} us  {ratio_text(lib_times, plain_times)}  '
+              f'{sent[True]:5.0f} B  {sent[False]:5.0f} B')
+    for page in pages.values():
+        page.close()
+
+
+async def live_main(sizes: list[int], counts: list[int], rounds: int, points: int) -> None:
     core.loop = asyncio.get_running_loop()
-    await live_run('lumvane', 1000, 20)  # warm-up
-    await live_run('extendTraces', 1000, 20)
-    print('live chart: one point at a time, page open (per point; ratio against the hand-written extendTraces)')
-    print(f'  {"points":>7}  {"":<13} {"bytes":>9}  {"server":>10}  {"bytes ratio":>11}  {"time ratio":>10}')
+    await live_case(1000, 1, 2, 20, quiet=True)  # warm-up
+    print(f'live chart: one point per event-loop turn, page open; {rounds} paired rounds of {points} points')
+    print(f'  {load()}')
+    print(f'  {"points":>7}  {"series":>6}  {"lumvane":>11}  {"extendTraces":>11}  {"ratio (spread)":>20}  '
+          f'{"bytes":>7}  {"by hand":>7}')
+    for count in counts:
+        for n in sizes:
+            await live_case(n, count, rounds, points)
+    print(f'  {load()}')
+
+
+# --- fill: one AddXY at a time before the page is connected --------------------------------------
+
+
+def fill_library(n: int) -> float:
+    client = new_client()
+    with client:
+        chart = TChart(TForm())
+        series = chart.AddLineSeries()
+        xs, ys = values(n)
+        start = time.thread_time()
+        for x, y in zip(xs, ys):
+            chart.AddXY(series, x, y)
+        elapsed = time.thread_time() - start
+        assert chart.ui.figure['data'][0]['x'] == xs
+    client.delete()
+    return elapsed
+
+
+def fill_plain(n: int) -> float:
+    client = new_client()
+    with client:
+        with ui.column():
+            plot = ui.plotly(line_figure([([], [])]))
+        trace = plot.figure['data'][0]
+        xs, ys = values(n)
+        start = time.thread_time()
+        for x, y in zip(xs, ys):
+            trace['x'].append(x)
+            trace['y'].append(y)
+            plot.update()
+        elapsed = time.thread_time() - start
+    client.delete()
+    return elapsed
+
+
+def fill_main(sizes: list[int], plain_max: int, rounds: int) -> None:
+    fill_library(100)  # warm-up: the first page and chart of the process
+    fill_plain(100)
+    print(f'fill: a line series, one AddXY at a time, page not connected; {rounds} paired rounds')
+    print(f'  {load()}')
+    print(f'  {"points":>7}  {"lumvane":>10}  {"per point":>9}  {"NiceGUI update()":>16}  {"ratio (spread)":>20}')
+    base = None
+    growth = []
     for n in sizes:
-        results = {}
-        for kind in LIVE_KINDS:
-            # plain update() resends (and copies) the whole figure: fewer points at 100,000
-            count = points if kind != 'update()' else max(5, points * 10_000 // max(n, 10_000) // 4)
-            runs = [await live_run(kind, n, count) for _ in range(3)]
-            results[kind] = min(runs, key=lambda r: r[1])  # the best of 3 runs
-        hand_bytes, hand_time = results['extendTraces']
-        for kind in LIVE_KINDS:
-            size, seconds = results[kind]
-            print(f'  {n:7d}  {kind:<13} {size:7.0f} B  {seconds * 1e6:7.1f} us  {size / hand_bytes:11.2f}  '
-                  f'{seconds / hand_time:10.2f}')
+        if n <= plain_max:
+            lib_times, plain_times = paired(lambda: fill_library(n), lambda: fill_plain(n), rounds)
+            plain_text = f'{statistics.median(plain_times) * 1e3:13.1f} ms  {ratio_text(lib_times, plain_times)}'
+        else:
+            lib_times = [fill_library(n) for _ in range(rounds)]
+            plain_text = f'{"(not run)":>16}  {"-":>20}'
+        median = statistics.median(lib_times)
+        print(f'  {n:7d}  {median * 1e3:7.1f} ms  {median / n * 1e6:6.2f} us  {plain_text}')
+        if base is None:
+            base = (n, lib_times)
+        else:
+            growth.append((n, lib_times))
+    for n, times in growth:
+        # each round of the larger size against each of the smallest: the growth with its spread
+        ratios = sorted(t / b for t in times for b in base[1])
+        print(f'  growth {base[0]} -> {n} points (x{n / base[0]:g}): lumvane x{statistics.median(ratios):.1f} '
+              f'({ratios[0]:.1f}-{ratios[-1]:.1f})')
+    print(f'  {load()}')
 
 
 if __name__ == '__main__':
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--points', type=int, nargs='+', default=[1000, 2000, 10000])
-    parser.add_argument('--plain-max', type=int, default=2000)
-    parser.add_argument('--live-sizes', type=int, nargs='+', default=[10_000, 100_000])
-    parser.add_argument('--live-points', type=int, default=200)
+    parser.add_argument('--sizes', type=int, nargs='+', default=[1000, 10_000, 100_000])
+    parser.add_argument('--series', type=int, nargs='+', default=[1, 4])
+    parser.add_argument('--rounds', type=int, default=9)
+    parser.add_argument('--points', type=int, default=60)
+    parser.add_argument('--fill', type=int, nargs='+', default=[1000, 2000, 10000])
+    parser.add_argument('--fill-plain-max', type=int, default=2000)
     parser.add_argument('--only-live', action='store_true', help='run the live chart part only')
     options = parser.parse_args()
+    asyncio.run(live_main(options.sizes, options.series, options.rounds, options.points))
     if not options.only_live:
-        main(options.points, options.plain_max)
-    asyncio.run(live_main(options.live_sizes, options.live_points))
+        fill_main(options.fill, options.fill_plain_max, options.rounds)

@@ -11,6 +11,7 @@ import pytest
 from nicegui import json as nicegui_json
 from nicegui import ui
 
+from helpers.fuzz_cases import CHART_SEQUENCE_WALKS
 from lumvane.Lumvaneplot import (TBarFillStyle, TBarShapeStyle, TChart, TChartLineStyle, TChartSeries,
                                  TChartSeriesType)
 
@@ -106,14 +107,16 @@ async def test_traces_of_each_series_kind(chart: TChart, setup, expected) -> Non
     assert ordered(chart.ui.figure['data']) == ordered(expected)
 
 
-async def test_series_lists_go_into_the_figure_as_the_same_objects(chart: TChart) -> None:
+async def test_the_figure_holds_lists_of_its_own_with_the_series_values(chart: TChart) -> None:
+    """The figure never holds the application's own point lists: what the application appends to
+    them reaches the page with the next redraw, escaped, never raw with some other serialization."""
     line, bar, pie = chart.AddLineSeries(), chart.AddBarSeries(), chart.AddPieSeries()
     for series in (line, bar, pie):
         chart.AddXY(series, 1, 2)
     data = chart.ui.figure['data']
-    assert data[0]['x'] is line.X and data[0]['y'] is line.Y
-    assert data[1]['x'] is bar.X and data[1]['y'] is bar.Y
-    assert data[2]['labels'] is pie.X and data[2]['values'] is pie.Y
+    for got, own in ((data[0]['x'], line.X), (data[0]['y'], line.Y), (data[1]['x'], bar.X), (data[1]['y'], bar.Y),
+                     (data[2]['labels'], pie.X), (data[2]['values'], pie.Y)):
+        assert got == own and got is not own and type(got) is list
     assert data[2]['marker']['colors'] is pie.PieColors
     assert type(data[1]['width']) is float and type(data[2]['pull'][0]) is int
 
@@ -130,8 +133,8 @@ async def test_the_element_keeps_the_figure_itself_without_copying_it(chart: TCh
         chart.AddXY(pie, f'p{i}', i + 1)
     options = chart.ui._props['options']
     assert options is chart.ui.figure
-    assert options['data'][0]['x'] is series.X and options['data'][0]['y'] is series.Y
-    assert options['data'][1]['values'] is pie.Y and options['data'][1]['marker']['colors'] is pie.PieColors
+    assert options['data'][0]['x'] == series.X and options['data'][0]['y'] == series.Y
+    assert options['data'][1]['values'] == pie.Y and options['data'][1]['marker']['colors'] is pie.PieColors
     assert type(options['layout']) is dict and type(options['data']) is list
     # what the browser receives is the figure as built
     sent = json.loads(nicegui_json.dumps(chart.ui._to_dict()['props']['options']))
@@ -305,7 +308,7 @@ async def test_bar_width_over_dates(chart: TChart, add, xs, bar_width, width) ->
     (trace,) = chart.ui.figure['data']
     assert trace.get('width') == (pytest.approx(width) if width is not None else None)
     assert ('width' in trace) == (width is not None)
-    assert trace['x'] is series.X
+    assert trace['x'] == series.X and trace['x'] is not series.X
 
 
 async def test_x_axis_type_of_shapes_and_odd_point_lists(chart: TChart) -> None:
@@ -551,7 +554,7 @@ async def test_texts_go_into_the_figure_as_text_not_markup(chart: TChart) -> Non
     assert [trace['name'] for trace in data] == [SHOWN] * 3
     assert data[0]['x'] == [SHOWN, 'plain'] and data[0]['y'] == [1, SHOWN]
     assert data[1]['x'] == [SHOWN] and data[1]['marker']['size'] == 6
-    assert data[2]['labels'] == [SHOWN] and data[2]['values'] is pie.Y
+    assert data[2]['labels'] == [SHOWN] and data[2]['values'] == pie.Y
     assert line.X == [MARKUP, 'plain'] and chart.Title == MARKUP and pie.Name == MARKUP
 
 
@@ -568,4 +571,31 @@ async def test_one_text_in_the_figure(chart: TChart, value, shown) -> None:
     chart.AddXY(series, value, 1)
     title, trace = chart.ui.figure['layout']['title']['text'], chart.ui.figure['data'][0]
     assert title == trace['name'] == trace['x'][0] == shown
-    assert (trace['x'] is series.X) == (shown is value)  # a list without markup goes in as it is
+    assert trace['x'] is not series.X and series.X == [value]
+
+
+@pytest.mark.parametrize('case', CHART_SEQUENCE_WALKS, ids=lambda case: case.__name__.strip('_'))
+async def test_sequences_whose_iteration_length_and_items_disagree(chart: TChart, case) -> None:
+    """The fuzz table's chart sequences, in this process (so that a sanitizer run of the chart tests
+    walks them too): every walk takes its length from the very copy it reads."""
+    form = chart.parent
+    with form.ui:
+        case(form)
+    # a chart still draws normally afterwards
+    with form.ui:
+        after = TChart(form)
+    series = after.AddLineSeries('<b>after</b>')
+    after.AddXY(series, '<i>x</i>', 1)
+    assert after.ui.figure['data'][0]['x'] == ['&lt;i&gt;x&lt;/i&gt;']
+
+
+async def test_a_list_whose_iteration_is_shorter_than_its_storage(chart: TChart) -> None:
+    class Shorter(list):
+        def __iter__(self):
+            return iter(['x'])
+    series = chart.AddLineSeries()
+    series.X = Shorter(['<b>'] * 100_000)
+    series.Y = list(range(100_000))
+    chart._refresh()
+    trace = chart.ui.figure['data'][0]
+    assert trace['x'] == ['x'] and type(trace['x']) is list and len(trace['y']) == 100_000

@@ -94,6 +94,17 @@ async def settle(client) -> None:
     raise AssertionError('the outbox did not empty')
 
 
+async def call_queued(client) -> None:
+    """Returns in the event-loop turn in which the turn's point call has been queued in the outbox
+    (the outbox task, woken by it, runs one turn later at the earliest). Counting turns instead
+    depends on how many the interpreter's asyncio takes to wake the outbox: 3.13 takes fewer."""
+    for _ in range(50):
+        await asyncio.sleep(0)
+        if client.outbox.messages:
+            return
+    raise AssertionError('no call was queued')
+
+
 @pytest.fixture
 async def live(chart, user):
     """The chart with a line series of LINE points and a bar series of BAR, its page settled;
@@ -213,8 +224,8 @@ SEQUENCES = {
     'as many points as the chart holds, in one turn': ([add('line', 100 + i, i) for i in range(LINE + BAR)],
                                                        'whole'),
     'a rolling window': ([lambda c, s: (s['line'].X.pop(0), s['line'].Y.pop(0)), add('line', 3, 1)], 'whole'),
-    'a value changed in place after the redraw, in the turn': (
-        [add('line', 3, 1), lambda c, s: s['line'].Y.__setitem__(1, -1)], 'whole'),
+    'a value changed in place after the redraw, then a redraw in the turn': (
+        [add('line', 3, 1), lambda c, s: s['line'].Y.__setitem__(1, -1), refresh], 'whole'),
     'a new series': ([lambda c, s: s.update(more=c.AddLineSeries('more')), add('more', 1, 1)], 'whole'),
     'a point list replaced': ([lambda c, s: setattr(s['line'], 'X', [7, 8, 9]), add('line', 10, 1)], 'whole'),
     'a first text changes the axis': ([lambda c, s: c.Clear(0), SETTLE, refresh, SETTLE, add('line', 'a', 1)],
@@ -265,8 +276,7 @@ async def test_points_appended_while_a_whole_figure_waits_are_not_added_twice(li
     chart, series, wire, client = live
     line = series['line']
     chart.Title = 'waits in the outbox'
-    line.X.append(3)  # goes out with the whole figure, as the list is the figure's own
-    line.Y.append(9)
+    chart.AddXY(line, 3, 9)  # goes out with the whole figure
     await settle(client)
     wire.take()
     assert wire.figure['data'][0]['x'] == list(range(LINE)) + [3]
@@ -285,8 +295,8 @@ async def test_a_whole_figure_takes_back_the_points_still_waiting(live) -> None:
     chart, series, wire, client = live
     line = series['line']
     chart.AddXY(line, 3, 9)
-    await asyncio.sleep(0)  # the turn's call is queued, the outbox has not run yet
-    await asyncio.sleep(0)
+    await call_queued(client)
+    assert not wire.calls_of_chart(wire.messages)  # the outbox has not sent it yet
     chart.Clear(0)
     for i in range(4):
         chart.AddXY(line, i, -i)
@@ -405,3 +415,112 @@ async def test_a_setting_whose_keys_run_code_sends_the_whole_figure(live) -> Non
     taken = wire.take()
     assert wire.updates_of_chart(taken) == 1 and not wire.calls_of_chart(taken)
     assert wire.figure == as_json(chart.ui.figure)
+
+
+@pytest.mark.parametrize('queued', [True, False], ids=['call queued', 'call planned'])
+async def test_a_point_during_a_waiting_update_of_the_element_reaches_the_page(live, queued) -> None:
+    """An update of the chart's element waits in the outbox (the chart resized) while points are
+    added: the page ends the turn with the server's figure, every point in it."""
+    chart, series, wire, client = live
+    line = series['line']
+    chart.AddXY(line, 3, 9)
+    if queued:  # the turn's point call waits in the outbox
+        await call_queued(client)
+    chart.Width = 400
+    assert chart.ui.id in client.outbox.updates
+    chart.AddXY(line, 4, 16)
+    await settle(client)
+    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)
+    assert wire.figure['data'][0]['x'][-2:] == [3, 4]
+
+
+MARKUP = '<b>B</b><a href="https://example.com/">link</a>'
+ESCAPED = '&lt;b&gt;B&lt;/b&gt;&lt;a href="https://example.com/"&gt;link&lt;/a&gt;'
+
+
+async def test_values_appended_to_the_series_lists_never_go_out_raw(live) -> None:
+    """Values the application appends to X and Y reach the page with the next redraw, escaped;
+    a serialization of the element before it (the chart resized) sends the figure as drawn."""
+    chart, series, wire, client = live
+    line = series['line']
+    line.X.append(MARKUP)
+    line.Y.append(MARKUP)
+    chart.Width = 500  # the element's update serializes the figure
+    await settle(client)
+    taken = wire.take()
+    assert wire.updates_of_chart(taken) == 1
+    assert not any('<b>' in json.dumps(data) for _, data, _ in taken)
+    assert wire.figure['data'][0]['x'] == list(range(LINE))
+    chart._refresh()
+    await settle(client)
+    assert not any('<b>' in json.dumps(data) for _, data, _ in wire.take())
+    assert wire.figure == as_json(chart.ui.figure)
+    assert wire.figure['data'][0]['x'][-1] == wire.figure['data'][0]['y'][-1] == ESCAPED
+
+
+async def test_the_first_load_never_sends_appended_values_raw(user) -> None:
+    from nicegui import ui  # pylint: disable=import-outside-toplevel
+    charts = []
+
+    @ui.page('/appended')
+    def appended() -> None:
+        chart = TChart(TForm())
+        series = chart.AddLineSeries('s')
+        chart.AddXY(series, 'a', 1)
+        series.X.append(MARKUP)  # after the last redraw, before the page is sent
+        series.Y.append(2)
+        charts.append(chart)
+
+    await user.open('/appended')
+    sent = nicegui_json.dumps(charts[0].ui._to_dict())
+    assert '<b>' not in sent and '<a ' not in sent
+    assert json.loads(sent)['props']['options']['data'][0]['x'] == ['a']
+
+
+async def test_a_value_changed_in_place_inside_a_long_series(live) -> None:
+    """A redraw looks at the ends of the point lists only: a value changed in place between them
+    goes out with the next whole figure, which is drawn from every value as it is then."""
+    chart, series, wire, client = live
+    line = series['line']
+    line.X[:] = list(range(1000))
+    line.Y[:] = [0] * 1000
+    chart.Title = 'long'
+    await settle(client)
+    wire.take()
+    line.Y[500] = -1
+    chart.AddXY(line, 1000, 1)
+    await settle(client)
+    assert wire.updates_of_chart(wire.take()) == 0
+    assert wire.figure == as_json(chart.ui.figure)
+    # a new visitor or a reload: the whole figure, with the value as it is now
+    sent = json.loads(nicegui_json.dumps(chart.ui._to_dict()))['props']['options']
+    assert sent['data'][0]['y'][500] == -1 and sent['data'][0]['y'][-1] == 1
+    chart.Title = 'whole'
+    await settle(client)
+    assert wire.updates_of_chart(wire.take()) == 1
+    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)
+    assert wire.figure['data'][0]['y'][500] == -1
+    chart.AddXY(line, 1001, 2)  # and points go alone again
+    await settle(client)
+    assert wire.updates_of_chart(wire.take()) == 0 and wire.figure == as_json(chart.ui.figure)
+
+
+@pytest.mark.parametrize('change', ['cleared', 'last replaced', 'replaced by a subclass'])
+async def test_point_lists_of_the_figure_changed_from_outside(live, change) -> None:
+    """The figure's point lists are the chart's own and only ever grow; code that changes them
+    through the element gets the whole figure sent, never a point call on a wrong start."""
+    chart, series, wire, client = live
+    line = series['line']
+    trace = chart.ui.figure['data'][0]
+    if change == 'cleared':
+        trace['x'].clear()
+    elif change == 'last replaced':
+        trace['y'][-1] = 'changed'
+    else:
+        trace['x'] = type('Odd', (list,), {'__iter__': lambda self: iter([])})(trace['x'])
+    chart.AddXY(line, 3, 9)
+    await settle(client)
+    taken = wire.take()
+    if change != 'replaced by a subclass':  # (in the old figure: the redraw puts the chart's own list back)
+        assert wire.updates_of_chart(taken) == 1 and not wire.calls_of_chart(taken)
+    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)

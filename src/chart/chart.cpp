@@ -93,7 +93,7 @@ void chart_init(py::object self, py::object parent, py::object title) {
     self.attr("_retry_timer") = py::none();
     // what the browser holds, for redraws that only append points (live.cpp): recorded each
     // time the framework serializes the element
-    py::dict live = live_state_new(self.attr("ui"));
+    py::dict live = live_state_new(self, self.attr("ui"));
     self.attr("_live") = live;
     self.attr("ui").attr("_to_dict") = partial(objects()._chart_serialized.get(), live);
     call_method(self, LV_NAME("_apply_visual_style"));

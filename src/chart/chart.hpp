@@ -44,14 +44,19 @@ bool x_values_are_text(py::handle data);
 py::dict axis_dict(py::handle chart, const char *axis, bool values_are_text);
 // The layout dictionary of a chart whose traces are `data`.
 py::dict layout_dict(py::handle chart, py::handle data);
-// The whole figure {"data": [...], "layout": {...}} of a chart.
-py::dict build_figure(py::handle chart);
+// The whole figure {"data": [...], "layout": {...}} of a chart. Its point lists are those of the
+// previous redraw with the values appended since, where only values were appended (figure.cpp);
+// `anew` makes every one anew from the series' values.
+py::dict build_figure(py::handle chart, bool anew = false);
+// Every value drawn in the figure's point lists is still in place in the series' lists (false
+// when one was changed in place, or the lists were replaced or shortened since the last redraw).
+bool lists_current(py::handle chart);
 
 // ---- live charts (live.cpp) -------------------------------------------------------------------
 
 // The `_live` state of a new chart whose plotly element is `element`: nothing known of what the
 // browser holds yet.
-py::dict live_state_new(py::handle element);
+py::dict live_state_new(py::handle chart, py::handle element);
 // The element's `_to_dict` (the framework serializes an element with it, for the page and for
 // each update it sends): the framework's own serialization, after which the state records the
 // figure it holds.

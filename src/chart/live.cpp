@@ -6,19 +6,24 @@
 // assigned to the element), so a reload, a new visitor or any later update of the element shows
 // the same chart. What the browser holds is kept on the chart as the `_live` state:
 //
+//   "chart"    a weak reference to the chart
 //   "element"  the chart's plotly element
 //   "figure"   the record: a copy of the figure the browser holds without its point lists (dicts
 //              and lists copied, the values themselves kept), or None when it is not known (the
 //              next redraw sends the whole figure)
-//   "points"   per trace: None, or [x, y] where each is a copy of that point list as the browser
-//              holds it (a new list with the same values), or None when that entry is no list
+//   "points"   per trace: None, or [x, y] where each tells how much of that point list of the
+//              figure the browser holds: (the list, its length then, its last value then); or None
+//              when that entry is no list. The figure builder makes each point list of a figure
+//              and only ever appends to it afterwards (figure.cpp), so what the browser holds
+//              is still the start of that list while it is the same object
 //   "flush"    the event-loop callback that sends this turn's new points, or None
 //   "sent"     the payloads of the point calls that may still wait in the client's outbox
 //   "helper"   True once the page function below has been queued for the element's page
 //
 // A whole figure reaches the browser when the framework serializes the element: for the page
-// itself, and in its outbox, which sends an element's update as the element is then (the point
-// lists of the figure are the series' own lists). The element's serialization is therefore where
+// itself, and in its outbox, which sends an element's update as the element is then (a later
+// redraw may have appended to the figure's point lists meanwhile). The element's serialization
+// is therefore where
 // the record is taken; a redraw while an update of the element waits in the outbox sends the
 // whole figure again (the update goes out once). Point calls waiting in the outbox are dropped
 // then: the outbox sends element updates before messages, and the serialized figure holds their
@@ -28,7 +33,7 @@
 //
 // Appending gives exactly what a whole figure would give only when nothing else changed: every
 // value of the figure but the point lists equal (same type and value) to the record, every point
-// list still beginning with the values the browser holds, and every value involved one that
+// list the one the browser holds the start of, and every value involved one that
 // cannot change in place (None, numbers, texts, dates and times). Anything else, and every
 // failure to tell, sends the whole figure.
 #include "chart.hpp"
@@ -139,53 +144,40 @@ py::object copy_value(PyObject *v) {
     return py::reinterpret_borrow<py::object>(v);
 }
 
-// `now` (of the new figure) against `copy` (made by copy_value): the same JSON.
+// `now` (of the new figure) against `copy` (made by copy_value): the same JSON. Reads both in
+// place, as nothing here runs Python code or makes an object (which could start the garbage
+// collector, and with it a finalizer): dicts by their storage, lists and tuples only when they are
+// the built-in ones (a subclass's own iteration would run its code: such a value is taken as
+// changed), keys only when they are exact texts (whose hashing and comparison run no code).
 bool same_value(PyObject *now, PyObject *copy) {
     RecursionGuard depth(kDepth);
-    if (py::isinstance<py::dict>(now)) {
-        if (!PyDict_CheckExact(copy) || PyDict_Size(now) != PyDict_Size(copy)) return false;
-        py::list items = py::reinterpret_steal<py::list>(PyDict_Items(now));
-        if (!items.ptr()) throw py::error_already_set();
-        for (py::handle item : items) {
-            PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0);
+    if (PyDict_Check(now)) {
+        if (!PyDict_CheckExact(copy) || PyDict_GET_SIZE(now) != PyDict_GET_SIZE(copy)) return false;
+        Py_ssize_t pos = 0;
+        PyObject *key = nullptr, *value = nullptr;
+        while (PyDict_Next(now, &pos, &key, &value)) {
             if (!text_key(key)) return false;
-            py::object held = dict_item(copy, key);
-            if (!held) return false;
-            if (!same_value(PyTuple_GET_ITEM(item.ptr(), 1), held.ptr())) return false;
+            PyObject *held = PyDict_GetItemWithError(copy, key);
+            if (!held) {
+                if (PyErr_Occurred()) throw py::error_already_set();
+                return false;
+            }
+            if (!same_value(value, held)) return false;
         }
         return true;
     }
-    if (py::isinstance<py::list>(now) || py::isinstance<py::tuple>(now)) {
-        const bool exact = py::isinstance<py::list>(now) ? PyList_CheckExact(copy)
-                                                          : PyTuple_CheckExact(copy);
+    if (PyList_Check(now) || PyTuple_Check(now)) {
+        const bool exact = PyList_CheckExact(now) ? PyList_CheckExact(copy)
+                                                  : PyTuple_CheckExact(now) && PyTuple_CheckExact(copy);
         if (!exact) return false;
-        py::list items = snapshot(now);
-        const Py_ssize_t n = PyList_GET_SIZE(items.ptr());
+        const Py_ssize_t n = PySequence_Fast_GET_SIZE(now);
+        if (n != PySequence_Fast_GET_SIZE(copy)) return false;
         for (Py_ssize_t i = 0; i < n; ++i) {
-            if (n != PySequence_Fast_GET_SIZE(copy)) return false;
-            py::object kept = py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(copy, i));
-            if (!same_value(PyList_GET_ITEM(items.ptr(), i), kept.ptr())) return false;
+            if (!same_value(PySequence_Fast_GET_ITEM(now, i), PySequence_Fast_GET_ITEM(copy, i))) return false;
         }
-        return n == PySequence_Fast_GET_SIZE(copy);
+        return true;
     }
     return plain_value(now) && same_plain(now, copy);
-}
-
-// The first `n` values of the list `now` are those of the list `sent`. Checked a block at a time
-// on the object pointers themselves; only where they differ are the values compared, which runs
-// no Python code (same_plain), so the lists cannot change meanwhile.
-bool same_start(PyObject *now, PyObject *sent, Py_ssize_t n) {
-    PyObject **a = PySequence_Fast_ITEMS(now);
-    PyObject **b = PySequence_Fast_ITEMS(sent);
-    constexpr Py_ssize_t block = 256;
-    for (Py_ssize_t i = 0; i < n; i += block) {
-        const Py_ssize_t m = std::min(block, n - i);
-        if (std::memcmp(a + i, b + i, static_cast<size_t>(m) * sizeof(PyObject *)) == 0) continue;
-        for (Py_ssize_t j = i; j < i + m; ++j) {
-            if (!same_plain(a[j], b[j])) return false;
-        }
-    }
-    return true;
 }
 
 bool all_plain(PyObject *list) {
@@ -205,11 +197,33 @@ bool is_point_key(PyObject *key) {
 }
 int point_slot(PyObject *key) { return PyUnicode_CompareWithASCIIString(key, "x") == 0 ? 0 : 1; }
 
-// The record of a figure: its copy without point lists, and the copies of those. False when
+// What the record keeps of a point list of the figure (one the figure builder made, which it
+// only ever appends to): (the list itself, its length, its last value or None). The browser holds
+// the first `length` values of that very list while it is the same object, as long and has the
+// same value at that place.
+py::tuple held_points(PyObject *list) {
+    const Py_ssize_t n = PyList_GET_SIZE(list);
+    py::handle last = n ? py::handle(PyList_GET_ITEM(list, n - 1)) : py::handle(Py_None);
+    return py::make_tuple(py::handle(list), n, last);
+}
+
+// The first `*n` values of `now` are those the record `held` (made by held_points) tells.
+bool holds_start(PyObject *now, PyObject *held, Py_ssize_t *n) {
+    if (!PyTuple_CheckExact(held) || PyTuple_GET_SIZE(held) != 3) return false;
+    if (PyTuple_GET_ITEM(held, 0) != now || !PyList_CheckExact(now)) return false;
+    const Py_ssize_t length = PyLong_AsSsize_t(PyTuple_GET_ITEM(held, 1));
+    if (length == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (length < 0 || PyList_GET_SIZE(now) < length) return false;
+    if (length && PyList_GET_ITEM(now, length - 1) != PyTuple_GET_ITEM(held, 2)) return false;
+    *n = length;
+    return true;
+}
+
+// The record of a figure: its copy without point lists, and what it keeps of those. False when
 // some value of it is no plain value (then nothing can be sent but the whole figure).
 bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) {
     if (!py::isinstance<py::dict>(figure)) return false;
-    py::object data = dict_item(figure, "data");
+    py::object data = dict_item(figure, LV_NAME("data"));
     if (!data.ptr() || !py::isinstance<py::list>(data)) return false;
     py::dict copy;
     py::list traces_copy, points;
@@ -230,12 +244,9 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
         for (py::handle item : items) {
             PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
             if (!text_key(key)) return false;
-            if (is_point_key(key) && py::isinstance<py::list>(value)) {
-                py::object sent = py::reinterpret_steal<py::object>(
-                    PyList_GetSlice(value, 0, PyList_GET_SIZE(value)));
-                if (!sent.ptr()) throw py::error_already_set();
-                if (!all_plain(sent.ptr())) return false;
-                pair[point_slot(key)] = sent;
+            if (is_point_key(key) && PyList_CheckExact(value)) {
+                if (!all_plain(value)) return false;
+                pair[point_slot(key)] = held_points(value);
                 t[key] = py::none();
             } else {
                 py::object c = copy_value(value);
@@ -330,14 +341,13 @@ Comparison compare(py::handle figure, py::handle copy, py::handle points, bool f
                     continue;
                 }
                 // a point list: the values sent, then possibly new ones
-                if (!py::isinstance<py::list>(v) || !PyList_CheckExact(sent)) return c;
-                const Py_ssize_t n = PyList_GET_SIZE(sent), now = PyList_GET_SIZE(v);
-                if (now < n) return c;
+                Py_ssize_t n = 0;
+                if (!holds_start(v, sent, &n)) return c;
+                const Py_ssize_t now = PyList_GET_SIZE(v);
                 c.sent += n;
                 c.added += now - n;
                 lengths[point_slot(k)] = n;
                 if (!full) continue;
-                if (!same_start(v, sent, n)) return c;
                 py::object added = py::reinterpret_steal<py::object>(PyList_GetSlice(v, n, now));
                 if (!added.ptr()) throw py::error_already_set();
                 if (!all_plain(added.ptr())) return c;
@@ -363,16 +373,18 @@ py::object state_of(py::handle chart) {
     return state;
 }
 
-py::object item(py::handle state, const char *key) {
+py::object item(py::handle state, py::handle key) {
     py::object v = dict_item(state, key);
     return v ? v : py::none();
 }
 
-void set_item(py::handle state, const char *key, py::handle value) { state[key] = value; }
+void set_item(py::handle state, py::handle key, py::handle value) {
+    if (PyDict_SetItem(state.ptr(), key.ptr(), value.ptr()) < 0) throw py::error_already_set();
+}
 
 void forget_record(py::handle state) {
-    set_item(state, "figure", py::none());
-    set_item(state, "points", py::none());
+    set_item(state, LV_NAME("figure"), py::none());
+    set_item(state, LV_NAME("points"), py::none());
 }
 
 // The element's client and outbox as far as they are needed here; `ok` false when the element
@@ -384,16 +396,16 @@ struct Link {
 Link link_of(py::handle element) {
     Link l;
     try {
-        if (truthy(element.attr("is_deleted"))) return l;
-        l.client = element.attr("client");
+        if (truthy(element.attr(LV_NAME("is_deleted")))) return l;
+        l.client = element.attr(LV_NAME("client"));
         // Clients of older framework releases have no `is_deleted`; there, as here, deleting a
         // client first marks all its elements deleted, which the element's own flag tells.
-        if (truthy(get_attr(l.client, "is_deleted", py::bool_(false)))) return l;
-        l.outbox = l.client.attr("outbox");
+        if (truthy(get_attr(l.client, LV_NAME("is_deleted"), py::bool_(false)))) return l;
+        l.outbox = l.client.attr(LV_NAME("outbox"));
         // what the calls need of the outbox
-        if (!has_attr(l.outbox, "messages") || !has_attr(l.outbox, "enqueue_message")) return l;
-        l.connected = truthy(l.client.attr("has_socket_connection"));
-        l.pending = contains(l.outbox.attr("updates"), element.attr("id"));
+        if (!has_attr(l.outbox, LV_NAME("messages")) || !has_attr(l.outbox, LV_NAME("enqueue_message"))) return l;
+        l.connected = truthy(l.client.attr(LV_NAME("has_socket_connection")));
+        l.pending = contains(l.outbox.attr(LV_NAME("updates")), element.attr(LV_NAME("id")));
         l.ok = true;
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
@@ -420,12 +432,12 @@ bool among(py::handle payload, py::handle payloads) {
 
 // Removes from the outbox the point calls of this chart that wait there still.
 void drop_waiting_calls(py::handle state, py::handle element) {
-    py::object sent = item(state, "sent");
+    py::object sent = item(state, LV_NAME("sent"));
     if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return;
-    set_item(state, "sent", py::list());
+    set_item(state, LV_NAME("sent"), py::list());
     Link l = link_of(element);
     if (!l.ok) return;
-    py::object messages = l.outbox.attr("messages");
+    py::object messages = l.outbox.attr(LV_NAME("messages"));
     py::list kept;
     bool dropped = false;
     for (py::handle message : snapshot(messages)) {
@@ -436,15 +448,15 @@ void drop_waiting_calls(py::handle state, py::handle element) {
         }
     }
     if (!dropped) return;
-    messages.attr("clear")();
-    messages.attr("extend")(kept);
+    messages.attr(LV_NAME("clear"))();
+    messages.attr(LV_NAME("extend"))(kept);
 }
 
 // The payloads of `sent` that still wait in the outbox.
 py::list still_waiting(py::handle sent, const Link &l) {
     py::list waiting;
     if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return waiting;
-    py::list messages = snapshot(l.outbox.attr("messages"));
+    py::list messages = snapshot(l.outbox.attr(LV_NAME("messages")));
     // identities only: no Python code runs while `sent` is read in place
     for (Py_ssize_t i = 0; i < PyList_GET_SIZE(sent.ptr()); ++i) {
         py::handle p = PyList_GET_ITEM(sent.ptr(), i);
@@ -460,9 +472,9 @@ py::list still_waiting(py::handle sent, const Link &l) {
 }
 
 void cancel_flush(py::handle state) {
-    py::object handle = item(state, "flush");
-    set_item(state, "flush", py::none());
-    if (!handle.is_none()) handle.attr("cancel")();
+    py::object handle = item(state, LV_NAME("flush"));
+    set_item(state, LV_NAME("flush"), py::none());
+    if (!handle.is_none()) handle.attr(LV_NAME("cancel"))();
 }
 
 // Nothing of the points not yet sent goes out alone: the whole figure will be sent.
@@ -474,8 +486,8 @@ void whole_figure_follows(py::handle state, py::handle element) {
 
 void enqueue(const Link &l, const std::string &code, py::object *payload_out = nullptr) {
     py::dict payload;
-    payload["code"] = py::str(code);
-    l.outbox.attr("enqueue_message")("run_javascript", payload, l.client.attr("id"));
+    payload[LV_NAME("code")] = py::str(code);
+    l.outbox.attr(LV_NAME("enqueue_message"))("run_javascript", payload, l.client.attr(LV_NAME("id")));
     if (payload_out) *payload_out = std::move(payload);
 }
 
@@ -484,7 +496,7 @@ void enqueue(const Link &l, const std::string &code, py::object *payload_out = n
 void send_whole_from_flush(py::handle state, py::handle element) {
     whole_figure_follows(state, element);
     try {
-        element.attr("update")();
+        element.attr(LV_NAME("update"))();
     } catch (py::error_already_set &e) {
         // the framework refuses updates of an element whose page has gone: nothing to show
         if (!e.matches(PyExc_AssertionError) && !e.matches(PyExc_RuntimeError)) throw;
@@ -493,29 +505,51 @@ void send_whole_from_flush(py::handle state, py::handle element) {
 
 }  // namespace
 
-py::dict live_state_new(py::handle element) {
+py::dict live_state_new(py::handle chart, py::handle element) {
     py::dict state;
-    state["element"] = element;
-    state["figure"] = py::none();
-    state["points"] = py::none();
-    state["flush"] = py::none();
-    state["sent"] = py::list();
-    state["helper"] = false;
+    PyObject *ref = PyWeakref_NewRef(chart.ptr(), nullptr);
+    if (!ref) throw py::error_already_set();
+    state[LV_NAME("chart")] = py::reinterpret_steal<py::object>(ref);  // the chart's class takes weak references
+    state[LV_NAME("element")] = element;
+    state[LV_NAME("figure")] = py::none();
+    state[LV_NAME("points")] = py::none();
+    state[LV_NAME("flush")] = py::none();
+    state[LV_NAME("sent")] = py::list();
+    state[LV_NAME("helper")] = false;
     return state;
 }
 
 py::object live_serialized(py::object state) {
-    py::object element = item(state, "element");
+    py::object element = item(state, LV_NAME("element"));
+    // A whole figure goes out (the page, a reload, an update): drawn from the series' values as
+    // they are now, where a redraw missed a value changed in place (redraws look at the ends of
+    // the point lists only).
+    try {
+        py::object ref = item(state, LV_NAME("chart"));
+        py::object chart = PyWeakref_CheckRef(ref.ptr()) ? ref() : py::none();
+        if (!chart.is_none() && get_attr(chart, LV_NAME("ui"), py::none()).is(element) && !lists_current(chart)) {
+            py::dict figure = build_figure(chart, true);
+            element.attr(LV_NAME("figure")) = figure;
+            // into the props the serialization reads, without announcing a change (the dict's own store)
+            py::object props = element.attr(LV_NAME("_props"));
+            if (PyDict_Check(props.ptr()) && PyDict_SetItemString(props.ptr(), "options", figure.ptr()) < 0) {
+                throw py::error_already_set();
+            }
+        }
+    } catch (py::error_already_set &e) {
+        // a setting the figure cannot use: the serialization goes on with the figure it has
+        if (!e.matches(PyExc_Exception)) throw;
+    }
     // the framework's own serialization of the element, then the record of what it holds
-    py::object result = py::type::of(element).attr("_to_dict")(element);
+    py::object result = py::type::of(element).attr(LV_NAME("_to_dict"))(element);
     try {
         whole_figure_follows(state, element);
-        py::object props = element.attr("_props");
-        py::object figure = props.attr("get")("options");
+        py::object props = element.attr(LV_NAME("_props"));
+        py::object figure = props.attr(LV_NAME("get"))("options");
         py::object copy, points;
         if (figure.ptr() && record_of(figure, copy, points)) {
-            set_item(state, "figure", copy);
-            set_item(state, "points", points);
+            set_item(state, LV_NAME("figure"), copy);
+            set_item(state, LV_NAME("points"), points);
         }
     } catch (py::error_already_set &e) {
         // the serialization goes on; the chart sends whole figures until the next one
@@ -528,20 +562,21 @@ py::object live_serialized(py::object state) {
 bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     py::object state = state_of(chart);
     if (!state.ptr()) return false;
-    py::object copy = item(state, "figure");
-    if (!py::isinstance<py::dict>(copy) || !item(state, "element").is(element)) return false;
-    const bool flushing = !item(state, "flush").is_none();
-    if (!flushing) {
-        Link l = link_of(element);
-        // an update of the element on its way sends the figure as it is then: send it again
-        if (!l.ok || !l.connected || l.pending) return false;
-    }
+    py::object copy = item(state, LV_NAME("figure"));
+    if (!py::isinstance<py::dict>(copy) || !item(state, LV_NAME("element")).is(element)) return false;
+    const bool flushing = !item(state, LV_NAME("flush")).is_none();
+    // An update of the element on its way sends the figure its props hold then, which only the
+    // element's update() makes this one: send it whole (the update goes out once). Checked also
+    // when this turn's points are planned already: that update cancels them.
+    Link l = link_of(element);
+    if (!l.ok || l.pending) return false;
+    if (!flushing && !l.connected) return false;
     // A redraw compares everything but the values already sent, of which it checks only the
     // number; the turn's flush checks them one by one, once, before it sends anything (and sends
     // the whole figure when one of them changed).
     Comparison c;
     try {
-        c = compare(figure, copy, item(state, "points"), false);
+        c = compare(figure, copy, item(state, LV_NAME("points")), false);
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
         return false;
@@ -557,8 +592,8 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
         if (!e.matches(PyExc_RuntimeError)) throw;
         return false;
     }
-    py::object handle = loop.attr("call_soon")(partial(objects()._chart_flush.get(), chart));
-    set_item(state, "flush", handle);
+    py::object handle = loop.attr(LV_NAME("call_soon"))(partial(objects()._chart_flush.get(), chart));
+    set_item(state, LV_NAME("flush"), handle);
     return true;
 }
 
@@ -571,25 +606,30 @@ void live_before_full(py::handle chart, py::handle element) {
 void live_flush(py::object chart) {
     py::object state = state_of(chart);
     if (!state.ptr()) return;
-    set_item(state, "flush", py::none());
+    set_item(state, LV_NAME("flush"), py::none());
     py::object element = get_attr(chart, LV_NAME("ui"), py::none());
-    py::object copy = item(state, "figure");
+    py::object copy = item(state, LV_NAME("figure"));
     if (element.is_none() || !py::isinstance<py::dict>(copy) ||
-        !item(state, "element").is(element)) {
+        !item(state, LV_NAME("element")).is(element)) {
         return;
     }
     Link l = link_of(element);
     if (!l.ok) return;
-    // an update of the element on its way carries the points already
-    if (l.pending) return;
+    // An update of the element on its way carries the points, once its props hold the figure
+    // (every redraw since the last update() only appended points)
+    if (l.pending) {
+        py::object props = element.attr(LV_NAME("_props"));
+        if (!props.attr(LV_NAME("get"))("options").is(element.attr(LV_NAME("figure")))) send_whole_from_flush(state, element);
+        return;
+    }
     if (!l.connected) {
         send_whole_from_flush(state, element);
         return;
     }
-    py::object figure = element.attr("figure");
+    py::object figure = element.attr(LV_NAME("figure"));
     Comparison c;
     try {
-        c = compare(figure, copy, item(state, "points"), true);
+        c = compare(figure, copy, item(state, LV_NAME("points")), true);
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
     }
@@ -601,33 +641,39 @@ void live_flush(py::object chart) {
     std::string code;
     try {
         py::object json = objects().json_dumps.get()(c.traces);
-        code = kCall + std::string(py::str(element.attr("id"))) + "," + text(json) + ")";
+        code = kCall + std::string(py::str(element.attr(LV_NAME("id")))) + "," + text(json) + ")";
     } catch (py::error_already_set &e) {
         // a value the framework cannot send: the whole figure fails the same way in its outbox
         if (!e.matches(PyExc_Exception)) throw;
         send_whole_from_flush(state, element);
         return;
     }
-    if (!truthy(item(state, "helper"))) {
+    if (!truthy(item(state, LV_NAME("helper")))) {
         enqueue(l, kHelper);
-        set_item(state, "helper", py::bool_(true));
+        set_item(state, LV_NAME("helper"), py::bool_(true));
     }
-    py::list sent = still_waiting(item(state, "sent"), l);
+    py::list sent = still_waiting(item(state, LV_NAME("sent")), l);
     py::object payload;
     enqueue(l, code, &payload);
     sent.append(payload);
-    set_item(state, "sent", sent);
-    // the record now holds the points sent
-    py::object points = item(state, "points");
+    set_item(state, LV_NAME("sent"), sent);
+    // the record now holds the points sent: each list as long as it was when they were taken
+    py::object points = item(state, LV_NAME("points"));
     for (py::handle t : c.traces) {
         py::tuple entry = py::reinterpret_borrow<py::tuple>(t);
         py::object pair = points[entry[0]];
         for (int k = 0; k < 2; ++k) {
-            py::object kept = pair[py::int_(k)];
-            py::object added = entry[2 + 2 * k];
-            // kept.extend(added), as the list's own (pybind11's list has no extend)
-            const Py_ssize_t n = static_cast<Py_ssize_t>(py::len(kept));
-            if (PyList_SetSlice(kept.ptr(), n, n, added.ptr()) < 0) throw py::error_already_set();
+            py::tuple held = pair[py::int_(k)];
+            py::object list = held[0];
+            const Py_ssize_t n = held[1].cast<Py_ssize_t>() + static_cast<Py_ssize_t>(py::len(entry[2 + 2 * k]));
+            // the enqueueing ran the framework's code: the list may have changed in a way the
+            // builder never changes it (then what the browser holds is not known)
+            if (!PyList_CheckExact(list.ptr()) || n < 0 || n > PyList_GET_SIZE(list.ptr())) {
+                forget_record(state);
+                return;
+            }
+            py::object last = n ? py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list.ptr(), n - 1)) : py::none();
+            pair[py::int_(k)] = py::make_tuple(list, n, last);
         }
     }
 }

@@ -200,6 +200,151 @@ WALKS = {
     'TChart': [_chart_x_value_clears_points],
 }
 
+# ---- chart: sequences whose iteration, length and items disagree ---------------------------------
+# List and tuple subclasses whose __iter__, __len__ and __getitem__ tell different stories, and
+# ones that change the list while it is iterated, put wherever the chart walks an application's
+# sequence (the point lists of each series kind, the series list, the explode indexes, the pie
+# colours); each case then redraws, serializes the element and adds a point. Nothing may fault;
+# a Python error is allowed.
+
+class _Shorter(list):
+    def __iter__(self):
+        return iter(['<b>x</b>'])
+
+
+class _Longer(list):
+    def __iter__(self):
+        return iter(['<b>y</b>'] * (list.__len__(self) + 1000))
+
+
+class _LongLen(list):
+    def __len__(self):
+        return 10 ** 6
+
+
+class _NoLen(list):
+    def __len__(self):
+        return 0
+
+
+class _OddItems(list):
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            return ['<i>odd</i>']
+        raise IndexError(index)
+
+
+class _ClearsWhileIterated(list):
+    def __iter__(self):
+        copy = list.copy(self)
+        list.clear(self)  # the storage goes away under a walk that read its size first
+        for i, item in enumerate(copy):
+            if i == 1:
+                list.extend(self, range(5000))
+            yield item
+
+
+class _GrowsWhileIterated(list):
+    def __iter__(self):
+        for i in range(list.__len__(self) + 3):
+            if i < 200:
+                list.append(self, f'<{i}>')
+            yield list.__getitem__(self, i) if i < list.__len__(self) else i
+
+
+class _ShorterTuple(tuple):
+    def __iter__(self):
+        return iter(('<u>t</u>',))
+
+
+class _LongLenTuple(tuple):
+    def __len__(self):
+        return 10 ** 6
+
+
+class _OddItemsTuple(tuple):
+    def __getitem__(self, index):
+        raise IndexError(index)
+
+
+_SEQUENCE_KINDS = {
+    'Shorter': lambda v: _Shorter(v), 'Longer': lambda v: _Longer(v), 'LongLen': lambda v: _LongLen(v),
+    'NoLen': lambda v: _NoLen(v), 'OddItems': lambda v: _OddItems(v),
+    'ClearsWhileIterated': lambda v: _ClearsWhileIterated(v), 'GrowsWhileIterated': lambda v: _GrowsWhileIterated(v),
+    'ShorterTuple': lambda v: _ShorterTuple(v), 'LongLenTuple': lambda v: _LongLenTuple(v),
+    'OddItemsTuple': lambda v: _OddItemsTuple(v),
+}
+
+
+def _chart_series_kinds(chart):
+    line, bar, stacked, pie = (chart.AddLineSeries('l'), chart.AddBarSeries('b'), chart.AddStackedBarSeries('s'),
+                               chart.AddPieSeries('p'))
+    shapes = chart.AddBarSeries('e')
+    shapes.BarShapeStyle = plot.TBarShapeStyle.Ellipse
+    return [line, bar, stacked, pie, shapes]
+
+
+def _chart_redraws(chart) -> None:
+    for step in (chart._refresh, chart.ui._to_dict, lambda: chart.AddXY(chart.Series(0), 1, 1), chart._refresh):
+        try:
+            step()
+        except Exception:  # pylint: disable=broad-except
+            pass
+
+
+def _chart_sequence_case(field: str, kind: str):
+    import datetime
+
+    def case(form) -> None:
+        chart = plot.TChart(form)
+        all_series = _chart_series_kinds(chart)
+        base = {'X': ['<b>a</b>'] * 5000, 'Y': list(range(5000)), 'ExplodeIndexes': [0, 1, 2],
+                'PieColors': ['red'] * 20}[field]
+        for series in all_series:
+            setattr(series, field, _SEQUENCE_KINDS[kind](base))
+        if field == 'X':  # bars over dates read X once more
+            all_series[1].Y = [1, 2]
+            all_series[2].X = _SEQUENCE_KINDS[kind]([datetime.date(2024, 1, d) for d in range(1, 29)])
+        all_series[3]._explode_biggest = True  # read at the redraws below
+        _chart_redraws(chart)
+    case.__name__ = f'_chart_{field}_{kind}'
+    return case
+
+
+def _chart_series_list_case(kind: str):
+    def case(form) -> None:
+        chart = plot.TChart(form)
+        chart._series = _SEQUENCE_KINDS[kind](_chart_series_kinds(chart))
+        _chart_redraws(chart)
+    case.__name__ = f'_chart_series_list_{kind}'
+    return case
+
+
+def _chart_values_clear_the_lists(form) -> None:
+    """Items whose comparisons and text empty the lists the chart walks."""
+    chart = plot.TChart(form)
+    all_series = _chart_series_kinds(chart)
+
+    class Sneaky(float):
+        def __gt__(self, other):
+            for series in all_series:
+                series.X.clear()
+                series.Y.clear()
+            return float.__gt__(self, other)
+        __lt__ = __gt__
+    for series in all_series:
+        series.X[:] = ['<b>', 'a', 'b']
+        series.Y[:] = [Sneaky(1), Sneaky(3), Sneaky(2)]
+    all_series[3]._explode_biggest = True  # read at the redraws below
+    _chart_redraws(chart)
+
+
+CHART_SEQUENCE_WALKS = (
+    [_chart_sequence_case(field, kind) for field in ('X', 'Y', 'ExplodeIndexes', 'PieColors') for kind in _SEQUENCE_KINDS]
+    + [_chart_series_list_case(kind) for kind in _SEQUENCE_KINDS] + [_chart_values_clear_the_lists])
+WALKS['TChart'] = WALKS.get('TChart', []) + CHART_SEQUENCE_WALKS
+
+
 # ---- list box and string list: sequences whose iteration, length and items disagree ------------
 # Each walk of a sequence that the application hands the list box or its strings (the strings'
 # list, what `Strings` gives, the kept rows) must take its length from the very sequence it
