@@ -136,7 +136,7 @@ VALUE_MISUSES = [
     (None, lambda f, _: TLabel(f, 'x', 5), TypeError,
      "TLabel.__init__() argument 'onClick' must be a function (a handler) or None, not 5"),
     (None, lambda f, _: TTimer('1s'), TypeError,
-     "TTimer.__init__() argument 'interval' must be a number of seconds, not '1s'"),
+     "TTimer.__init__() argument 'interval' must be a positive finite number of seconds, not '1s'"),
     (None, lambda f, _: TStrings(None, 'refresh'), TypeError,
      "TStrings.__init__() argument 'on_change_callback' must be a function without arguments or None, not 'refresh'"),
     (None, lambda f, _: TChartSeries(owner='chart'), TypeError,
@@ -188,7 +188,7 @@ VALUE_MISUSES = [
     (TGridLayout, lambda f, g: setattr(g, 'Rows', None), TypeError,
      "TGridLayout.Rows must be a whole number (or its digits as text), not None"),
     (lambda f: TTimer(), lambda f, t: setattr(t, 'Interval', None), TypeError,
-     "TTimer.Interval must be a number of seconds, not None"),
+     "TTimer.Interval must be a positive finite number of seconds, not None"),
     (TChart, lambda f, c: setattr(c, 'AxisX_Position', 'left'), TypeError,
      "TChart.AxisX_Position must be a number (percent of the plotting area), not 'left'"),
     # series settings stay assignable: the redraw names them
@@ -248,7 +248,7 @@ async def test_a_refused_value_changes_nothing(page):
     lambda f: TComboBox(f, {'a': 'A'}),  # a mapping of values to labels, as the select element takes
     lambda f: TStringGrid(f, ('Name', 'Age')),
     lambda f: TStringGrid(f, ['Name', 2024]),
-    lambda f: TListBox(f).__setattr__('ItemIndex', 0.0),
+    lambda f: TListBox(f).__setattr__('ItemIndex', True),  # as an index of a list takes it
     lambda f: TButton(f, 'OK', None),
     lambda f: TTimer(0.5).__setattr__('Interval', 2),
     lambda f: TLabel({}),  # no parent element: NiceGUI's current place

@@ -8,10 +8,8 @@ void strings_init(py::object self, py::object owner, py::object on_change) {
     self.attr("_owner") = owner;
     self.attr("_items") = py::list();
     // a false value means no callback
-    if (truthy(on_change) && !py::isinstance<py::function>(on_change)) {
-        wrong_type("TStrings.__init__() argument 'on_change_callback'",
-                   "a function without arguments or None", on_change);
-    }
+    require_handler(on_change, member_name(self, "__init__() argument 'on_change_callback'"),
+                    "a function without arguments or None");
     self.attr("_on_change") = on_change;
 }
 
