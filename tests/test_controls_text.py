@@ -30,9 +30,10 @@ def class_members(cls) -> dict:
     (TLabel, {'__init__': "(self, parent=None, caption='', onClick=None)", '_handle_click': '(self, e=None)',
               '_apply_visual_style': '(self)', 'Caption': ('property', '(self, value)')}),
     (TEdit, {'__init__': "(self, parent=None, text='')", '_apply_visual_style': '(self)',
-             'text': ('property', '(self, value)'), '_change': '(self, e)'}),
+             'text': ('property', '(self, value)'), '_change': '(self, e)', 'onChange': ('property', '(self, value)')}),
     (TMemo, {'__init__': '(self, parent=None)', '_apply_visual_style': '(self)', '_handle_change': '(self, e)',
-             '_refresh_from_lines': '(self)', 'Text': ('property', '(self, value)')}),
+             '_refresh_from_lines': '(self)', 'Text': ('property', '(self, value)'),
+             'onChange': ('property', '(self, value)')}),
     (TButton, {'__init__': "(self, parent=None, caption='Button', onClick=None)", '_apply_visual_style': '(self)',
                '_click': '(self, e=None)', 'Shape': ('property', '(self, v)'),
                'Caption': ('property', '(self, value)')}),
@@ -42,7 +43,7 @@ def class_members(cls) -> dict:
     (TCheckBox, {'__init__': "(self, parent=None, caption='CheckBox')", '_handle_change': '(self, e=None)',
                  '_handle_click': '(self, e=None)', '_apply_visual_style': '(self)',
                  'Checked': ('property', '(self, v)'),
-                 'Caption': ('property', '(self, value)')}),
+                 'Caption': ('property', '(self, value)'), 'onChange': ('property', '(self, value)')}),
 ])
 def test_members_and_signatures(cls, members) -> None:
     assert cls.__bases__ == (TComponent,)
