@@ -252,6 +252,18 @@ async def test_memo_text_and_lines_follow_each_other(page) -> None:
     assert memo.ui.value == 12 and memo.Lines.Strings == ['12']
 
 
+async def test_memo_text_none_is_no_line(page) -> None:
+    memo = await page(TMemo)
+    memo.Text = 'a\nb'
+    memo.Text = None
+    assert memo.Lines.Strings == [] and 'None' not in memo.Lines.Strings
+    memo.Text = 'c'
+    emit_value(memo.ui, None)  # what a browser reports for an emptied field
+    assert memo.Lines.Strings == []
+    memo.Lines.Add('d')
+    assert memo.Text == 'd'
+
+
 async def test_memo_keeps_lines_of_typed_text(page) -> None:
     memo = await page(TMemo)
     memo.Text = 'old'

@@ -13,7 +13,7 @@ py::object member(py::handle enumeration, const char *name) {
 // Series settings are plain attributes, assignable to anything: a setting the figure cannot use
 // is refused here, at the redraw, naming the series and the setting.
 [[noreturn]] void bad_setting(py::handle s, const char *field, const char *takes, py::handle value) {
-    wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(s.attr("Name")),
+    wrong_type(member_name(s, field) + " of the series " + describe(s.attr("Name")),
                takes, value);
 }
 
@@ -327,7 +327,7 @@ py::list pull_values(py::handle s) {
     py::list held = snapshot(indexes);
     for (py::handle index : held) {
         if (!is_index(index)) {
-            throw py::type_error("TChartSeries.ExplodeIndexes of the series " + describe(s.attr("Name")) +
+            throw py::type_error(member_name(s, "ExplodeIndexes") + " of the series " + describe(s.attr("Name")) +
                                  " must be " + indexes_take + ", not a list holding " + describe(index));
         }
         select(index, "ExplodeIndexes", indexes_take);

@@ -7,7 +7,19 @@
 namespace lv {
 
 std::string owner_name(py::handle self) {
-    std::string name = text(py::type::handle_of(self).attr("__qualname__"));
+    // a class of the library's own that is not public (a leading "_") is named as its first
+    // public base: a list box's items are TStrings
+    py::handle type = py::type::handle_of(self);
+    for (py::handle base : py::reinterpret_borrow<py::tuple>(
+             reinterpret_cast<PyTypeObject *>(type.ptr())->tp_mro)) {
+        const bool hidden = text(base.attr("__name__")).rfind('_', 0) == 0 &&
+                            text(base.attr("__module__")).rfind("lumvane.", 0) == 0;
+        if (!hidden) {
+            type = base;
+            break;
+        }
+    }
+    std::string name = text(type.attr("__qualname__"));
     // a class made inside a function: its own name, not the path through the function
     const std::string locals = "<locals>.";
     const size_t at = name.rfind(locals);

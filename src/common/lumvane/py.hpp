@@ -853,7 +853,8 @@ bool is_page_address(const std::string &address);
 
 // The name of the class of `self` as messages give it: its qualified name ("TLabel",
 // "TBanner.TMediaManager"; an application's subclass its own name, without the "<locals>" path
-// of a class made inside a function).
+// of a class made inside a function; a class of the library's that is not public, its first
+// public base).
 std::string owner_name(py::handle self);
 // "<owner_name(self)>.<member>": a member as a message names it ("TLabel.WidthR",
 // "TBanner.TMediaManager.Add() argument 'url'").
