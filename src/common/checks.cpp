@@ -10,13 +10,15 @@ std::string owner_name(py::handle self) {
     // a class of the library's own that is not public (a leading "_") is named as its first
     // public base: a list box's items are TStrings
     py::handle type = py::type::handle_of(self);
-    for (py::handle base : py::reinterpret_borrow<py::tuple>(
-             reinterpret_cast<PyTypeObject *>(type.ptr())->tp_mro)) {
-        const bool hidden = text(base.attr("__name__")).rfind('_', 0) == 0 &&
-                            text(base.attr("__module__")).rfind("lumvane.", 0) == 0;
-        if (!hidden) {
-            type = base;
-            break;
+    auto *tp = reinterpret_cast<PyTypeObject *>(type.ptr());
+    if (tp->tp_name[0] == '_' && tp->tp_mro) {  // (a heap type's tp_name is its bare name)
+        for (py::handle base : py::reinterpret_borrow<py::tuple>(tp->tp_mro)) {
+            const bool hidden = text(base.attr("__name__")).rfind('_', 0) == 0 &&
+                                text(base.attr("__module__")).rfind("lumvane.", 0) == 0;
+            if (!hidden) {
+                type = base;
+                break;
+            }
         }
     }
     std::string name = text(type.attr("__qualname__"));
@@ -135,11 +137,13 @@ long long require_count(py::handle value, const std::string &where, const char *
     return n;
 }
 
-void require_handler(py::handle value, const std::string &where, const char *takes) {
+bool is_handler(py::handle value) {
     // a false value switches the event off, as None does
-    if (!value.is_none() && !PyCallable_Check(value.ptr()) && truthy(value)) {
-        wrong_type(where, takes, value);
-    }
+    return value.is_none() || PyCallable_Check(value.ptr()) || !truthy(value);
+}
+
+void require_handler(py::handle value, const std::string &where, const char *takes) {
+    if (!is_handler(value)) wrong_type(where, takes, value);
 }
 
 py::list require_list_of(py::handle value, const std::string &where, const char *takes,

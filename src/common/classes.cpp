@@ -113,7 +113,8 @@ struct HandlerSet {
     Name name;
     const char *text;  // the event's name (a literal)
     void operator()(py::object self, py::object value) const {
-        require_handler(value, member_name(self, text));
+        // the message (and the class's name in it) only for a value refused
+        if (!is_handler(value)) require_handler(value, member_name(self, text));
         py::object dict = instance_dict(self);
         if (PyDict_SetItem(dict.ptr(), name.handle().ptr(), value.ptr()) < 0) {
             throw py::error_already_set();

@@ -887,8 +887,9 @@ void require_index(py::handle value, const std::string &where);
 // one beyond 64 bits).
 long long require_count(py::handle value, const std::string &where, const char *takes,
                         long long low, long long high);
-// wrong_type unless `value` is callable or None (or another false value, which means no
-// handler too). `takes` defaults to "a function (a handler) or None".
+// Whether `value` is callable or None (or another false value, which means no handler too).
+bool is_handler(py::handle value);
+// wrong_type unless is_handler(value). `takes` defaults to "a function (a handler) or None".
 void require_handler(py::handle value, const std::string &where,
                      const char *takes = "a function (a handler) or None");
 // A list (or a tuple) whose every item passes `item_ok`: a new list of those items, the very
