@@ -67,6 +67,10 @@ EVENTS: dict[str, dict[str, str]] = {
     'TBanner': {'onMediaChange': '_Event[Callable[[TBanner, int], object] | Callable[[int], object] | None]'},
 }
 
+# Every event's name: an event is a property on the class (its setter takes a callable or None),
+# written in the stubs as the _Event of EVENTS.
+EVENT_NAMES = {name for events in EVENTS.values() for name in events}
+
 # Public instance attributes that the constructors set (they are not visible on the classes).
 ATTRIBUTES: dict[str, dict[str, str]] = {
     'TMouseEventArgs': {'raw': 'Any', 'X': 'Any', 'Y': 'Any', 'Button': 'TMouseButton',
@@ -329,7 +333,7 @@ def class_lines(cls: type, qualname: str, indent: str) -> list[str]:
         elif not public(name) or name in ('__module__', '__qualname__', '__doc__', '__dict__',
                                           '__weakref__'):
             continue
-        elif name in EVENTS.get(qualname, {}):
+        elif name in EVENTS.get(qualname, {}) or (name in EVENT_NAMES and isinstance(value, property)):
             continue  # an event: written above, with the handler forms it takes
         elif isinstance(value, property):
             typ = property_type(qualname, name)

@@ -4,14 +4,19 @@ setting given a value of the wrong kind fails where it is given (a series settin
 redraw) with an error naming the class, the parameter or setting and what it takes."""
 from __future__ import annotations
 
+import functools
 import inspect
+import math
 import pathlib
 
 import pytest
 
-from lumvane.Lumvanemirk import (TButton, TComboBox, TComponent, TForm, TGridLayout, TImage, TLabel, TListBox,
-                                 TMediaPlayer, TPageControl, TPanel, TProgressBar, TStringGrid, TStrings, TTabSheet,
-                                 TTimer)
+import lumvane.Lumvanemirk as mirk
+import lumvane.Lumvaneplot as plot
+import lumvane.Lumvaneslide as slide
+from lumvane.Lumvanemirk import (TButton, TComboBox, TComponent, TEdit, TForm, TGridLayout, THLayout, TImage, TLabel,
+                                 TListBox, TMediaPlayer, TPageControl, TPanel, TProgressBar, TSlideBar, TStringGrid,
+                                 TStrings, TTabSheet, TTimer)
 from lumvane.Lumvaneplot import TChart, TChartLineStyle, TChartSeries
 from lumvane.Lumvaneslide import TBanner
 
@@ -136,7 +141,7 @@ VALUE_MISUSES = [
     (None, lambda f, _: TLabel(f, 'x', 5), TypeError,
      "TLabel.__init__() argument 'onClick' must be a function (a handler) or None, not 5"),
     (None, lambda f, _: TTimer('1s'), TypeError,
-     "TTimer.__init__() argument 'interval' must be a number of seconds, not '1s'"),
+     "TTimer.__init__() argument 'interval' must be a positive finite number of seconds, not '1s'"),
     (None, lambda f, _: TStrings(None, 'refresh'), TypeError,
      "TStrings.__init__() argument 'on_change_callback' must be a function without arguments or None, not 'refresh'"),
     (None, lambda f, _: TChartSeries(owner='chart'), TypeError,
@@ -188,9 +193,51 @@ VALUE_MISUSES = [
     (TGridLayout, lambda f, g: setattr(g, 'Rows', None), TypeError,
      "TGridLayout.Rows must be a whole number (or its digits as text), not None"),
     (lambda f: TTimer(), lambda f, t: setattr(t, 'Interval', None), TypeError,
-     "TTimer.Interval must be a number of seconds, not None"),
+     "TTimer.Interval must be a positive finite number of seconds, not None"),
     (TChart, lambda f, c: setattr(c, 'AxisX_Position', 'left'), TypeError,
      "TChart.AxisX_Position must be a number (percent of the plotting area), not 'left'"),
+    # sizes and positions: numbers, texts and None only; finite, and no size below 0
+    (TLabel, lambda f, c: setattr(c, 'Width', [200]), TypeError, "TLabel.Width must be a size (a number of pixels, a text such as '50%' or '12em') or None, not a list"),
+    (TLabel, lambda f, c: setattr(c, 'Left', {'x': 1}), TypeError, "TLabel.Left must be a position (a number of pixels or a CSS text) or None, not a dict"),
+    (TGridLayout, lambda f, g: setattr(g, 'Height', object()), TypeError,
+     "TGridLayout.Height must be a size (a number of pixels, a text such as '50%' or '12em') or None, not an object"),
+    (TImage, lambda f, i: setattr(i, 'Top', True), TypeError, "TImage.Top must be a position (a number of pixels or a CSS text) or None, not True"),
+    (TPanel, lambda f, p: setattr(p, 'Width', -50), ValueError, "TPanel.Width must be a size of 0 or more, not -50"),
+    (THLayout, lambda f, h: setattr(h, 'Width', '-5px'), ValueError,
+     "THLayout.Width must be a size of 0 or more, not '-5px'"),
+    (TLabel, lambda f, c: setattr(c, 'Height', math.nan), ValueError, "TLabel.Height must be a finite number, not nan"),
+    (TLabel, lambda f, c: setattr(c, 'Left', -math.inf), ValueError, "TLabel.Left must be a finite number, not -inf"),
+    (None, lambda f, _: TPanel(f, width=[1]), TypeError, "TPanel.__init__() width must be a size (a number of pixels, a text such as '50%' or '12em') or None, not a list"),
+    (None, lambda f, _: TImage(f, height=-1), ValueError,
+     "TImage.__init__() height must be a size of 0 or more, not -1"),
+    # handlers: a callable or None, at the assignment
+    (TEdit, lambda f, e: setattr(e, 'onChange', 'EditChanged'), TypeError,
+     "TEdit.onChange must be a function (a handler) or None, not 'EditChanged'"),
+    (TButton, lambda f, b: setattr(b, 'onMouseMove', 3), TypeError,
+     "TButton.onMouseMove must be a function (a handler) or None, not 3"),
+    (lambda f: TTimer(), lambda f, t: setattr(t, 'onTimer', ['tick']), TypeError,
+     "TTimer.onTimer must be a function (a handler) or None, not a list"),
+    # intervals: positive finite numbers of seconds
+    (None, lambda f, _: TTimer(0), ValueError, "TTimer.__init__() argument 'interval' must be a positive finite number of seconds, not 0"),
+    (lambda f: TTimer(), lambda f, t: setattr(t, 'Interval', -1), ValueError, "TTimer.Interval must be a positive finite number of seconds, not -1"),
+    (lambda f: TTimer(), lambda f, t: setattr(t, 'Interval', math.inf), ValueError,
+     "TTimer.Interval must be a positive finite number of seconds, not inf"),
+    (TBanner, lambda f, b: setattr(b, 'Interval', 0), ValueError, "TBanner.Interval must be a positive finite number of seconds, not 0"),
+    (TBanner, lambda f, b: setattr(b, 'Interval', '3'), TypeError, "TBanner.Interval must be a positive finite number of seconds, not '3'"),
+    # integer positions take no float
+    (TListBox, lambda f, b: setattr(b, 'ItemIndex', 1.5), TypeError, "TListBox.ItemIndex must be an integer, not 1.5"),
+    (TListBox, lambda f, b: setattr(b, 'ItemIndex', 0.0), TypeError, "TListBox.ItemIndex must be an integer, not 0.0"),
+    (TBanner, lambda f, b: b.Goto(1.5), TypeError, "TBanner.Goto() argument 'index' must be an integer, not 1.5"),
+    (TListBox, lambda f, b: b.Items['0'], TypeError, "TStrings index must be an integer, not '0'"),
+    # grid counts: 1 to 100
+    (TGridLayout, lambda f, g: setattr(g, 'Cols', -2), ValueError, "TGridLayout.Cols must be from 1 to 100, not -2"),
+    (TGridLayout, lambda f, g: setattr(g, 'Rows', 100000), ValueError,
+     "TGridLayout.Rows must be from 1 to 100, not 100000"),
+    # slide bar values are numbers
+    (TSlideBar, lambda f, s: setattr(s, 'Min', '0'), TypeError, "TSlideBar.Min must be a number, not '0'"),
+    (TSlideBar, lambda f, s: setattr(s, 'Position', None), TypeError, "TSlideBar.Position must be a number, not None"),
+    (TPageControl, lambda f, p: setattr(p.NewTabSheet('A'), 'Caption', math.nan), ValueError,
+     "TTabSheet.Caption must be equal to itself, not nan"),
     # series settings stay assignable: the redraw names them
     (TChart, lambda f, c: setattr(c.AddLineSeries('S'), 'LineStyle', 'dash') or c.AddXY(c.Series(0), 1, 2), TypeError,
      SERIES.format('LineStyle', 'a TChartLineStyle member (such as TChartLineStyle.Dash)', "'dash'")),
@@ -248,12 +295,74 @@ async def test_a_refused_value_changes_nothing(page):
     lambda f: TComboBox(f, {'a': 'A'}),  # a mapping of values to labels, as the select element takes
     lambda f: TStringGrid(f, ('Name', 'Age')),
     lambda f: TStringGrid(f, ['Name', 2024]),
-    lambda f: TListBox(f).__setattr__('ItemIndex', 0.0),
+    lambda f: TListBox(f).__setattr__('ItemIndex', True),  # as an index of a list takes it
     lambda f: TButton(f, 'OK', None),
     lambda f: TTimer(0.5).__setattr__('Interval', 2),
     lambda f: TLabel({}),  # no parent element: NiceGUI's current place
     lambda f: TImage(f, 'pic.png').__setattr__('WidthR', 50.5),
     lambda f: TImage(f, pathlib.Path(__file__)).LoadImage(None),  # a path object: NiceGUI serves the file
+    lambda f: TLabel(f).__setattr__('Width', ' 120 '),
+    lambda f: TPanel(f, width=0, height='calc(100% - 4px)').__setattr__('Left', -20),
+    lambda f: TLabel(f).__setattr__('Top', '-1em'),  # a position may be negative
+    lambda f: TTimer(0.05).__setattr__('Interval', 10 ** 6),
+    lambda f: TSlideBar(f).__setattr__('Max', 12.5),
+    lambda f: TGridLayout(f).__setattr__('Cols', '100'),
 ])
 async def test_values_that_work_keep_working(page, use):
     await page(use)
+
+
+def components_of_every_class(form) -> list:
+    """One instance of every class of the three modules that has an event."""
+    made = []
+    for module in (mirk, plot, slide):
+        for cls in vars(module).values():
+            if not isinstance(cls, type) or cls.__module__ != module.__name__ or cls is mirk.TMIRKLayoutBase:
+                continue
+            if any(name.startswith('on') and isinstance(getattr(cls, name, None), property) for name in dir(cls)):
+                made.append(TPageControl(form).NewTabSheet('A') if cls is TTabSheet else
+                            cls() if cls in (TTimer, TComponent) else cls(form))
+    return made
+
+
+class CallableObject:
+    def __call__(self, *args):
+        pass
+
+
+def bound(*args):
+    pass
+
+
+async def test_every_event_of_every_class_takes_a_callable_or_none(page):
+    made = await page(components_of_every_class)
+    assert len(made) >= 20
+    events = 0
+    for component in made:
+        cls = type(component).__name__
+        for name in dir(type(component)):
+            if not (name.startswith('on') and isinstance(getattr(type(component), name), property)):
+                continue
+            events += 1
+            kept = lambda *args: None  # noqa: E731
+            setattr(component, name, kept)
+            for wrong in ('Handler', 1, [print]):
+                with pytest.raises(TypeError) as info:
+                    setattr(component, name, wrong)
+                assert str(info.value).startswith(f'{cls}.{name} must be a function (a handler) or None, not ')
+                assert getattr(component, name) is kept and vars(component)[name] is kept  # nothing changed
+            for handler in (bound, component.__init__, lambda: None, functools.partial(bound, 1), CallableObject(),
+                            print, None):
+                setattr(component, name, handler)
+                assert getattr(component, name) is handler
+    assert events >= 40
+
+
+def test_a_subclass_and_a_local_class_are_named_as_themselves():
+    class Mine(TComponent):
+        pass
+
+    with pytest.raises(TypeError, match=r"^Mine\.onClick must be a function \(a handler\) or None, not 'x'$"):
+        Mine().onClick = 'x'
+    with pytest.raises(ValueError, match=r'^Mine\.Width must be a size of 0 or more, not -1$'):
+        Mine().Width = -1

@@ -204,13 +204,16 @@ async def test_interval_gives_milliseconds(user: User, interval, ms: int) -> Non
     assert set(slide_ids(banner)).isdisjoint(before)  # rebuilt
 
 
-@pytest.mark.parametrize('bad', [None, 0, 0.0, -1, -0.5, math.nan, math.inf, -math.inf, True, '3', [3], 1j,
-                                 Decimal('NaN'), Decimal('Infinity')])
-async def test_interval_refuses_what_is_no_positive_finite_number(user: User, bad) -> None:
+@pytest.mark.parametrize('bad, error', [
+    *[(value, ValueError) for value in (0, 0.0, -1, -0.5, math.nan, math.inf, -math.inf, Decimal('NaN'),
+                                        Decimal('Infinity'))],
+    *[(value, TypeError) for value in (None, True, '3', [3], 1j)],  # no number of seconds at all
+])
+async def test_interval_refuses_what_is_no_positive_finite_number(user: User, bad, error) -> None:
     banner = await open_banner(user, 'a.png', 'b.png')
     banner.Interval = 2
     before = slide_ids(banner)
-    with pytest.raises(ValueError, match='Interval must be a positive finite number'):
+    with pytest.raises(error, match=r'^TBanner\.Interval must be a positive finite number of seconds, not '):
         banner.Interval = bad
     assert banner.Interval == 2 and banner.ui.props['autoplay'] == 2000
     assert slide_ids(banner) == before  # nothing cleared

@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import inspect
+import math
 
 import pytest
 from nicegui import ui
@@ -232,7 +233,7 @@ async def test_grid_shape_and_cells(page) -> None:
     assert grid.Grid(2, 3)['ui'] is grid._cells[(2, 3)]  # pylint: disable=protected-access
 
 
-@pytest.mark.parametrize('value, stored', [('4', 4), (2.9, 2), (True, 1), (-1, -1)])
+@pytest.mark.parametrize('value, stored', [('4', 4), (2.9, 2), (True, 1), (100, 100)])
 async def test_grid_counts_go_through_int(page, value, stored) -> None:
     grid = await page(TGridLayout)
     grid.Cols = value
@@ -242,7 +243,9 @@ async def test_grid_counts_go_through_int(page, value, stored) -> None:
 
 
 @pytest.mark.parametrize('value, error', [('abc', ValueError), (None, TypeError), ('2.5', ValueError),
-                                          (10 ** 30, OverflowError), (-2 ** 64, OverflowError)])
+                                          (0, ValueError), (-1, ValueError), ('-2', ValueError), (0.5, ValueError),
+                                          (101, ValueError), (100000, ValueError), (math.nan, ValueError),
+                                          (math.inf, ValueError), (10 ** 30, OverflowError), (-2 ** 64, OverflowError)])
 async def test_grid_refuses_counts_int_cannot_convert(page, value, error) -> None:
     grid = await page(TGridLayout)
     grid.Cols = 2
@@ -266,12 +269,13 @@ async def test_reassigning_a_count_rebuilds_and_discards_content(page) -> None:
     assert box in grid.children
 
 
-async def test_grid_without_cells(page) -> None:
+async def test_grid_counts_out_of_bounds_are_named(page) -> None:
     grid = await page(TGridLayout)
-    grid.Cols = 0
-    assert grid.ui.style['grid-template-columns'] == 'repeat(0, 1fr)'
-    assert grid.ui.default_slot.children == [] and grid._cells == {}  # pylint: disable=protected-access
-    assert grid.Grid(1, 1)['ui'] is grid.ui
+    with pytest.raises(ValueError, match=r'^TGridLayout\.Cols must be from 1 to 100, not 0$'):
+        grid.Cols = 0
+    with pytest.raises(ValueError, match=r'^TGridLayout\.Rows must be from 1 to 100, not 100000$'):
+        grid.Rows = 100000  # refused before any of the cells is built
+    assert cell_keys(grid) == [(1, 1)] and grid.ui.style['grid-template-columns'] == 'repeat(1, 1fr)'
 
 
 async def test_cell_parents(page) -> None:
@@ -303,19 +307,20 @@ async def test_grid_enabled_reaches_components_in_cells(page) -> None:
     assert box.ui.style['pointer-events'] == 'auto'
 
 
-async def test_grid_size_and_colour_wait_for_the_next_reshape(page, style_calls) -> None:
-    grid = await page(TGridLayout)
-    style = dict(grid.ui.style)
+async def test_grid_size_and_colour_apply_at_once_and_keep_the_cells(page, style_calls) -> None:
+    grid, box = await page(nested(TGridLayout, lambda grid: Box(grid.Grid(1, 1))))
+    cells = dict(grid._cells)  # pylint: disable=protected-access
     grid.Width = ' 80% '
+    assert style_calls.of(grid.ui)[-1].endswith('gap: 2px; width: 80%; ')
     grid.Color = 'beige'
-    grid.Gap_Left = 8
-    assert dict(grid.ui.style) == style
-    grid.Rows = 1
-    assert style_calls.of(grid.ui)[-1].endswith('gap: 2px; background-color: beige; width: 80%; ')
+    assert grid.ui.style['background-color'] == 'beige' and grid.ui.style['width'] == '80%'
     grid.Height = 300
-    grid.Cols = 1
     assert style_calls.of(grid.ui)[-1].endswith('background-color: beige; width: 80%; height: 300px; flex-shrink: 0; ')
+    grid.Gap_Left = 8  # no effect on a grid
     assert 'padding' not in grid.ui.style
+    assert grid._cells == cells and not box.ui.is_deleted  # pylint: disable=protected-access
+    grid.Rows = 1  # a new shape keeps them
+    assert style_calls.of(grid.ui)[-1].endswith('background-color: beige; width: 80%; height: 300px; flex-shrink: 0; ')
 
 
 async def test_grid_layout_notification(page, style_calls) -> None:
@@ -354,6 +359,5 @@ def test_classes_and_signatures() -> None:
     assert list(inspect.signature(TGridLayout.Cols.fset).parameters) == ['self', 'v']
     assert list(inspect.signature(THLayout.add_child_style).parameters) == ['self', 'child']
     assert 'add_child_style' not in vars(TMIRKLayoutBase)
-    assert '_apply_style' not in vars(TGridLayout)
     with pytest.raises(TypeError):
         TMIRKLayoutBase()._apply_style(1)  # pylint: disable=protected-access

@@ -52,6 +52,17 @@ async def test_combo_box_item_index_getter(page) -> None:
     assert combo.ItemIndex == -1
 
 
+async def test_combo_box_items_given_as_a_mapping_have_positions(page) -> None:
+    combo = await page(lambda form: TComboBox(form, {'nl': 'Dutch', 'fr': 'French'}))
+    assert combo.ItemIndex == -1
+    combo.ItemIndex = 1  # the options in their order: the mapping's keys
+    assert combo.ui.value == 'fr' and combo.ItemIndex == 1
+    combo.ItemIndex = 2  # out of range: ignored
+    assert combo.ui.value == 'fr'
+    combo.ui.value = 'nl'
+    assert combo.ItemIndex == 0
+
+
 async def test_combo_box_change_through_the_framework(user: User, page) -> None:
     seen = []
     combo = await page(lambda form: TComboBox(form, ['red', 'green', 'blue']))
@@ -152,6 +163,15 @@ async def test_string_grid_without_columns_and_unconverted_names(page) -> None:
     grids = await page(lambda form: (TStringGrid(form), TStringGrid(form, [1])))
     assert grids[0].ui.columns == []
     assert grids[1].ui.columns[0]['name'] == 1  # the name is taken as given
+
+
+async def test_string_grid_keeps_its_own_list_of_the_rows_checked(page) -> None:
+    grid = await page(lambda form: TStringGrid(form, ['Name']))
+    rows = [{'Name': 'Ann'}]
+    grid.set_data(rows)
+    rows.append('no row')  # the caller's list changes afterwards
+    rows[0] = {'Name': 'Bob'}
+    assert grid.ui.rows == [{'Name': 'Ann'}] and grid.ui.rows is not rows
 
 
 async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page) -> None:

@@ -125,7 +125,7 @@ async def test_position_setter(page) -> None:
     assert calls == []
 
 
-@pytest.mark.parametrize('value', [20, 20.5, '20', 'a b', 'x" max="1'])
+@pytest.mark.parametrize('value', [20, 20.5])
 async def test_min_and_max_props_keep_the_value_as_given(page, value) -> None:
     bar = await page(TSlideBar)
     keys = set(bar.ui.props)
@@ -136,6 +136,17 @@ async def test_min_and_max_props_keep_the_value_as_given(page, value) -> None:
     assert bar.Max == value and bar.ui.props['max'] == value
     assert set(bar.ui.props) == keys  # a blank or a quote in the value adds no other prop
     assert bar.Position == 50 and bar.ui.value == 50
+
+
+@pytest.mark.parametrize('value', ['20', 'a b', 'x" max="1', None, [20]])
+async def test_min_max_and_position_take_numbers_only(page, value) -> None:
+    bar = await page(TSlideBar)
+    props = dict(bar.ui.props)
+    for name in ('Min', 'Max', 'Position'):
+        with pytest.raises(TypeError, match=rf'^TSlideBar\.{name} must be a number, not '):
+            setattr(bar, name, value)
+    assert (bar.Min, bar.Max, bar.Position) == (0, 100, 50)
+    assert dict(bar.ui.props) == props and bar.ui.value == 50
 
 
 # ---- progress bar ---------------------------------------------------------------------------

@@ -30,9 +30,10 @@ def class_members(cls) -> dict:
     (TLabel, {'__init__': "(self, parent=None, caption='', onClick=None)", '_handle_click': '(self, e=None)',
               '_apply_visual_style': '(self)', 'Caption': ('property', '(self, value)')}),
     (TEdit, {'__init__': "(self, parent=None, text='')", '_apply_visual_style': '(self)',
-             'text': ('property', '(self, value)'), '_change': '(self, e)'}),
+             'text': ('property', '(self, value)'), '_change': '(self, e)', 'onChange': ('property', '(self, value)')}),
     (TMemo, {'__init__': '(self, parent=None)', '_apply_visual_style': '(self)', '_handle_change': '(self, e)',
-             '_refresh_from_lines': '(self)', 'Text': ('property', '(self, value)')}),
+             '_refresh_from_lines': '(self)', 'Text': ('property', '(self, value)'),
+             'onChange': ('property', '(self, value)')}),
     (TButton, {'__init__': "(self, parent=None, caption='Button', onClick=None)", '_apply_visual_style': '(self)',
                '_click': '(self, e=None)', 'Shape': ('property', '(self, v)'),
                'Caption': ('property', '(self, value)')}),
@@ -42,7 +43,7 @@ def class_members(cls) -> dict:
     (TCheckBox, {'__init__': "(self, parent=None, caption='CheckBox')", '_handle_change': '(self, e=None)',
                  '_handle_click': '(self, e=None)', '_apply_visual_style': '(self)',
                  'Checked': ('property', '(self, v)'),
-                 'Caption': ('property', '(self, value)')}),
+                 'Caption': ('property', '(self, value)'), 'onChange': ('property', '(self, value)')}),
 ])
 def test_members_and_signatures(cls, members) -> None:
     assert cls.__bases__ == (TComponent,)
@@ -250,6 +251,18 @@ async def test_memo_text_and_lines_follow_each_other(page) -> None:
     assert memo.Lines.Strings == ['x\r', 'y\r', '']
     memo.Text = 12  # the element gets the value as given, the lines its text
     assert memo.ui.value == 12 and memo.Lines.Strings == ['12']
+
+
+async def test_memo_text_none_is_no_line(page) -> None:
+    memo = await page(TMemo)
+    memo.Text = 'a\nb'
+    memo.Text = None
+    assert memo.Lines.Strings == [] and 'None' not in memo.Lines.Strings
+    memo.Text = 'c'
+    emit_value(memo.ui, None)  # what a browser reports for an emptied field
+    assert memo.Lines.Strings == []
+    memo.Lines.Add('d')
+    assert memo.Text == 'd'
 
 
 async def test_memo_keeps_lines_of_typed_text(page) -> None:

@@ -253,7 +253,8 @@ async def test_a_restyle_calls_the_style_routine_the_instance_has(client):
                                   'Width', 'Height', 'Enabled'])
 def test_setters_store_unchanged_before_the_element_exists(name):
     component = Plain()
-    value = ['any', 'value']
+    # sizes and positions take numbers and texts only
+    value = '7px' if name in ('Left', 'Top', 'Width', 'Height') else ['any', 'value']
     setattr(component, name, value)
     assert getattr(component, name) is value
     assert not hasattr(component, 'ui')

@@ -20,7 +20,8 @@ def test_new_timer():
     assert list(vars(timer).items()) == [('_interval', 1.0), ('_enabled', False), ('_timer', None), ('onTimer', None)]
     assert (timer.Enabled, timer.Interval) == (False, 1.0)
     assert TTimer(2).Interval == 2 and TTimer(interval=0.25).Interval == 0.25
-    with pytest.raises(TypeError, match=r"^TTimer.__init__\(\) argument 'interval' must be a number of seconds, not 'x'$"):
+    with pytest.raises(TypeError, match=r"^TTimer.__init__\(\) argument 'interval' must be a positive finite number "
+                                        r"of seconds, not 'x'$"):
         TTimer(interval='x')  # refused here, not later in the framework timer's loop
 
 
@@ -123,7 +124,8 @@ async def test_interval_change_restarts_a_running_timer_only(client):
         assert type(timer.Interval) is int
         timer.start()
         first = timer._timer
-        timer.Interval = True  # True == 1: no restart
+        with pytest.raises(TypeError):
+            timer.Interval = True  # no number of seconds: refused, no restart
         assert timer._timer is first and timer.Interval == 1
         timer.Interval = PERIOD
         assert timer._timer is not first and timer._timer.interval == PERIOD

@@ -89,6 +89,9 @@ CSS_PROPERTIES = {
                         'LegendFontSize', 'LegendFontName', 'LegendFontColor', 'LegendColor', 'Color']),
 }
 
+# Properties that take numbers and texts only: any other object is refused as a TypeError.
+SIZES_AND_POSITIONS = ('Left', 'Top', 'Width', 'Height')
+
 CLASS_COLORS = {
     'TRadioButton': (TRadioButton, 'ButtonColor'),
     'TPageControl': (TPageControl, 'FocusColor'),
@@ -124,11 +127,15 @@ async def test_a_hostile_css_value_is_refused_and_changes_nothing(page, name):
     for prop in props:
         before_value, before = getattr(component, prop), snapshot(component)
         for value, why in HOSTILE_CSS.items():
-            with pytest.raises(ValueError) as err:
-                setattr(component, prop, value)
-            message = str(err.value)
-            assert message.startswith(f'{name}.{prop}: ') and 'is not one CSS value' in message, message
-            assert why in message, message
+            if prop in SIZES_AND_POSITIONS and not isinstance(value, str):
+                with pytest.raises(TypeError, match=rf'^{name}\.{prop} must be a '):  # no number, no text
+                    setattr(component, prop, value)
+            else:
+                with pytest.raises(ValueError) as err:
+                    setattr(component, prop, value)
+                message = str(err.value)
+                assert message.startswith(f'{name}.{prop}: ') and 'is not one CSS value' in message, message
+                assert why in message, message
             assert getattr(component, prop) == before_value
             assert snapshot(component) == before, (prop, value)
 

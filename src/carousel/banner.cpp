@@ -32,16 +32,9 @@ const char *const kVolumeRowClasses =
 
 // The interval must be a real number (not a boolean), finite and greater than 0; anything else
 // would make every later rebuild fail after the slides were cleared.
-void check_interval(py::handle value) {
-    bool ok = !py::isinstance<py::bool_>(value) &&
-              (py::isinstance(value, objects()._Real.get()) ||
-               py::isinstance(value, objects()._Decimal.get()));
-    if (ok && !py::isinstance<py::int_>(value)) ok = truthy(objects()._isfinite.get()(value));
-    if (ok) ok = value > py::int_(0);
-    if (!ok) {
-        throw py::value_error("TBanner.Interval must be a positive finite number of seconds, not " +
-                              std::string(py::repr(value)));
-    }
+void check_interval(py::handle self, py::handle value) {
+    require_positive_finite(value, member_name(self, "Interval"),
+                            "a positive finite number of seconds");
 }
 
 // The autoplay prop: whole milliseconds of the interval (truncated toward zero), kept within
@@ -242,13 +235,13 @@ void banner_prior(py::object self) { self.attr("ui").attr("previous")(); }
 void banner_home(py::object self) { self.attr("ui").attr("value") = py::int_(0); }
 
 void banner_goto(py::object self, py::object index) {
-    require_number(index, member_name(self, "Goto() argument 'index'"), "an integer");
+    require_index(index, member_name(self, "Goto() argument 'index'"));
     if (index_in_range(index, self.attr("Medias").attr("Count"))) self.attr("ui").attr("value") = index;
 }
 
 py::object banner_get_interval(py::object self) { return self.attr("_interval"); }
 void banner_set_interval(py::object self, py::object value) {
-    check_interval(value);
+    check_interval(self, value);
     self.attr("_interval") = value;
     call_method(self, LV_NAME("_refresh_ui"));
 }
@@ -281,6 +274,7 @@ void define_TBanner() {
         .def("Goto", &banner_goto, py::arg("index"))
         .prop("Interval", &banner_get_interval, &banner_set_interval)
         .field("Visible", "_visible", Then::call("_apply_visual_style"), "v")
+        .handler("onMediaChange")
         .build();
 }
 

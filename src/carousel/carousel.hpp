@@ -13,7 +13,6 @@ namespace lv::carousel {
 // The objects of the carousel module that its C++ code needs again, kept in the module's state.
 #define LV_CAROUSEL_OBJECTS(X)                                                                 \
     X(TComponent)                                                                              \
-    X(_Real) X(_Decimal) X(_isfinite) /* numbers.Real, decimal.Decimal, math.isfinite */        \
     X(_set_volume)                    /* the volume script sender */                           \
     X(_browser_slide)                 /* the check of the slides browsers report */
 LV_REFS_STRUCT(Objects, LV_CAROUSEL_OBJECTS);

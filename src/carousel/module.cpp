@@ -27,10 +27,6 @@ void start_up(py::module_ m) {
     toolkit().ui.set(ui);
     m.attr("asyncio") = py::module_::import("asyncio");
     import_from_core(m);
-    // used by the interval check; not bound in the module's namespace
-    objects()._Real.set(py::module_::import("numbers").attr("Real"));
-    objects()._Decimal.set(py::module_::import("decimal").attr("Decimal"));
-    objects()._isfinite.set(py::module_::import("math").attr("isfinite"));
     define_TBanner();
 }
 

@@ -15,7 +15,7 @@ namespace {
 void series_init(py::object self, py::object name, py::object series_type, py::object owner) {
     // the owner is the chart that a new ExplodeBiggest or PieHole redraws
     if (!owner.is_none() && !has_attr(owner, "_refresh")) {
-        wrong_type("TChartSeries.__init__() argument 'owner'", "a TChart or None", owner);
+        wrong_type(member_name(self, "__init__() argument 'owner'"), "a TChart or None", owner);
     }
     self.attr("_owner") = owner;
     self.attr("Name") = name;
@@ -133,7 +133,7 @@ void chart_add_xy(py::object self, py::object series, py::object x, py::object y
     const std::pair<const char *, const py::object *> fields[] = {{"X", &xs}, {"Y", &ys}};
     for (const auto &[field, values] : fields) {
         if (!py::isinstance<py::list>(*values)) {
-            wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(series.attr("Name")),
+            wrong_type(member_name(series, field) + " of the series " + describe(series.attr("Name")),
                        "a list", *values);
         }
     }

@@ -16,7 +16,7 @@ py::object member(py::handle enumeration, py::handle name) {
 // Series settings are plain attributes, assignable to anything: a setting the figure cannot use
 // is refused here, at the redraw, naming the series and the setting.
 [[noreturn]] void bad_setting(py::handle s, const char *field, const char *takes, py::handle value) {
-    wrong_type(std::string("TChartSeries.") + field + " of the series " + describe(s.attr(LV_NAME("Name"))),
+    wrong_type(member_name(s, field) + " of the series " + describe(s.attr(LV_NAME("Name"))),
                takes, value);
 }
 
@@ -424,7 +424,7 @@ py::list pull_values(py::handle s) {
     py::list held = snapshot(indexes);
     for (py::handle index : held) {
         if (!is_index(index)) {
-            throw py::type_error("TChartSeries.ExplodeIndexes of the series " + describe(s.attr(LV_NAME("Name"))) +
+            throw py::type_error(member_name(s, "ExplodeIndexes") + " of the series " + describe(s.attr(LV_NAME("Name"))) +
                                  " must be " + indexes_take + ", not a list holding " + describe(index));
         }
         select(index, "ExplodeIndexes", indexes_take);

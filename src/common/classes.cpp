@@ -78,19 +78,54 @@ namespace {
 struct StoreThen {
     Name stored;
     Then then;
-    const char *checked;  // the property name for check_css_value, or null: no check
+    const char *name;  // the property's (a literal: it lives as long as the process)
+    void (*check)(py::handle self, const char *member, py::handle value);  // or null: no check
     void operator()(py::object self, py::object value) const {
-        if (checked) check_css_value(self, checked, value);
+        if (check) check(self, name, value);
         all_or_nothing(self, [&] {
             self.attr(stored.handle()) = value;
             then(self);
         });
     }
 };
+
+// The instance's __dict__ (a new reference).
+py::object instance_dict(py::handle self) {
+    PyObject *dict = PyObject_GenericGetDict(self.ptr(), nullptr);
+    if (!dict) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(dict);
+}
+
+// An event's getter and setter: the handler in the instance's __dict__ under the event's name.
+struct HandlerGet {
+    Name name;
+    py::object operator()(py::object self) const {
+        py::object dict = instance_dict(self);
+        PyObject *found = PyDict_GetItemWithError(dict.ptr(), name.handle().ptr());  // borrowed
+        if (found) return py::reinterpret_borrow<py::object>(found);
+        if (PyErr_Occurred()) throw py::error_already_set();
+        PyErr_Format(PyExc_AttributeError, "'%.100s' object has no attribute '%U'",
+                     Py_TYPE(self.ptr())->tp_name, name.handle().ptr());
+        throw py::error_already_set();
+    }
+};
+struct HandlerSet {
+    Name name;
+    const char *text;  // the event's name (a literal)
+    void operator()(py::object self, py::object value) const {
+        // the message (and the class's name in it) only for a value refused
+        if (!is_handler(value)) require_handler(value, member_name(self, text));
+        py::object dict = instance_dict(self);
+        if (PyDict_SetItem(dict.ptr(), name.handle().ptr(), value.ptr()) < 0) {
+            throw py::error_already_set();
+        }
+    }
+};
 }  // namespace
 
 ClassBuilder &ClassBuilder::stored_property(const char *name, const char *attr, Then then,
-                                            const char *param, bool css) {
+                                            const char *param,
+                                            void (*check)(py::handle, const char *, py::handle)) {
     Name stored(attr);
     py::object fget = internal::owned_method(qualname_, internal::Callee::Getter, name,
                                            [stored](py::object self) -> py::object {
@@ -98,8 +133,18 @@ ClassBuilder &ClassBuilder::stored_property(const char *name, const char *attr, 
                                            });
     // `name` is a literal: it lives as long as the process
     py::object fset = internal::owned_method(qualname_, internal::Callee::Setter, name,
-                                           StoreThen{stored, then, css ? name : nullptr},
+                                           StoreThen{stored, then, name, check},
                                            py::arg(param));
+    ns_[name] = toolkit().property.get()(fget, fset);
+    return *this;
+}
+
+ClassBuilder &ClassBuilder::handler(const char *name) {
+    Name stored(name);
+    py::object fget = internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                           HandlerGet{stored});
+    py::object fset = internal::owned_method(qualname_, internal::Callee::Setter, name,
+                                           HandlerSet{stored, name}, py::arg("value"));
     ns_[name] = toolkit().property.get()(fget, fset);
     return *this;
 }

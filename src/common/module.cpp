@@ -100,6 +100,9 @@ static py::module_ create_module(PyModuleDef *def) {
     t.type.set(builtins.attr("type"));
     t.partial.set(py::module_::import("functools").attr("partial"));
     t.signature.set(py::module_::import("inspect").attr("signature"));
+    t.Real.set(py::module_::import("numbers").attr("Real"));
+    t.Decimal.set(py::module_::import("decimal").attr("Decimal"));
+    t.isfinite.set(py::module_::import("math").attr("isfinite"));
     return mod;
 }
 

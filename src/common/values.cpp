@@ -112,11 +112,7 @@ std::string short_repr(py::handle value) {
 
 [[noreturn]] void refuse(py::handle self, const char *member, py::handle value, const char *what,
                          const std::string &why) {
-    std::string owner = Py_TYPE(self.ptr())->tp_name;
-    // a heap type's tp_name is its bare name; a static one's carries its module
-    size_t dot = owner.rfind('.');
-    if (dot != std::string::npos) owner.erase(0, dot + 1);
-    throw py::value_error(owner + "." + member + ": " + short_repr(value) + " is not " + what +
+    throw py::value_error(member_name(self, member) + ": " + short_repr(value) + " is not " + what +
                           ": " + why);
 }
 

@@ -657,7 +657,10 @@ class Fuzz:
                                   {'listener_id': lid, 'args': dict.fromkeys(EVENT_KEYS, value)}))
                 for label, value in HOSTILE.items():
                     for handler in handlers:
-                        setattr(obj, handler, value)
+                        try:
+                            setattr(obj, handler, value)
+                        except Exception:  # pylint: disable=broad-except  # refused: planted past the check
+                            vars(obj)[handler] = value
                     self.call(f'{where} with every handler = {label}',
                               lambda el=el, lid=lid: el._handle_event({'listener_id': lid, 'args': {}}))  # pylint: disable=protected-access
                 for handler in handlers:

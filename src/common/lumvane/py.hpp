@@ -228,6 +228,7 @@ class Ref {
 #define LV_TOOLKIT_REFS(X)                                                                     \
     X(property) X(type) X(partial) /* builtins.property, builtins.type, functools.partial */   \
     X(signature)                   /* inspect.signature */                                     \
+    X(Real) X(Decimal) X(isfinite) /* numbers.Real, decimal.Decimal, math.isfinite (checks.cpp) */ \
     X(signatures)                  /* the listeners' signatures, by function (listeners.cpp) */ \
     X(handler_counts)              /* what handlers accept, by function code (handlers.cpp) */ \
     X(routines)                    /* the library's own methods' C++ routines (call_method) */ \
@@ -634,6 +635,8 @@ void register_routine_of(py::handle fn, R (*routine)(py::object)) {
 }
 }  // namespace internal
 
+void check_css_value(py::handle self, const char *member, py::handle value);  // values.cpp
+
 // What a stored property (ClassBuilder::field) does once it has stored a new value.
 class Then {
   public:
@@ -705,15 +708,25 @@ class ClassBuilder {
     // as they were before it ran.
     ClassBuilder &field(const char *name, const char *attr, Then then,
                         const char *param = "value") {
-        return stored_property(name, attr, then, param, false);
+        return stored_property(name, attr, then, param, nullptr);
     }
     // The same for a value that goes into an inline CSS declaration (a colour, a size, a font):
     // the setter first refuses, with check_css_value's ValueError, a value that would not stay
     // inside its declaration.
     ClassBuilder &css_field(const char *name, const char *attr, Then then,
                             const char *param = "value") {
-        return stored_property(name, attr, then, param, true);
+        return stored_property(name, attr, then, param, &check_css_value);
     }
+    // The same with the check `check(self, name, value)` (one of checks.cpp: check_position,
+    // check_extent ...) before the store.
+    ClassBuilder &checked_field(const char *name, const char *attr, void (*check)(py::handle, const char *, py::handle),
+                                Then then, const char *param = "value") {
+        return stored_property(name, attr, then, param, check);
+    }
+    // An event: a read/write property whose handler lives in the instance attribute of the same
+    // name (the instance's __dict__); the setter takes a callable or None (require_handler),
+    // refusing anything else with TypeError, before anything is stored.
+    ClassBuilder &handler(const char *name);
     template <typename G>
     ClassBuilder &prop_ro(const char *name, G &&getter) {
         py::object fget =
@@ -745,7 +758,8 @@ class ClassBuilder {
 
   private:
     ClassBuilder &stored_property(const char *name, const char *attr, Then then,
-                                  const char *param, bool css);
+                                  const char *param,
+                                  void (*check)(py::handle, const char *, py::handle));
     std::string name_, qualname_;
     py::tuple bases_;
     py::dict ns_;
@@ -866,29 +880,72 @@ bool is_page_address(const std::string &address);
 // Argument checks (checks.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// `where` names the parameter or setting the way a message names it: "TComboBox.__init__()
-// argument 'items'", "TChart.AddXY() argument 'series'", "TComboBox.ItemIndex". `takes` says
-// what it takes: "a list of option values or None".
+// The one set of checks behind every constructor, method and property setter that takes a value
+// from the application. Each runs before anything is stored or built, and raises TypeError for a
+// value of the wrong kind, ValueError for one of the right kind out of range:
+// "<where> must be <takes>, not <describe(value)>".
+//
+// `where` names the parameter or setting the way a message names it: member_name(self, ...)
+// gives "TComboBox.__init__() argument 'items'", "TChart.AddXY() argument 'series'",
+// "TComboBox.ItemIndex". `takes` says what it takes: "a list of option values or None".
 
-// "<qualified name of the class of self>.<member>": a member as a message names it
-// ("TLabel.WidthR", "TBanner.TMediaManager.Add() argument 'url'").
+// The name of the class of `self` as messages give it: its qualified name ("TLabel",
+// "TBanner.TMediaManager"; an application's subclass its own name, without the "<locals>" path
+// of a class made inside a function; a class of the library's that is not public, its first
+// public base).
+std::string owner_name(py::handle self);
+// "<owner_name(self)>.<member>": a member as a message names it ("TLabel.WidthR",
+// "TBanner.TMediaManager.Add() argument 'url'").
 std::string member_name(py::handle self, const std::string &member);
 // `value` in the words of a message: the repr of a text, number, bool or None (long texts cut),
 // else "a <type name>" ("a list", "an int" ...).
 std::string describe(py::handle value);
-// Raises TypeError "<where> must be <takes>, not <describe(value)>".
+// Raise TypeError / ValueError "<where> must be <takes>, not <describe(value)>".
 [[noreturn]] void wrong_type(const std::string &where, const char *takes, py::handle value);
+[[noreturn]] void wrong_value(const std::string &where, const char *takes, py::handle value);
 // A number: anything the interpreter treats as one (int, bool, float, fractions, numpy numbers).
 bool is_number(py::handle value);
+// A real number that is no bool: an int, a float, a fraction, a Decimal, numpy's.
+bool is_real(py::handle value);
 // An integer: anything with __index__ (int, bool, numpy integers). (py::isinstance<py::int_>
 // takes int and its subclasses only.)
 inline bool is_index(py::handle value) { return PyIndex_Check(value.ptr()) != 0; }
 // wrong_type unless `value` is a number.
 void require_number(py::handle value, const std::string &where, const char *takes);
-// wrong_type(where, "an integer") unless `value` is an integer (anything with __index__: int,
-// bool, numpy integers).
+// wrong_type unless `value` is a real number (is_real).
+void require_real(py::handle value, const std::string &where, const char *takes);
+// A real number (else wrong_type) that is finite and greater than 0 (else wrong_value).
+void require_positive_finite(py::handle value, const std::string &where, const char *takes);
+// wrong_type(where, "an integer") unless `value` is an integer (is_index: a float, even 1.0, is
+// not one).
 void require_index(py::handle value, const std::string &where);
-// wrong_type unless `value` is callable or None (or another false value).
-void require_handler(py::handle value, const std::string &where);
+// A count given as anything int() takes (a float is cut, a digit text converted): int(value),
+// from `low` to `high`. TypeError / ValueError (`takes`) for what int() refuses, ValueError
+// "<where> must be from <low> to <high>, not <n>" for a count out of bounds (OverflowError for
+// one beyond 64 bits).
+long long require_count(py::handle value, const std::string &where, const char *takes,
+                        long long low, long long high);
+// Whether `value` is callable or None (or another false value, which means no handler too).
+bool is_handler(py::handle value);
+// wrong_type unless is_handler(value). `takes` defaults to "a function (a handler) or None".
+void require_handler(py::handle value, const std::string &where,
+                     const char *takes = "a function (a handler) or None");
+// A list (or a tuple) whose every item passes `item_ok`: a new list of those items, the very
+// objects checked, whatever the caller does to its own list later. wrong_type(where, takes)
+// for anything else, naming the first item refused ("not a list holding a dict").
+py::list require_list_of(py::handle value, const std::string &where, const char *takes,
+                         bool (*item_ok)(py::handle));
+// A position (`Left`, `Top`; `size` false) or a size (`Width`, `Height`; `size` true) of a
+// component, given to `member` of `self`: TypeError unless it is None, a text or a real number
+// (not a bool), check_css_value's ValueError for a text that would leave its declaration, and
+// ValueError for a number that is not finite or, for a size, a negative one (also as text:
+// "-50px").
+void check_size(py::handle self, const char *member, py::handle value, bool size);
+inline void check_position(py::handle self, const char *member, py::handle value) {
+    check_size(self, member, value, false);
+}
+inline void check_extent(py::handle self, const char *member, py::handle value) {
+    check_size(self, member, value, true);
+}
 
 }  // namespace lv

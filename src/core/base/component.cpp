@@ -223,6 +223,7 @@ py::object mouse_key_get(py::object self) {
 }
 template <int I>
 void mouse_key_set(py::object self, py::object v) {
+    if (!is_handler(v)) require_handler(v, member_name(self, kMouseKeyEvents[I].handler));
     instance_dict(self)[kMouseKeyEvents[I].handler] = v;
     listen_as_heard(self, kMouseKeyEvents[I]);
 }
@@ -286,7 +287,7 @@ bool ends_with_percent(py::handle v) {
 // relative one (`rel_attr`).
 void set_size(py::handle self, py::handle v, const char *prop, py::handle attr,
               py::handle rel_attr) {
-    check_css_value(self, prop, v);
+    check_extent(self, prop, v);
     self.attr(attr) = v;
     if (!ends_with_percent(v)) self.attr(rel_attr) = py::none();
     apply_style(self);
@@ -716,8 +717,8 @@ void define_TComponent() {
         .prop("onKeyUp", &mouse_key_get<4>, &mouse_key_set<4>)
         .field("Visible", "_visible", restyle(), "v")
         .field("Align", "_align", Then::run(&align_changed))
-        .css_field("Left", "_left", restyle())
-        .css_field("Top", "_top", restyle())
+        .checked_field("Left", "_left", &check_position, restyle())
+        .checked_field("Top", "_top", &check_position, restyle())
         .css_field("FontName", "_font_name", restyle())
         .css_field("FontSize", "_font_size", restyle())
         .css_field("FontColor", "_font_color", restyle())
@@ -726,6 +727,7 @@ void define_TComponent() {
         .prop("Height", &tc_get_Height, &tc_set_Height)
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)
         .prop("HeightR", &tc_get_HeightR, &tc_set_HeightR)
+        .handler("onClick")
         .build(objects().TComponent);
     // the function behind the base size rule, as the instances' bound methods hold it
     py::object rule = objects().TComponent.get().attr("__dict__")[py::str("_parse_size")];

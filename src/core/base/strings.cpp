@@ -8,10 +8,8 @@ void strings_init(py::object self, py::object owner, py::object on_change) {
     self.attr("_owner") = owner;
     self.attr("_items") = py::list();
     // a false value means no callback
-    if (truthy(on_change) && !py::isinstance<py::function>(on_change)) {
-        wrong_type("TStrings.__init__() argument 'on_change_callback'",
-                   "a function without arguments or None", on_change);
-    }
+    require_handler(on_change, member_name(self, "__init__() argument 'on_change_callback'"),
+                    "a function without arguments or None");
     self.attr("_on_change") = on_change;
 }
 
@@ -20,8 +18,8 @@ bool in_range(py::object self, py::handle index) {
 }
 
 py::object strings_getitem(py::object self, py::object index) {
-    require_index(index, "TStrings index");
-    if (!in_range(self, index)) throw py::index_error("TStrings index out of range");
+    require_index(index, owner_name(self) + " index");
+    if (!in_range(self, index)) throw py::index_error(owner_name(self) + " index out of range");
     return self.attr("_items")[index];
 }
 
@@ -52,7 +50,7 @@ py::object strings_add(py::object self, py::object value) {
 }
 
 void strings_delete(py::object self, py::object index) {
-    require_index(index, "TStrings.Delete() argument 'index'");
+    require_index(index, member_name(self, "Delete() argument 'index'"));
     if (!in_range(self, index)) return;
     self.attr("_items").attr("pop")(index);
     call_method(self, LV_NAME("_update_behavior"));

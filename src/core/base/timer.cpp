@@ -5,9 +5,9 @@ namespace lv::core {
 namespace {
 
 // The period goes to the framework's timer only when the timer starts: a value that is no
-// number is refused where it is given.
+// positive finite number (0 would run the handler without pause) is refused where it is given.
 void check_interval(py::handle value, const std::string &where) {
-    require_number(value, where, "a number of seconds");
+    require_positive_finite(value, where, "a positive finite number of seconds");
 }
 
 void timer_init(py::object self, py::object interval) {
@@ -85,6 +85,7 @@ void define_TTimer() {
         .def("stop", &timer_stop)
         .prop("Enabled", &timer_get_enabled, &timer_set_enabled)
         .prop("Interval", &timer_get_interval, &timer_set_interval)
+        .handler("onTimer")
         .build(objects().TTimer);
 }
 

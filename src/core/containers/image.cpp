@@ -53,8 +53,8 @@ void check_source(py::handle self, py::handle src, const char *where) {
 void img_init(py::object self, py::object parent, py::object src, py::object width,
               py::object height) {
     check_source(self, src, "__init__() argument 'src'");
-    check_css_value(self, "__init__() width", width);
-    check_css_value(self, "__init__() height", height);
+    check_extent(self, "__init__() width", width);
+    check_extent(self, "__init__() height", height);
     component_init(self, parent);
     self.attr("_src") = src;
     self.attr("_width") = width;
@@ -265,8 +265,10 @@ void define_TImage() {
         .def("_apply_visual_style", &img_apply_visual_style)
         .def("_apply_align", &img_apply_align)
         .def("_parse_size", &img_parse_size, py::arg("value"))
-        .css_field("Width", "_width", restyle())
-        .css_field("Height", "_height", restyle())
+        .checked_field("Width", "_width", &check_extent, restyle())
+        .checked_field("Height", "_height", &check_extent, restyle())
+        .handler("onLoadImage")
+        .handler("onLoadImageFinish")
         .build();
 }
 

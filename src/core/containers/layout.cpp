@@ -171,48 +171,33 @@ void grid_init(py::object self, py::object parent) {
     call_method(self, LV_NAME("_apply_grid_style"));
 }
 
-// A row or column count: int(v), refused with OverflowError when it does not fit the cell
-// rebuild's 64-bit counter. The setters check it before they store or clear anything.
-py::object grid_count(py::handle v, const char *what) {
-    py::object count;
-    try {
-        count = py::module_::import("builtins").attr("int")(v);
-    } catch (py::error_already_set &e) {
-        // the same kind of error, naming the setting: ValueError for a text that is no whole
-        // number, TypeError for a value int() does not take
-        const bool value_error = e.matches(PyExc_ValueError);
-        if (!value_error && !e.matches(PyExc_TypeError)) throw;
-        std::string msg = std::string("TGridLayout.") + what +
-                          " must be a whole number (or its digits as text), not " + describe(v);
-        if (value_error) throw py::value_error(msg);
-        throw py::type_error(msg);
-    }
-    // within a C long long (pybind11's cast tells no overflow from any other failure)
-    int overflow = 0;
-    long long n = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
-    if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
-    if (overflow) {
-        std::string msg = std::string("TGridLayout.") + what + " is out of range: " +
-                          std::string(py::repr(count));
-        py::set_error(PyExc_OverflowError, msg.c_str());
-        throw py::error_already_set();
-    }
-    return count;
+// The most rows, and the most columns, a grid has: a layout of up to 100 x 100 cells (each cell
+// is an element of its own, all rebuilt at every change of the shape).
+constexpr long long kMaxGridCount = 100;
+
+// A row or column count: int(v) (a float is cut, a digit text converted), from 1 to
+// kMaxGridCount. The setters check it before they store or clear anything.
+py::int_ grid_count(py::handle self, py::handle v, const char *what) {
+    return py::int_(require_count(v, member_name(self, what),
+                                  "a whole number (or its digits as text)", 1, kMaxGridCount));
 }
 
 py::object grid_get_cols(py::object self) { return self.attr("_cols"); }
 void grid_set_cols(py::object self, py::object v) {
-    self.attr("_cols") = grid_count(v, "Cols");
+    self.attr("_cols") = grid_count(self, v, "Cols");
     call_method(self, LV_NAME("_apply_grid_style"));
 }
 py::object grid_get_rows(py::object self) { return self.attr("_rows"); }
 void grid_set_rows(py::object self, py::object v) {
-    self.attr("_rows") = grid_count(v, "Rows");
+    self.attr("_rows") = grid_count(self, v, "Rows");
     call_method(self, LV_NAME("_apply_grid_style"));
 }
 
-void grid_apply_grid_style(py::object self) {
-    if (!has_attr(self, "ui")) return;
+// The grid's own style: its shape, colour and size (and the hiding declaration of a hidden grid).
+// Every setter of the layout writes it; only a new shape rebuilds the cells.
+void grid_apply_style(py::object self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
     std::string s = "display: grid; grid-template-columns: repeat(" + text(self.attr("_cols")) +
                     ", 1fr); grid-template-rows: repeat(" + text(self.attr("_rows")) +
                     ", 1fr); gap: 2px; ";
@@ -228,14 +213,20 @@ void grid_apply_grid_style(py::object self) {
     }
     // a hidden grid stays hidden when it is reshaped
     if (!truthy(self.attr("_visible"))) s += "display: none !important; ";
-    self.attr("ui").attr("style")(s);
+    el.attr("style")(s);
+}
+
+// A new shape: the grid's style, then new cells.
+void grid_apply_grid_style(py::object self) {
+    if (!has_attr(self, "ui")) return;
+    call_method(self, LV_NAME("_apply_style"));
     call_method(self, LV_NAME("_rebuild_cells"));
 }
 
 void grid_rebuild_cells(py::object self) {
     py::object grid_el = self.attr("ui");
-    const auto rows = grid_count(self.attr("_rows"), "Rows").cast<long long>();
-    const auto cols = grid_count(self.attr("_cols"), "Cols").cast<long long>();
+    const long long rows = grid_count(self, self.attr("_rows"), "Rows").cast<long long>();
+    const long long cols = grid_count(self, self.attr("_cols"), "Cols").cast<long long>();
     grid_el.attr("clear")();
     py::dict cells;
     self.attr("_cells") = cells;
@@ -272,8 +263,8 @@ void grid_add_child_style(py::object, py::object child) {
 void define_TMIRKLayoutBase() {
     ClassBuilder("TMIRKLayoutBase", bases_of({objects().TComponent}))
         .init(&layout_base_init, py::arg_v("parent", py::none()))
-        .css_field("Width", "_width", Then::call("_apply_style"))
-        .css_field("Height", "_height", Then::call("_apply_style"))
+        .checked_field("Width", "_width", &check_extent, Then::call("_apply_style"))
+        .checked_field("Height", "_height", &check_extent, Then::call("_apply_style"))
         .css_field("Color", "_color", Then::call("_apply_style"))
         .css_field("Gap_Top", "_gap_top", Then::call("_apply_style"))
         .css_field("Gap_Bottom", "_gap_bottom", Then::call("_apply_style"))
@@ -307,6 +298,7 @@ void define_TGridLayout() {
         .init(&grid_init, py::arg_v("parent", py::none()))
         .prop("Cols", &grid_get_cols, &grid_set_cols, "v")
         .prop("Rows", &grid_get_rows, &grid_set_rows, "v")
+        .def("_apply_style", &grid_apply_style)
         .def("_apply_grid_style", &grid_apply_grid_style)
         .def("_rebuild_cells", &grid_rebuild_cells)
         .def("Grid", &grid_grid, py::arg("row"), py::arg("col"))

@@ -267,20 +267,19 @@ void pc_apply_visual_style(py::object self) {
 // A tab and its panel are found by the caption, the tab row shows its text and remembers it as
 // the selected page: a caption that is not equal to itself (a NaN), or whose text or truth value
 // raises, would break the page control for good, so it is refused before anything changes.
-void check_caption(py::handle caption) {
+void check_caption(py::handle self, py::handle caption, const char *where) {
     // caption == caption itself (a plain equality test would take the object's identity for it)
     PyObject *same = PyObject_RichCompare(caption.ptr(), caption.ptr(), Py_EQ);
     if (!same) throw py::error_already_set();
     if (!truthy(py::reinterpret_steal<py::object>(same))) {
-        throw py::value_error("TTabSheet.Caption must be equal to itself, not " +
-                              std::string(py::repr(caption)));
+        wrong_value(member_name(self, where), "equal to itself", caption);
     }
     text(caption);
     truthy(caption);
 }
 
 void ts_init(py::object self, py::object parent, py::object caption) {
-    check_caption(caption);
+    check_caption(self, caption, "__init__() argument 'caption'");
     py::none none;
     self.attr("_caption") = caption;
     self.attr("_icon_url") = none;
@@ -353,7 +352,7 @@ Py_ssize_t sheet_index(py::handle self, py::handle parent) {
 
 py::object ts_get_caption(py::object self) { return self.attr("_caption"); }
 void ts_set_caption(py::object self, py::object value) {
-    check_caption(value);
+    check_caption(self, value, "Caption");
     py::object parent = self.attr("parent");
     // Was this sheet the selected one? Then it stays selected under its new name.
     Py_ssize_t index = -1;
@@ -412,6 +411,7 @@ void define_TPageControl() {
         .prop("FocusColor", &pc_get_focus_color, &pc_set_focus_color)
         .prop("ActivePageIndex", &pc_get_active_page_index, &pc_set_active_page_index, "index")
         .def("_apply_visual_style", &pc_apply_visual_style)
+        .handler("onChange")
         .build();
 }
 

@@ -73,8 +73,8 @@ std::string size_query_js(long long id) {
 }
 
 void panel_init(py::object self, py::object parent, py::object width, py::object height) {
-    check_css_value(self, "__init__() width", width);
-    check_css_value(self, "__init__() height", height);
+    check_extent(self, "__init__() width", width);
+    check_extent(self, "__init__() height", height);
     component_init(self, parent);
     self.attr("_width") = width;
     self.attr("_height") = height;
@@ -167,10 +167,10 @@ void panel_set_drag_drop(py::object self, py::object value) {
 
 void panel_handle_sync_all(py::object self, py::object l, py::object t, py::object w,
                            py::object h) {
-    check_css_value(self, "handle_sync_all() l", l);
-    check_css_value(self, "handle_sync_all() t", t);
-    check_css_value(self, "handle_sync_all() w", w);
-    check_css_value(self, "handle_sync_all() h", h);
+    check_position(self, "handle_sync_all() l", l);
+    check_position(self, "handle_sync_all() t", t);
+    check_extent(self, "handle_sync_all() w", w);
+    check_extent(self, "handle_sync_all() h", h);
     all_or_nothing(self, [&] {  // a move that cannot be shown changes nothing
         self.attr("_left") = l;
         self.attr("_top") = t;

@@ -189,6 +189,7 @@ void define_TCheckBox() {
         .def("_apply_visual_style", &checkbox_apply_visual_style)
         .prop("Checked", &checkbox_get_checked, &checkbox_set_checked, "v")
         .field("Caption", "_caption", Then::run(&show_caption))
+        .handler("onChange")
         .build();
 }
 

@@ -49,10 +49,17 @@ void combo_on_change(py::object self, py::object /*e*/) {
     fire_event(self, LV_NAME("onChange"), WhenDisabled::Dropped, {self}, {kArg0, kNoArgs});
 }
 
+// The option values in their order: the list itself, or the keys of a mapping of values to labels.
+py::object option_values(py::handle el) {
+    py::object options = el.attr("options");
+    if (py::isinstance<py::dict>(options)) return snapshot(options);
+    return options;
+}
+
 py::object combo_get_item_index(py::object self) {
     py::object el = self.attr("ui");
     try {
-        return el.attr("options").attr("index")(el.attr("value"));
+        return option_values(el).attr("index")(el.attr("value"));
     } catch (py::error_already_set &err) {
         if (!err.matches(PyExc_ValueError)) throw;
         return py::int_(-1);
@@ -62,7 +69,7 @@ py::object combo_get_item_index(py::object self) {
 void combo_set_item_index(py::object self, py::object index) {
     require_index(index, member_name(self, "ItemIndex"));
     py::object el = self.attr("ui");
-    py::object options = el.attr("options");
+    py::object options = option_values(el);
     if (!index_in_range(index, py::len(options))) return;
     el.attr("value") = options[index];
 }
@@ -72,20 +79,15 @@ void combo_set_item_index(py::object self, py::object index) {
 
 // The column names: a sequence of texts (numbers are shown as well). Anything else (a single
 // text, a list of column records) is refused before anything is built. Returns the names checked.
+bool is_column_name(py::handle name) {
+    return py::isinstance<py::str>(name) || py::isinstance<py::int_>(name) ||
+           py::isinstance<py::float_>(name);
+}
+bool is_row(py::handle row) { return py::isinstance<py::dict>(row); }
+
 py::list checked_columns(py::handle self, py::handle columns) {
-    const std::string where = member_name(self, "__init__() argument 'columns'");
-    const char *takes = "a list of column names (texts) or None";
-    if (!py::isinstance<py::list>(columns) && !py::isinstance<py::tuple>(columns)) {
-        wrong_type(where, takes, columns);
-    }
-    py::list names = snapshot(columns);
-    for (py::handle name : names) {
-        if (!py::isinstance<py::str>(name) && !py::isinstance<py::int_>(name) &&
-            !py::isinstance<py::float_>(name)) {
-            throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(name));
-        }
-    }
-    return names;
+    return require_list_of(columns, member_name(self, "__init__() argument 'columns'"),
+                           "a list of column names (texts) or None", &is_column_name);
 }
 
 void grid_init(py::object self, py::object parent, py::object columns) {
@@ -110,19 +112,11 @@ void grid_init(py::object self, py::object parent, py::object columns) {
 }
 
 void grid_set_data(py::object self, py::object rows) {
-    const std::string where = member_name(self, "set_data() argument 'rows'");
-    const char *takes = "a list of dicts keyed by column name";
-    if (!py::isinstance<py::list>(rows) && !py::isinstance<py::tuple>(rows)) {
-        wrong_type(where, takes, rows);
-    }
-    py::list held = snapshot(rows);
-    for (py::handle row : held) {
-        if (!py::isinstance<py::dict>(row)) {
-            throw py::type_error(where + " must be " + takes + ", not a list holding " + describe(row));
-        }
-    }
+    // the table keeps its own list of the very rows checked, whatever happens to the caller's list
+    py::list held = require_list_of(rows, member_name(self, "set_data() argument 'rows'"),
+                                    "a list of dicts keyed by column name", &is_row);
     py::object el = self.attr("ui");
-    el.attr("rows") = rows;
+    el.attr("rows") = held;
     el.attr("update")();
 }
 
@@ -152,6 +146,7 @@ void define_TComboBox() {
         .def("_apply_visual_style", &field_apply_visual_style)
         .def("_on_change", &combo_on_change, py::arg("e"))
         .prop("ItemIndex", &combo_get_item_index, &combo_set_item_index, "index")
+        .handler("onChange")
         .build();
 }
 

@@ -184,6 +184,7 @@ void define_field(const char *name, Init init, const char *text_param, const cha
         .def("_apply_visual_style", &apply_visual_style<K>)
         .field("Caption", "_caption", Then::run(&show_label))
         .prop(value_prop, &get_value, &set_value)
+        .handler("onChange")
         .build();
 }
 

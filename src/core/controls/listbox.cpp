@@ -676,7 +676,7 @@ py::object listbox_get_item_index(py::object self) {
 }
 
 void listbox_set_item_index(py::object self, py::object index) {
-    require_number(index, member_name(self, "ItemIndex"), "an integer");
+    require_index(index, member_name(self, "ItemIndex"));
     if (!(index >= py::int_(-1))) return;
     if (!(index < py::int_(strings_count(self)))) return;
     self.attr("_selected_index") = index;
@@ -727,6 +727,8 @@ void define_TListBox() {
         .css_field("SelectColor", "_select_color", Then::call("_refresh_items"))
         .css_field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"))
         .prop_ro("Count", &listbox_get_count)
+        .handler("onMouseDown")
+        .handler("onMouseUp")
         .build(objects().TListBox);
 }
 

@@ -67,6 +67,7 @@ void slide_handle_change(py::object self, py::object e) {
 
 py::object slide_get_position(py::object self) { return self.attr("_value"); }
 void slide_set_position(py::object self, py::object v) {
+    require_number(v, member_name(self, "Position"), "a number");
     if (v.equal(self.attr("_value"))) return;
     self.attr("_value") = v;
     py::object el = get_attr(self, "ui", py::none());
@@ -75,6 +76,7 @@ void slide_set_position(py::object self, py::object v) {
 
 py::object slide_get_min(py::object self) { return self.attr("_min"); }
 void slide_set_min(py::object self, py::object v) {
+    require_number(v, member_name(self, "Min"), "a number");
     self.attr("_min") = v;
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) set_prop(el, "min", v);
@@ -82,6 +84,7 @@ void slide_set_min(py::object self, py::object v) {
 
 py::object slide_get_max(py::object self) { return self.attr("_max"); }
 void slide_set_max(py::object self, py::object v) {
+    require_number(v, member_name(self, "Max"), "a number");
     self.attr("_max") = v;
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) set_prop(el, "max", v);
@@ -154,6 +157,7 @@ void define_TSlideBar() {
         .prop("Position", &slide_get_position, &slide_set_position)
         .prop("Min", &slide_get_min, &slide_set_min)
         .prop("Max", &slide_get_max, &slide_set_max)
+        .handler("onChange")
         .build();
 }
 

@@ -93,8 +93,15 @@ void memo_apply_visual_style(py::object self) {
     style_with_base(self, el, own);
 }
 
-// The lines a text stands for: its str() split at every line feed.
-py::object split_lines(py::handle value) { return to_str(value).attr("split")("\n"); }
+// The lines a text stands for: its str() split at every line feed; None (what a browser reports
+// for an emptied field) stands for no lines.
+py::object split_lines(py::handle value) {
+    if (value.is_none()) return py::list();
+    return to_str(value).attr("split")("\n");
+}
+
+// The text a value stands for: its str(), the empty text for None.
+py::str value_text(py::handle value) { return value.is_none() ? py::str("") : to_str(value); }
 
 // Keeps `Lines` in step with the text area's value. The lines are replaced only when the value
 // differs from what they already stand for, so the library's own writes (which join the lines)
@@ -106,7 +113,7 @@ void sync_lines_from_value(py::handle self) {
     py::object value = self.attr("ui").attr("value");
     py::list texts;
     for (py::handle item : snapshot(lines.attr("_items"))) texts.append(to_str(item));
-    if (to_str(value).equal(py::str("\n").attr("join")(texts))) return;
+    if (value_text(value).equal(py::str("\n").attr("join")(texts))) return;
     lines.attr("_items") = split_lines(value);
 }
 
@@ -149,6 +156,7 @@ void define_TEdit() {
         .def("_apply_visual_style", &field_apply_visual_style)
         .prop("text", &edit_get_text, &edit_set_text)
         .def("_change", &edit_change, py::arg("e"))
+        .handler("onChange")
         .build();
 }
 
@@ -159,6 +167,7 @@ void define_TMemo() {
         .def("_handle_change", &memo_handle_change, py::arg("e"))
         .def("_refresh_from_lines", &memo_refresh_from_lines)
         .prop("Text", &memo_get_text, &memo_set_text)
+        .handler("onChange")
         .build();
 }
 
