@@ -80,9 +80,10 @@ struct StoreThen {
     Then then;
     const char *checked;  // the property name for check_css_value, or null: no check
     void operator()(py::object self, py::object value) const {
-        if (checked) check_css_value(self, checked, value);
+        // the value as checked: what is stored is what every restyle writes
+        py::object kept = checked ? check_css_value(self, checked, value) : value;
         all_or_nothing(self, [&] {
-            self.attr(stored.handle()) = value;
+            self.attr(stored.handle()) = kept;
             then(self);
         });
     }
