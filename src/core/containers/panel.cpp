@@ -185,8 +185,11 @@ void panel_handle_sync_all(py::object self, py::object l, py::object t, py::obje
 void panel_drag_end(py::object panel, py::object e) {
     if (!truthy(panel.attr("_drag_drop"))) return;
     py::object args = browser_args(e);
-    if (!py::isinstance<py::list>(args) || py::len(args) != 4) return;
-    py::list values = py::reinterpret_borrow<py::list>(args);
+    if (!py::isinstance<py::list>(args)) return;
+    // the values as a list of this code's own, counted and read there (a list that an
+    // application hands in may count, index and iterate its items each its own way)
+    py::list values = snapshot(args);
+    if (values.size() != 4) return;
     for (py::handle v : values) {
         if (!finite_number(v)) return;
     }

@@ -125,7 +125,7 @@ void grid_set_data(py::object self, py::object rows) {
         }
     }
     py::object el = self.attr("ui");
-    el.attr("rows") = rows;
+    el.attr("rows") = held;  // the rows checked, not a list that may read differently later
     el.attr("update")();
 }
 
