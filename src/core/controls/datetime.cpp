@@ -105,16 +105,28 @@ void take_browser_moment(const PickerKind &kind, py::handle element) {
 // ---------------------------------------------------------------------------------------------
 // The popup
 
-// The popup that holds the picker's card, made inside the field's "append" slot (the slot being
-// built): a dialog in the middle of the page when `centered`, else a drop-down under the field.
-py::object make_popup(const PickerKind &kind, py::handle self, bool centered) {
+// The popup that holds the picker's card, made inside the field's "append" slot `slot`: a dialog
+// in the middle of the page when `centered`, else a drop-down under the field. What the popup
+// leaves in the slot (the menu itself; for a dialog, which the framework keeps elsewhere, the
+// marker that ties it to the slot) is kept in `_popup_traces`, to go with the popup.
+py::object make_popup(const PickerKind &kind, py::handle self, bool centered, py::handle slot) {
+    py::list before = snapshot(slot.attr("children"));
     py::object popup;
-    if (centered) {
-        popup = ui().attr("dialog")();
-    } else {
-        popup = ui().attr("menu")();
-        if (kind.menu_props) popup = popup.attr("props")(kind.menu_props);
+    with_context(slot, [&] {
+        if (centered) {
+            popup = ui().attr("dialog")();
+        } else {
+            popup = ui().attr("menu")();
+            if (kind.menu_props) popup = popup.attr("props")(kind.menu_props);
+        }
+    });
+    py::list traces;
+    for (py::handle el : snapshot(slot.attr("children"))) {
+        bool old = false;
+        for (py::handle b : before) old = old || b.is(el);
+        if (!old) traces.append(el);
     }
+    self.attr("_popup_traces") = traces;
     // closed by the user (a click beside it, Escape) before the minute was chosen: what the
     // picker shows is the pick
     if (kind.commits) {
@@ -145,13 +157,14 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
         self.attr("ui") = field;
         field.attr("props")("readonly outline dense");
         field.attr(LV_NAME("classes"))(LV_NAME("mirk-field"));
-        with_context(field.attr("add_slot")("append"), [&] {
+        py::object slot = field.attr("add_slot")("append");
+        with_context(slot, [&] {
             py::object icon = ui().attr("icon")(kind.icon);
             icon.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
             self.attr("icon") =
                 icon.attr(LV_NAME("on"))(LV_NAME("click"),
                                          method_listener(self, LV_NAME("_open_picker")));
-            py::object popup = make_popup(kind, self, truthy(self.attr("PopupCentered")));
+            py::object popup = make_popup(kind, self, truthy(self.attr("PopupCentered")), slot);
             self.attr("picker_container") = popup;
             // the card's size goes into its inline style: checked like every CSS value
             const std::string width = text(check_css_value(self, "PopupWidth", self.attr("PopupWidth")));
@@ -202,13 +215,15 @@ void open_picker(py::object self) {
     const bool centered = truthy(self.attr("PopupCentered"));
     py::object card = get_attr(self, "_picker_card", py::none());
     if (!card.is_none() && centered != py::isinstance(popup, ui().attr("dialog"))) {
-        py::object field = self.attr("ui");
-        py::object slot = field.attr("slots")[py::str("append")];
-        py::object made;
-        with_context(slot, [&] { made = make_popup(K, self, centered); });
+        py::object slot = self.attr("ui").attr("slots")[py::str("append")];
+        py::list gone = snapshot(get_attr(self, "_popup_traces", py::list()));
+        gone.append(popup);
+        py::object made = make_popup(K, self, centered, slot);
         card.attr("move")(made);
         self.attr("picker_container") = made;
-        popup.attr("delete")();
+        for (py::handle el : gone) {
+            if (!truthy(get_attr(el, "is_deleted", py::bool_(true)))) el.attr("delete")();
+        }
         popup = made;
     }
     popup.attr("open")();
