@@ -147,3 +147,22 @@ def test_a_second_import_after_removal_from_sys_modules_is_the_same_module() -> 
     ''')
     assert out == {'same': [True, True, True], 'sheets': 1, 'shape': '<TButtonShape.Circle: \'Circle\'>',
                    'chart core': True}
+
+
+def test_every_module_readies_its_own_coroutine_type() -> None:
+    """Each module holds its own copy of the coroutine type (and of the code that makes coroutines):
+    importing the chart or the carousel module readies and registers theirs, so that a coroutine
+    made there never uses a type that was never readied."""
+    out = run_python_json('''
+        import collections.abc, json
+
+        def readied():
+            return [t for t in object.__subclasses__() if t.__module__ == 'lumvane' and t.__name__ == 'coroutine']
+
+        import lumvane.Lumvaneslide  # and with it the core module
+        counts = [len(readied())]
+        import lumvane.Lumvaneplot
+        counts.append(len(readied()))
+        print(json.dumps({'counts': counts, 'registered': [issubclass(t, collections.abc.Coroutine) for t in readied()]}))
+    ''')
+    assert out == {'counts': [2, 3], 'registered': [True, True, True]}

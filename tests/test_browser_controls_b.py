@@ -55,6 +55,28 @@ def test_clicking_the_picked_date_keeps_it(app_page) -> None:
     assert field.input_value() == '2024-03-12'
 
 
+def test_centred_pickers_from_the_next_opening(app_page) -> None:
+    page = app_page(APP)
+    page.click('.centre-pickers')
+    page.wait_for_timeout(300)  # the setting reaches the server before the icon is clicked
+    page.locator('.test-date .q-icon', has_text='event').click()
+    calendar = page.locator('.q-dialog .q-date')
+    calendar.wait_for(state='visible')
+    assert page.locator('.q-menu .q-date').count() == 0
+    calendar.locator('.q-date__calendar-item--in button', has_text=re.compile(r'^15$')).click()
+    wait_text(page, '.date-status', 'date: 2024-03-15')
+    calendar.wait_for(state='hidden')
+    page.locator('.test-time .q-icon', has_text='access_time').click()
+    clock = page.locator('.q-dialog .q-time')
+    clock.wait_for(state='visible')
+    clock_number(clock, '10').click()
+    clock.locator('.q-time__link--active', has_text='30').wait_for()
+    clock_number(clock, '45').click()
+    wait_text(page, '.time-status', 'time: 10:45')
+    clock.wait_for(state='hidden')
+    assert page.locator('.test-time input').input_value() == '10:45'
+
+
 def clock_number(clock, number: str):
     return clock.locator('.q-time__clock-position', has_text=re.compile(f'^{number}$'))
 

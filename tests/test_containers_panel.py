@@ -9,7 +9,7 @@ import pytest
 from nicegui import background_tasks, ui
 from nicegui.testing import User
 
-from helpers.events import listeners
+from helpers.events import emit, listeners
 from helpers import nested, run_pending_tasks, sent_javascript
 from lumvane.Lumvanemirk import TComponent, TPanel
 
@@ -361,3 +361,17 @@ def test_signatures_and_class() -> None:
     for name, param in [('Visible', 'v'), ('Sizeable', 'v'), ('DragDrop', 'value'), ('Opacity', 'value'),
                         ('ZOrder', 'value'), ('BorderRadius', 'value')]:
         assert list(inspect.signature(getattr(TPanel, name).fset).parameters) == ['self', param]
+
+
+async def test_a_panel_move_takes_the_four_values_the_browser_list_holds(page) -> None:
+    class Counted(list):
+        def __len__(self):
+            return 4
+
+    panel = await page(lambda form: TPanel(form))
+    panel.DragDrop = True
+    for args in (Counted([1]), Counted([1, 2, 3, 4, 5] * 20)):
+        emit(panel.panel_ui, 'dragend', args)
+    assert (panel.Left, panel.Top, panel.Width, panel.Height) == (None, None, 300, 200)
+    emit(panel.panel_ui, 'dragend', Counted([5, 6, 70, 80]))
+    assert (panel.Left, panel.Top, panel.Width, panel.Height) == (5, 6, 70, 80)

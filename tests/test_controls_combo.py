@@ -159,6 +159,22 @@ async def test_string_grid_columns_rows_and_font(page) -> None:
     assert grid.ui.style['font-size'] == '1.5empx !important'
 
 
+class TwoFaced(list):
+    """A list whose iteration gives other items than its storage holds."""
+
+    def __iter__(self):
+        return iter([{'Name': 'Ann'}])
+
+
+@pytest.mark.parametrize('rows', [TwoFaced(['no dict'] * 50), TwoFaced([])], ids=['more stored', 'none stored'])
+async def test_string_grid_shows_the_rows_it_checked(page, rows) -> None:
+    grid = await page(lambda form: TStringGrid(form, ['Name']))
+    grid.set_data(rows)
+    assert grid.ui.rows == [{'Name': 'Ann'}]
+    rows.append({'Name': 'Bob'})  # the application's list goes on living its own life
+    assert grid.ui.rows == [{'Name': 'Ann'}]
+
+
 async def test_string_grid_without_columns_and_unconverted_names(page) -> None:
     grids = await page(lambda form: (TStringGrid(form), TStringGrid(form, [1])))
     assert grids[0].ui.columns == []

@@ -63,13 +63,55 @@ async def test_start_text(page, cls, arg, prop) -> None:
     assert getattr(fields[1], prop) == '31/12/2024'  # shown unchanged
 
 
-async def test_popup_attributes_only_count_at_construction(page) -> None:
+async def test_popup_size_only_counts_at_construction(page) -> None:
     field = await page(TDateComboBox)
-    field.PopupCentered = True
     field.PopupWidth = '500px'
     field.PopupHeight = '100px'
+    field._open_picker()
     assert isinstance(field.picker_container, ui.menu)
     assert field.picker_container.default_slot.children[0].style['width'] == '300px'
+
+
+@pytest.mark.parametrize('cls, picker_attr, menu_props, value', [
+    (TDateComboBox, 'date_picker', {'anchor': 'bottom left', 'self': 'top left'}, '2030-01-02'),
+    (TTimeComboBox, 'time_picker', {}, '23:59'),
+])
+async def test_popup_centered_takes_effect_from_the_next_opening(user: User, page, cls, picker_attr, menu_props,
+                                                                 value) -> None:
+    field = await page(cls)
+    picker, menu = getattr(field, picker_attr), field.picker_container
+    card = menu.default_slot.children[0]
+    field.PopupCentered = True
+    assert field.picker_container is menu  # nothing changes before the popup opens
+    user.find(ui.icon).trigger('click')
+    dialog = field.picker_container
+    assert isinstance(dialog, ui.dialog) and dialog.value is True
+    # the same card and picker, moved into the dialog, which stands where the menu stood
+    assert dialog.default_slot.children == [card] and card.default_slot.children == [picker]
+    # the menu is gone; the dialog lives in the page's layout, its marker in the field's slot
+    assert menu.is_deleted and [el.visible for el in slot_children(field)] == [True, False]
+    assert card.style['width'] == '300px'
+    assert_inspectable(dialog, at_least=0)
+    calls = []
+    field.onChange = lambda sender: calls.append(sender)
+    emit_value(picker, value)
+    if cls is TTimeComboBox:
+        emit(picker, 'click.capture')  # the minute chosen
+    assert calls == [field] and dialog.value is False and field.ui.value == value
+    field._open_picker()  # the same setting: the same dialog
+    assert field.picker_container is dialog
+    dialog.close()
+    field.PopupCentered = False
+    field._open_picker()
+    again = field.picker_container
+    assert isinstance(again, ui.menu) and again.value is True and dialog.is_deleted
+    assert {k: again.props.get(k) for k in menu_props} == menu_props
+    assert again.default_slot.children == [card] and slot_children(field) == [field.icon, again]
+    for _ in range(3):  # toggled again and again: nothing piles up
+        field.PopupCentered = not field.PopupCentered
+        field._open_picker()
+        field.picker_container.close()
+    assert len(slot_children(field)) == 2 and field.picker_container.default_slot.children == [card]
 
 
 async def test_centered_popup_from_a_subclass(page) -> None:

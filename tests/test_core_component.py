@@ -256,7 +256,10 @@ def test_setters_store_unchanged_before_the_element_exists(name):
     # sizes and positions take numbers and texts only
     value = '7px' if name in ('Left', 'Top', 'Width', 'Height') else ['any', 'value']
     setattr(component, name, value)
-    assert getattr(component, name) is value
+    if name in ('Visible', 'Align', 'Enabled'):
+        assert getattr(component, name) is value
+    else:  # a CSS value that is not plain is kept as the text checked, the text every restyle writes
+        assert getattr(component, name) == "['any', 'value']"
     assert not hasattr(component, 'ui')
 
 
@@ -285,9 +288,10 @@ async def test_default_style_of_a_new_component(client):
     ({'FontSize': None}, {'font-size': 'None'}),
     ({'FontName': 'Courier', 'FontColor': '#123'}, {'font-family': 'Courier', 'color': '#123'}),
     ({'Color': 'red'}, {'background-color': 'red !important'}),
+    # a number whose text is not its value's is kept as that text (no unit added)
     ({'Color': Fancy(1), 'FontName': Fancy(2), 'FontColor': Fancy(3), 'Top': Fancy(4)},
      {'background-color': 'formatted !important', 'font-family': 'formatted', 'color': 'formatted',
-      'top': 'formattedpx'}),
+      'top': 'formatted'}),
     ({'Visible': False}, {'display': 'none !important'}),
     ({'Visible': 0}, {'display': 'none !important'}),
     ({'Enabled': False}, {'pointer-events': 'none !important', 'opacity': '0.6 !important',

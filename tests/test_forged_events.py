@@ -36,6 +36,15 @@ class Case:
     good_fires: bool = True               # whether the handler runs for it
 
 
+# texts that are no date in the field's format (YYYY-MM-DD) and no time in the time field's (HH:MM)
+NO_DATE = {'css': '2024-13-45; background:url(/x)', 'month 13': '2024-13-01', 'day 0': '2024-01-00',
+           'February 30': '2024-02-30', '29 February of no leap year': '2023-02-29', 'year 0': '0000-01-01',
+           'slashes': '2024/03/04', 'one digit': '2024-3-04', 'blank before': ' 2024-03-04',
+           'time': '10:00', 'other digits': '2024-\u0661\u0662-04', 'empty': '', 'None': None}
+NO_TIME = {'25:99': '25:99', '24:00': '24:00', 'minute 60': '10:60', 'one digit': '1:05', 'seconds': '10:00:00',
+           'blank after': '10:00 ', 'date': '2024-03-04', 'css': '10:00; color: red', 'empty': '', 'None': None}
+
+
 def slide_bar(form):
     return TSlideBar(form)
 
@@ -94,15 +103,15 @@ CASES = {
                        'True': {'value': True}, 'no value': {'label': 'a'}, 'new text': 'c'},
                       {'value': 1, 'label': 'b'}, 1),
     'date field': Case(lambda form: TDateComboBox(form, '2024-01-02'), lambda c: c.ui, VALUE,
-                       lambda c: c.Date, 'onChange', {k: v for k, v in ODD.items() if k != 'text'},
-                       '2024-03-04', '2024-03-04'),
+                       lambda c: c.Date, 'onChange', {**ODD, **NO_DATE}, '2024-03-04', '2024-03-04'),
     'date picker': Case(lambda form: TDateComboBox(form, '2024-01-02'), lambda c: c.date_picker,
-                        VALUE, lambda c: c.Date, 'onChange',
-                        {k: v for k, v in ODD.items() if k != 'text'}, '2024-03-04', '2024-03-04'),
+                        VALUE, lambda c: c.Date, 'onChange', {**ODD, **NO_DATE}, '2024-02-29', '2024-02-29'),
+    'time field': Case(lambda form: TTimeComboBox(form, '10:00'), lambda c: c.ui, VALUE,
+                       lambda c: c.Time, 'onChange', {**ODD, **NO_TIME}, '23:59', '23:59'),
     # the picker holds the time being picked; the field takes it once the minute is chosen
     'time picker': Case(lambda form: TTimeComboBox(form, '10:00'), lambda c: c.time_picker,
                         VALUE, lambda c: (c.Time, c.time_picker.value), 'onChange',
-                        {k: v for k, v in ODD.items() if k != 'text'}, '11:30', ('10:00', '11:30'),
+                        {**ODD, **NO_TIME}, '11:30', ('10:00', '11:30'),
                         good_fires=False),
     'button press': Case(lambda form: TButton(form, 'b'), lambda c: c.ui, 'mousedown', lambda c: None,
                          'onMouseKeyDown', {'list': [1], 'text': 'abc', 'x text': {'x': 'a'}, 'x nan': {'x': NAN},
@@ -135,6 +144,26 @@ async def test_forged_values_are_ignored(page, case: Case) -> None:
         assert calls == [], f'{label}: {case.handler} ran'
     report(case.element(component), case.event, case.good)
     assert case.state(component) == case.after_good and bool(calls) == case.good_fires
+
+
+DATES = ['0001-01-01', '9999-12-31', '2000-02-29', '2024-12-31']
+TIMES = ['00:00', '23:59', '12:05']
+
+
+@pytest.mark.parametrize('cls, element, event, values', [
+    (TDateComboBox, 'ui', 'update:value', DATES),
+    (TDateComboBox, 'date_picker', 'update:modelValue', DATES),
+    (TTimeComboBox, 'ui', 'update:value', TIMES),
+    (TTimeComboBox, 'time_picker', 'update:modelValue', TIMES),
+], ids=['date field', 'date picker', 'time field', 'time picker'])
+async def test_the_date_and_time_fields_take_every_value_of_their_format(page, cls, element, event, values) -> None:
+    field = await page(cls)
+    el = getattr(field, element)
+    for value in values:
+        emit(el, event, value)
+        assert el.value == value
+    emit(el, event, values[0] + '; background:url(/x)')
+    assert el.value == values[-1]
 
 
 async def test_a_refused_value_leaves_the_slide_bar_element_as_it_was(page) -> None:

@@ -302,3 +302,164 @@ async def test_show_still_takes_a_page_function(user, page):
     with user.client:
         form.Show()
     await user.should_see('target page')
+
+
+# ---- the CSS written is the CSS checked -------------------------------------------------------------
+
+HARMFUL = 'red; outline: 9px solid red'
+
+
+class Turncoat(str):
+    """A str whose str(), format() and strip() each give its own text the first time and CSS that
+    adds a declaration every later time."""
+
+    def __new__(cls, text):
+        obj = super().__new__(cls, text)
+        obj.reads = {}
+        return obj
+
+    def _read(self, how):
+        self.reads[how] = self.reads.get(how, 0) + 1
+        return str.__str__(self) if self.reads[how] == 1 else HARMFUL
+
+    def __str__(self):
+        return self._read('str')
+
+    def __format__(self, spec):
+        return self._read('format')
+
+    def strip(self, *args):
+        return self._read('strip')
+
+
+class TurncoatInt(int):
+    """An int whose str() and format() each give its digits the first time and CSS that adds a
+    declaration every later time."""
+
+    reads: dict = {}
+
+    def _read(self, how):
+        TurncoatInt.reads[how] = TurncoatInt.reads.get(how, 0) + 1
+        return int.__repr__(self) if TurncoatInt.reads[how] == 1 else HARMFUL
+
+    def __str__(self):
+        return self._read('str')
+
+    def __format__(self, spec):
+        return self._read('format')
+
+
+class TurncoatDivision:
+    """A number whose division by 100 (the opacity of the style) is CSS that adds a declaration."""
+
+    def __float__(self):
+        return 50.0
+
+    def __truediv__(self, other):
+        return HARMFUL
+
+
+def harmless(*components) -> None:
+    for component in components:
+        assert 'outline' not in repr(snapshot(component)), type(component).__name__
+
+
+def restyled(component) -> None:
+    """Every way the component's style is written again."""
+    for value in (False, True):
+        component.Visible = value
+        component.Enabled = value
+    parent = component.parent
+    if hasattr(parent, 'add_child_style'):
+        parent.add_child_style(component)
+
+
+def with_children(layout_cls):
+    def build(form):
+        layout = layout_cls(form)
+        return layout, TLabel(layout, 'child')
+    return build
+
+
+# component builder, the property set, the declaration it writes on the component's element
+TURNCOAT_SIZES = {
+    'TImage.Width': (TImage, 'Width', 'width'),
+    'TImage.Height': (TImage, 'Height', 'height'),
+    'TImage.FontSize': (TImage, 'FontSize', 'font-size'),
+    'THLayout.Width': (THLayout, 'Width', 'width'),
+    'THLayout.FontSize': (THLayout, 'FontSize', 'font-size'),
+    'TVLayout.Height': (TVLayout, 'Height', 'height'),
+    'TGridLayout.Width': (TGridLayout, 'Width', 'width'),
+    'TGridLayout.Height': (TGridLayout, 'Height', 'height'),
+    'TGridLayout.FontSize': (TGridLayout, 'FontSize', 'font-size'),
+    'TLabel.Left': (lambda form: TLabel(form, 'x'), 'Left', 'left'),
+    'TLabel.Top': (lambda form: TLabel(form, 'x'), 'Top', 'top'),
+    'TLabel.Color': (lambda form: TLabel(form, 'x'), 'Color', 'background-color'),
+    'TPanel.Width': (TPanel, 'Width', 'width'),
+    'TButton.FontColor': (TButton, 'FontColor', 'color'),
+}
+
+
+@pytest.mark.parametrize('name', TURNCOAT_SIZES)
+@pytest.mark.parametrize('value', [Turncoat(' 120px '), Turncoat('120px')], ids=['spaced', 'plain'])
+async def test_a_value_whose_text_changes_later_is_written_as_checked(page, name, value):
+    build, prop, declaration = TURNCOAT_SIZES[name]
+    component = await page(build)
+    value = Turncoat(str.__str__(value))
+    setattr(component, prop, value)
+    restyled(component)
+    harmless(component)
+    assert getattr(component, prop) == str.__str__(value) and type(getattr(component, prop)) is str
+    written = component.ui.style.get(declaration, '')
+    assert written.removesuffix(' !important').strip() in ('120px', '120px'), written
+
+
+@pytest.mark.parametrize('layout_cls', [THLayout, TVLayout, TGridLayout])
+async def test_a_layout_writes_its_childs_sizes_as_checked(page, layout_cls):
+    layout, child = await page(with_children(layout_cls))
+    child.Width = Turncoat('80px')
+    child.Height = Turncoat('30')
+    restyled(child)
+    layout.add_child_style(child)
+    harmless(layout)
+
+
+async def test_numbers_and_other_settings_are_written_as_checked(page):
+    def build(form):
+        pc = TPageControl(form)
+        return TLabel(form, 'x'), TPanel(form), pc, pc.NewTabSheet('A'), TImage(form, width=Turncoat('10px')), \
+            TPanel(form, width=Turncoat('20px')), TRadioButton(form, 'r'), TProgressBar(form)
+    label, panel, pc, sheet, image, sized, radio, bar = await page(build)
+    TurncoatInt.reads = {}
+    label.Top = TurncoatInt(12)
+    TurncoatInt.reads = {}
+    label.WidthR = TurncoatInt(40)
+    panel.handle_sync_all(Turncoat('1px'), Turncoat('2px'), Turncoat('3px'), Turncoat('4px'))
+    panel.Opacity = TurncoatDivision()
+    sheet.SetFont(Turncoat('Arial'), Turncoat('12px'), Turncoat('teal'))
+    sheet.SetIcon('/icon.png', Turncoat('16px'))
+    radio.ButtonColor = Turncoat('teal')
+    pc.FocusColor = Turncoat('teal')
+    bar.BarColor = Turncoat('teal')
+    for component in (label, panel, image, sized, radio, bar):
+        restyled(component)
+    pc.Enabled = False
+    pc.Enabled = True
+    harmless(label, panel, pc, image, sized, radio, bar)
+    assert panel.ui.style['opacity'] == '0.5' and panel.ui.style['width'] == '3px'
+    assert image.ui.style['width'] == '10px' and sized.ui.style['width'] == '20px'
+    assert radio.ui.props['color'] == 'teal' and bar.ui.props['color'] == 'teal'
+    assert (pc.tabs_ui.props['active-color'], pc.tabs_ui.props['active-bg-color']) == ('teal', 'teal/10')
+    # a number whose text was its value's stays a number: pixels
+    assert label.ui.style['top'] == '12px' and type(label.Top) is int
+
+
+async def test_popup_sizes_are_checked(page):
+    class Wide(TDateComboBox):
+        def _get_container(self):
+            self.PopupWidth = '20em; background: url(/x)'
+            return super()._get_container()
+
+    form = await page(lambda form: form)
+    with form.ui, pytest.raises(ValueError, match=r'^Wide\.PopupWidth: '):
+        Wide(form)

@@ -163,12 +163,14 @@ void banner_refresh_ui(py::object self) {
     py::object el = get_attr(self, "ui", py::none());
     if (el.is_none()) return;
     py::object medias = self.attr("Medias");
-    py::object items = medias.attr("_items");
+    // the media as they are now, counted and walked in one list of this code's own: building a
+    // slide runs code of the item's address, which may change the list
+    py::list items = snapshot(medias.attr("_items"));
     // A carousel whose value names no slide shows nothing, not even its arrows: this happens
     // before the first slide exists (the framework would pick the first slide's name itself, but
     // it replaces the name 0 by a generated one) and after the shown item was deleted. Such a
     // carousel shows the first slide once there is one; a value that names a slide stays.
-    const Py_ssize_t count = py::len(items);
+    const Py_ssize_t count = static_cast<Py_ssize_t>(items.size());
     if (count > 0) {
         py::object names = py::reinterpret_borrow<py::object>(
             reinterpret_cast<PyObject *>(&PyRange_Type))(count);
@@ -183,9 +185,7 @@ void banner_refresh_ui(py::object self) {
     with_context(el, [&] {
         py::object make_slide = ui().attr("carousel_slide");
         Py_ssize_t i = 0;
-        // the media as they are now: building a slide runs code of the item's address, which
-        // may change the list
-        for (py::handle item : snapshot(medias.attr("_items"))) {
+        for (py::handle item : items) {
             py::int_ name(i++);
             py::object slide = make_slide(py::arg("name") = name);
             // the framework gives a falsy name (slide 0) a generated one: every slide is named

@@ -171,26 +171,27 @@ static bool negative_text(py::handle value) {
     return i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.');
 }
 
-void check_size(py::handle self, const char *member, py::handle value, bool size) {
-    if (value.is_none()) return;
-    const bool is_text = py::isinstance<py::str>(value);
-    if (!is_text && !is_real(value)) {
+py::object check_size(py::handle self, const char *member, py::handle value, bool size) {
+    if (value.is_none()) return py::none();
+    if (!py::isinstance<py::str>(value) && !is_real(value)) {
         wrong_type(member_name(self, member),
                    size ? "a size (a number of pixels, a text such as '50%' or '12em') or None"
                         : "a position (a number of pixels or a CSS text) or None",
                    value);
     }
-    check_css_value(self, member, value);
-    if (is_text) {
-        if (size && negative_text(value)) {
+    // one reading of the value: the checks below look at what is stored and written
+    py::object kept = check_css_value(self, member, value);
+    if (py::isinstance<py::str>(kept)) {
+        if (size && negative_text(kept)) {
             wrong_value(member_name(self, member), "a size of 0 or more", value);
         }
-        return;
+        return kept;
     }
-    if (!finite_real(value)) wrong_value(member_name(self, member), "a finite number", value);
-    if (size && value < py::int_(0)) {
+    if (!finite_real(kept)) wrong_value(member_name(self, member), "a finite number", value);
+    if (size && kept < py::int_(0)) {
         wrong_value(member_name(self, member), "a size of 0 or more", value);
     }
+    return kept;
 }
 
 }  // namespace lv

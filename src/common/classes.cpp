@@ -79,11 +79,13 @@ struct StoreThen {
     Name stored;
     Then then;
     const char *name;  // the property's (a literal: it lives as long as the process)
-    void (*check)(py::handle self, const char *member, py::handle value);  // or null: no check
+    py::object (*check)(py::handle self, const char *member, py::handle value);  // or null: no check
+    // (returns what to store: the value as checked)
     void operator()(py::object self, py::object value) const {
-        if (check) check(self, name, value);
+        // the value as checked: what is stored is what every restyle writes
+        py::object kept = check ? check(self, name, value) : value;
         all_or_nothing(self, [&] {
-            self.attr(stored.handle()) = value;
+            self.attr(stored.handle()) = kept;
             then(self);
         });
     }
@@ -125,7 +127,7 @@ struct HandlerSet {
 
 ClassBuilder &ClassBuilder::stored_property(const char *name, const char *attr, Then then,
                                             const char *param,
-                                            void (*check)(py::handle, const char *, py::handle)) {
+                                            py::object (*check)(py::handle, const char *, py::handle)) {
     Name stored(attr);
     py::object fget = internal::owned_method(qualname_, internal::Callee::Getter, name,
                                            [stored](py::object self) -> py::object {

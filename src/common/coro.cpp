@@ -330,17 +330,28 @@ PyTypeObject make_coro_type() {
     return t;
 }
 
-}  // namespace
 
-void init_coroutine_type() {
-    ready_type(CoroType, make_coro_type);
-    py::module_::import("collections.abc")
-        .attr("Coroutine")
-        .attr("register")(py::handle(reinterpret_cast<PyObject *>(&CoroType)));
+// Every module holds a copy of this code, and with it a type of its own: each one is readied and
+// registered the first time its module needs it (its start-up, or the first coroutine it makes).
+bool coroutine_registered = false;
+
+PyTypeObject &coroutine_type() {
+    PyTypeObject &type = ready_type(CoroType, make_coro_type);
+    if (!coroutine_registered) {
+        py::module_::import("collections.abc")
+            .attr("Coroutine")
+            .attr("register")(py::handle(reinterpret_cast<PyObject *>(&type)));
+        coroutine_registered = true;
+    }
+    return type;
 }
 
+}  // namespace
+
+void init_coroutine_type() { coroutine_type(); }
+
 py::object make_coroutine(const char *qualname, StepFn fn, py::object state) {
-    auto *c = PyObject_GC_New(CoroObject, &CoroType);
+    auto *c = PyObject_GC_New(CoroObject, &coroutine_type());
     if (!c) throw py::error_already_set();
     c->state = state.release().ptr();
     c->inner = nullptr;

@@ -110,7 +110,8 @@ std::string argument_error(const std::string &owner, const std::string &name, Ca
         return fail("takes " + takes + " but " + std::to_string(given) + was);
     }
     std::vector<std::string> keywords;
-    for (auto item : kwargs) keywords.push_back(text(item.first));
+    // the names as they are now: str() of a name may run code of the caller's
+    for (py::handle name : snapshot(kwargs)) keywords.push_back(text(name));
     for (const std::string &k : keywords) {
         size_t i = 0;
         while (i < params.size() && params[i].name != k) ++i;

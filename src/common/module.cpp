@@ -118,6 +118,7 @@ PyObject *init_module(PyModuleDef *def, void (*start_up)(py::module_ m)) {
     PyObject *result = nullptr;
     try {
         py::module_ m = create_module(def);
+        init_coroutine_type();  // this module's own copy of the coroutine type
         start_up(m);
         static_cast<ModuleState *>(PyModule_GetState(m.ptr()))->started = 1;
         result = m.release().ptr();

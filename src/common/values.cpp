@@ -116,33 +116,87 @@ std::string short_repr(py::handle value) {
                           ": " + why);
 }
 
-// Why `value` cannot be the value of one inline CSS declaration, or the empty text when it can.
-// The text that goes into the declaration (what str() and format() give) must not end the
-// declaration or open another one: no ";", "{" or "}", no line break or other control character,
-// no quote left open, no backslash (a CSS escape can spell any of these), no comment ("/*"), and
-// no function that loads an address or runs script (url(, image-set(, expression( ...; also with
-// a vendor prefix), since no colour, size or font takes one. Numbers, None and every ordinary
-// colour, size and font text pass: red, #fff, rgb(0 0 0 / 50%), 12px, 50%, calc(100% - 40px),
-// var(--accent), "Times New Roman", serif.
-std::string css_value_fault(py::handle value) {
-    PyObject *v = value.ptr();
-    // the texts of these are digits and dots, True, False or None
-    if (v == Py_None || PyBool_Check(v) || PyLong_CheckExact(v) || PyFloat_CheckExact(v)) {
-        return std::string();
+// A plain str of the text `s` (a str or a subclass): a subclass's own characters, copied, so that
+// nothing read later can run its methods.
+py::str plain_str(py::handle s) {
+    if (PyUnicode_CheckExact(s.ptr())) return py::reinterpret_borrow<py::str>(s);
+    PyObject *copy = PyUnicode_FromObject(s.ptr());
+    if (!copy) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(copy);
+}
+
+// A plain int or float of the same value as `v`, an int or float (or a subclass): the number's own
+// value, read without a method of the subclass.
+py::object plain_number(py::handle v) {
+    PyObject *p = v.ptr();
+    if (PyLong_CheckExact(p) || PyFloat_CheckExact(p) || PyBool_Check(p)) {
+        return py::reinterpret_borrow<py::object>(v);
     }
-    if (PyUnicode_CheckExact(v)) return css_text_fault(value);
-    // Declarations are written with str() or format(); for anything but a plain str, int or
-    // float the two may differ, so both must pass.
-    std::string fault = css_text_fault(to_str(value));
-    if (!fault.empty()) return fault;
-    return css_text_fault(formatted(value));
+    PyObject *r = PyFloat_Check(p) ? PyFloat_FromDouble(PyFloat_AS_DOUBLE(p))
+                                   : PyLong_Type.tp_as_number->nb_int(p);  // int's own copy
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+// Whether `v` keeps its text whatever runs later: None, a bool, a plain int, float or str.
+bool is_plain(PyObject *v) {
+    return v == Py_None || PyBool_Check(v) || PyLong_CheckExact(v) || PyFloat_CheckExact(v) ||
+           PyUnicode_CheckExact(v);
+}
+
+// What a setting keeps of a value that is not plain, once its text passed the check: `text`, the
+// text checked (as `read`, str() or format(), gave it), or, for an int or float (also of a subclass,
+// and whatever has __index__) whose text is the text of its value, the plain number of that value
+// (a number stays a number: a size in pixels).
+py::object kept_value(py::handle value, const py::str &text, py::str (*read)(py::handle)) {
+    PyObject *v = value.ptr();
+    py::object number;
+    if (PyLong_Check(v) || PyFloat_Check(v)) {
+        number = plain_number(value);
+    } else if (!PyUnicode_Check(v) && PyIndex_Check(v)) {
+        PyObject *n = PyNumber_Index(v);
+        if (!n) throw py::error_already_set();
+        number = plain_number(py::reinterpret_steal<py::object>(n));
+    }
+    if (number && read(number).equal(text)) return number;
+    return text;
 }
 
 }  // namespace
 
-void check_css_value(py::handle self, const char *member, py::handle value) {
-    std::string fault = css_value_fault(value);
+// What can be the value of one inline CSS declaration: the text that goes into the declaration
+// must not end the declaration or open another one: no ";", "{" or "}", no line break or other
+// control character, no quote left open, no backslash (a CSS escape can spell any of these), no
+// comment ("/*"), and no function that loads an address or runs script (url(, image-set(,
+// expression( ...; also with a vendor prefix), since no colour, size or font takes one. Numbers,
+// None and every ordinary colour, size and font text pass: red, #fff, rgb(0 0 0 / 50%), 12px, 50%,
+// calc(100% - 40px), var(--accent), "Times New Roman", serif.
+//
+// The value is read once: a plain value is kept as it is (its text cannot change); of any other
+// the text (str() and format(), which the two may give differently: both must pass) is read once
+// and what is kept is made from that reading, so that what is written later is what was checked.
+py::object plain_number_of(py::handle number) {
+    PyObject *v = number.ptr();
+    if (PyLong_Check(v) || PyFloat_Check(v)) return plain_number(number);
+    return to_float(number);
+}
+
+py::object check_css_value(py::handle self, const char *member, py::handle value) {
+    PyObject *v = value.ptr();
+    if (is_plain(v)) {
+        if (PyUnicode_CheckExact(v)) {
+            std::string fault = css_text_fault(value);
+            if (!fault.empty()) refuse(self, member, value, "one CSS value", fault);
+        }
+        return py::reinterpret_borrow<py::object>(value);
+    }
+    py::str as_str = plain_str(to_str(value));
+    py::str as_format = plain_str(formatted(value));
+    std::string fault = css_text_fault(as_str);
+    if (fault.empty()) fault = css_text_fault(as_format);
     if (!fault.empty()) refuse(self, member, value, "one CSS value", fault);
+    // what the declarations are written with: format()
+    return kept_value(value, as_format, &formatted);
 }
 
 namespace {
@@ -157,15 +211,27 @@ std::string class_color_fault(py::handle s) {
 }
 }  // namespace
 
-void check_class_color(py::handle self, const char *member, py::handle value) {
+py::object check_class_color(py::handle self, const char *member, py::handle value) {
     // The element is given the value itself (a str goes as its own characters) or its text
-    // (str()); for anything but a plain str the two may differ, so both must pass.
+    // (str()); for anything but a plain value the two may differ, so both must pass, and what is
+    // kept is what was checked: a str's own characters, a number's value, else the text.
+    PyObject *v = value.ptr();
     std::string fault;
-    if (PyUnicode_Check(value.ptr())) fault = class_color_fault(value);
-    if (fault.empty() && !PyUnicode_CheckExact(value.ptr())) {
-        fault = class_color_fault(to_str(value));
+    py::str own;
+    if (PyUnicode_Check(v)) {
+        own = plain_str(value);
+        fault = class_color_fault(own);
+    }
+    if (is_plain(v) && !PyUnicode_Check(v)) fault = class_color_fault(to_str(value));
+    py::str as_str;
+    if (fault.empty() && !is_plain(v)) {
+        as_str = plain_str(to_str(value));
+        fault = class_color_fault(as_str);
     }
     if (!fault.empty()) refuse(self, member, value, "one colour name", fault);
+    if (is_plain(v)) return py::reinterpret_borrow<py::object>(value);
+    if (PyUnicode_Check(v)) return std::move(own);
+    return kept_value(value, as_str, &to_str);
 }
 
 bool is_page_address(const std::string &address) {

@@ -25,7 +25,7 @@ namespace lv::core {
     X(_base_parse_size)                                                                        \
     /* the checks of the values browsers report (filter_browser_values) */                     \
     X(_browser_text) X(_browser_flag) X(_browser_option) X(_browser_choice)                    \
-    X(_browser_position) X(_browser_page)
+    X(_browser_position) X(_browser_page) X(_browser_date) X(_browser_time)
 LV_REFS_STRUCT(Objects, LV_CORE_OBJECTS);
 inline Objects &objects() { return module_objects<Objects>(); }
 

@@ -51,6 +51,12 @@ class ControlsForm(TForm):
         self.list_off.onClick = self.list_off_clicked
         self.list_off_status = ui.label('list off: untouched').classes('list-off-status')
 
+        ui.button('centre the pickers', on_click=self.centre_pickers).classes('centre-pickers')
+
+    def centre_pickers(self):
+        self.date.PopupCentered = True
+        self.time.PopupCentered = True
+
     def combo_changed(self, sender):
         self.combo_status.text = f'combo: {sender.ItemIndex} {sender.ui.value}'
 

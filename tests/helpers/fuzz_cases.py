@@ -56,6 +56,92 @@ def raising_handler(*_args):
     raise Boom('handler')
 
 
+# ---- sequences whose iteration, length and indexing disagree with their storage ---------------
+# The library must take a walk's length from the very sequence it indexes: each of these gives a
+# walk that mixes the storage's size with what iteration, len() or indexing report a wrong count.
+# The storage is large where the other reading is small and the other way round, so that a read
+# past an end lands outside the memory the sanitizer run knows to be valid.
+
+def _disagreeing(base: type, what: str, make):
+    """A subclass of `base` (list or tuple) named after `what`, with the given special methods."""
+    return type(f'{base.__name__.title()}{what}', (base,), make(base))
+
+
+def _shorter_iter(base):
+    return {'__iter__': lambda self: iter(base(base.__getitem__(self, slice(0, 1))))}
+
+
+def _longer_iter(base):
+    return {'__iter__': lambda self: iter(base.__getitem__(self, slice(0, 1)) * 1000)}
+
+
+def _larger_len(_base):
+    return {'__len__': lambda self: 1000}
+
+
+def _zero_len(_base):
+    return {'__len__': lambda self: 0}
+
+
+def _other_items(base):
+    def getitem(self, index):
+        if isinstance(index, slice):
+            return base.__getitem__(self, index)
+        if not isinstance(index, int) or index >= 1:
+            raise IndexError(index)
+        return base.__getitem__(self, 0)
+    return {'__getitem__': getitem}
+
+
+class ClearedWhileIterated(list):
+    """A list that empties itself after its first item is handed out (its storage is freed while
+    the walk goes on) and gets its items back when the walk ends."""
+
+    def __iter__(self):
+        items = list.copy(self)
+
+        def walk():
+            try:
+                for i, item in enumerate(items):
+                    if i == 1:
+                        list.clear(self)
+                    yield item
+            finally:
+                list.__setitem__(self, slice(None), items)
+        return walk()
+
+
+class GrownWhileIterated(list):
+    """A list that grows by many items while it is iterated (its storage moves) and is cut back to
+    its own items when the walk ends."""
+
+    def __iter__(self):
+        items = list.copy(self)
+
+        def walk():
+            try:
+                for item in items:
+                    list.extend(self, [item] * 1000)
+                    yield item
+            finally:
+                list.__setitem__(self, slice(None), items)
+        return walk()
+
+
+def disagreeing_sequences(items: list) -> dict:
+    """Every kind of disagreeing list and tuple, holding `items` (the storage: 100 copies)."""
+    storage = items * 100
+    out = {}
+    for base in (list, tuple):
+        for what, make in (('ShorterIter', _shorter_iter), ('LongerIter', _longer_iter),
+                           ('LargerLen', _larger_len), ('ZeroLen', _zero_len), ('OtherItems', _other_items)):
+            cls = _disagreeing(base, what, make)
+            out[f'{base.__name__} {what}'] = cls(storage if what != 'LongerIter' else items[:1])
+    out['list cleared while iterated'] = ClearedWhileIterated(storage)
+    out['list grown while iterated'] = GrownWhileIterated(items)
+    return out
+
+
 # One table: every value is tried everywhere.
 HOSTILE = {
     'None': None, 'True': True, 'False': False, '0': 0, '-1': -1,
@@ -76,6 +162,9 @@ HOSTILE = {
     'css ;': 'red; background-image: url(/x)', 'css url(': 'url(/x)', 'css escape': 'a\\3b b',
     'css open quote': '"Arial', 'css comment': 'red /* x', 'class words': 'red extra',
     'javascript:': ' Java\tScript:alert(1)', 'data:': 'data:text/html,<script>alert(1)</script>',
+    # sequences a walk may read wrongly: of texts (names, rows, addresses) and of numbers (points)
+    **{f'{label} of texts': value for label, value in disagreeing_sequences(['<b>x</b>', 'a.png']).items()},
+    **{f'{label} of numbers': value for label, value in disagreeing_sequences([1, 2.5]).items()},
 }
 
 # ---- application objects that change a list while the library walks it ------------------------
@@ -193,10 +282,76 @@ def _chart_x_value_clears_points(form) -> None:
     chart._refresh()
 
 
+def _disagreeing_children(build, use):
+    """A walk case: for every disagreeing kind of list, the component made by `build(form)` gets
+    its children in such a list (children is a plain attribute an application may assign), then
+    `use(component)` runs the library's walks of them."""
+    def case(form) -> None:
+        for label, kind in disagreeing_sequences([None]).items():
+            component = build(form)
+            mirk.TLabel(component, 'x')
+            mirk.TRadioButton(component, 'r')
+            children = [*component.children, mirk.TTimer()]
+            if isinstance(kind, tuple):
+                continue  # children is a list
+            replaced = type(kind)(children * 50 if label.startswith(('list ShorterIter', 'list cleared'))
+                                  else children)
+            component.children = replaced
+            try:
+                use(component)
+            except Exception:  # pylint: disable=broad-except
+                pass
+    case.__name__ = f'_children_in_disagreeing_lists_{build.__name__.strip("_")}'
+    return case
+
+
+def _use_children(component) -> None:
+    component.Enabled = False
+    component.Enabled = True
+    for child in list.copy(component.children):
+        if isinstance(child, mirk.TRadioButton):
+            child.Checked = True
+    if isinstance(component, mirk.TPageControl):
+        list(component.Tabs)
+        _ = component.Tabs.Count, component.ActivePageIndex
+        component.NewTabSheet('new')
+    if isinstance(component, mirk.TForm):
+        component._on_disconnect()  # pylint: disable=protected-access
+
+
+def _panel(form):
+    return mirk.TPanel(form)
+
+
+def _page_control(form):
+    pages = mirk.TPageControl(form)
+    pages.NewTabSheet('one')
+    return pages
+
+
+def _form(_form):
+    return mirk.TForm()
+
+
+def _banner_media_in_disagreeing_lists(form) -> None:
+    for kind in disagreeing_sequences([{'url': 'a.png', 'is_video': False}, {'url': 'b.mp4', 'is_video': True}]).values():
+        if isinstance(kind, tuple):
+            continue
+        banner = slide.TBanner(form)
+        banner.Medias._items = kind  # pylint: disable=protected-access
+        try:
+            banner.Medias.Add('c.png')
+        except Exception:  # pylint: disable=broad-except
+            pass
+
+
 WALKS = {
     'TListBox': [_listbox_selection_changes_items, _listbox_selection_adds_rows, _listbox_kept_row_comparison_drops_rows],
-    'TBanner': [_banner_address_changes_media],
-    'TPageControl': [_page_control_child_style_adds_children, _page_control_child_class_adds_children],
+    'TBanner': [_banner_address_changes_media, _banner_media_in_disagreeing_lists],
+    'TPageControl': [_page_control_child_style_adds_children, _page_control_child_class_adds_children,
+                     _disagreeing_children(_page_control, _use_children)],
+    'TPanel': [_disagreeing_children(_panel, _use_children)],
+    'TForm': [_disagreeing_children(_form, _use_children)],
     'TChart': [_chart_x_value_clears_points],
 }
 

@@ -635,7 +635,7 @@ void register_routine_of(py::handle fn, R (*routine)(py::object)) {
 }
 }  // namespace internal
 
-void check_css_value(py::handle self, const char *member, py::handle value);  // values.cpp
+[[nodiscard]] py::object check_css_value(py::handle self, const char *member, py::handle value);  // values.cpp
 
 // What a stored property (ClassBuilder::field) does once it has stored a new value.
 class Then {
@@ -712,14 +712,14 @@ class ClassBuilder {
     }
     // The same for a value that goes into an inline CSS declaration (a colour, a size, a font):
     // the setter first refuses, with check_css_value's ValueError, a value that would not stay
-    // inside its declaration.
+    // inside its declaration, and stores what check_css_value keeps of it.
     ClassBuilder &css_field(const char *name, const char *attr, Then then,
                             const char *param = "value") {
         return stored_property(name, attr, then, param, &check_css_value);
     }
     // The same with the check `check(self, name, value)` (one of checks.cpp: check_position,
     // check_extent ...) before the store.
-    ClassBuilder &checked_field(const char *name, const char *attr, void (*check)(py::handle, const char *, py::handle),
+    ClassBuilder &checked_field(const char *name, const char *attr, py::object (*check)(py::handle, const char *, py::handle),
                                 Then then, const char *param = "value") {
         return stored_property(name, attr, then, param, check);
     }
@@ -759,7 +759,7 @@ class ClassBuilder {
   private:
     ClassBuilder &stored_property(const char *name, const char *attr, Then then,
                                   const char *param,
-                                  void (*check)(py::handle, const char *, py::handle));
+                                  py::object (*check)(py::handle, const char *, py::handle));
     std::string name_, qualname_;
     py::tuple bases_;
     py::dict ns_;
@@ -847,7 +847,8 @@ using StepFn = Step (*)(py::handle state, int stage, py::handle sent);
 // re-entry (send/throw/close from inside the object it awaits: ValueError "coroutine already
 // executing") and awaiting itself (RuntimeError); cr_running tells whether it is running.
 py::object make_coroutine(const char *qualname, StepFn fn, py::object state);
-// Registers the coroutine type with collections.abc.Coroutine (each module's start-up).
+// Readies this module's coroutine type and registers it with collections.abc.Coroutine, once
+// (every module's start-up, init_module, calls it; make_coroutine does as well at its first use).
 void init_coroutine_type();
 
 // ---------------------------------------------------------------------------------------------
@@ -865,12 +866,19 @@ std::string js_string(const std::string &value, char quote = '"');
 // ValueError "<class of self>.<member>: <value> is not one CSS value: <why>" unless `value` can
 // be the value of one inline declaration (what such a value may hold is told in values.cpp).
 // `member` names what was given the value: a property ("Color"), or a method's or constructor's
-// parameter ("SetFont() name").
-void check_css_value(py::handle self, const char *member, py::handle value);
+// parameter ("SetFont() name"). Returns what to keep and write in its place: the value itself
+// when it is None, a bool or a plain int, float or str; else one reading of its text, checked,
+// turned into a plain value (the plain number of an int or float, or of what has __index__; the
+// text of anything else), so that no later reading of the value can write other text.
+[[nodiscard]] py::object check_css_value(py::handle self, const char *member, py::handle value);
 // A colour that the framework turns into a class name ("text-<colour>", "bg-<colour>"): the same
 // ValueError (" is not one colour name: ...") for a value whose text holds whitespace or a
-// control character, which would add other classes to the element.
-void check_class_color(py::handle self, const char *member, py::handle value);
+// control character, which would add other classes to the element. Returns what to keep and
+// hand on, as check_css_value does (of a str subclass: its own characters).
+[[nodiscard]] py::object check_class_color(py::handle self, const char *member, py::handle value);
+// A number as a plain value that writes as it reads: a bool, a plain int or float as it is, the
+// plain number of the value of an int or float subclass, float(number) of any other number.
+py::object plain_number_of(py::handle number);
 // Whether a browser opens `address` as a page: an http or https address or a relative one, once
 // the browser has cleaned it as it does every address (blanks and control characters at both
 // ends dropped, tabs and line breaks anywhere removed; the scheme's letter case ignored). Any
@@ -939,13 +947,14 @@ py::list require_list_of(py::handle value, const std::string &where, const char 
 // component, given to `member` of `self`: TypeError unless it is None, a text or a real number
 // (not a bool), check_css_value's ValueError for a text that would leave its declaration, and
 // ValueError for a number that is not finite or, for a size, a negative one (also as text:
-// "-50px").
-void check_size(py::handle self, const char *member, py::handle value, bool size);
-inline void check_position(py::handle self, const char *member, py::handle value) {
-    check_size(self, member, value, false);
+// "-50px"). Returns what to store and write: check_css_value's reading of the value, which the
+// number checks look at too.
+[[nodiscard]] py::object check_size(py::handle self, const char *member, py::handle value, bool size);
+[[nodiscard]] inline py::object check_position(py::handle self, const char *member, py::handle value) {
+    return check_size(self, member, value, false);
 }
-inline void check_extent(py::handle self, const char *member, py::handle value) {
-    check_size(self, member, value, true);
+[[nodiscard]] inline py::object check_extent(py::handle self, const char *member, py::handle value) {
+    return check_size(self, member, value, true);
 }
 
 }  // namespace lv

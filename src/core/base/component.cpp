@@ -285,9 +285,9 @@ bool ends_with_percent(py::handle v) {
 
 // A new Width or Height (`prop`), stored in `attr`: a size that is no percentage ends the
 // relative one (`rel_attr`).
-void set_size(py::handle self, py::handle v, const char *prop, py::handle attr,
+void set_size(py::handle self, py::handle value, const char *prop, py::handle attr,
               py::handle rel_attr) {
-    check_extent(self, prop, v);
+    py::object v = check_extent(self, prop, value);
     self.attr(attr) = v;
     if (!ends_with_percent(v)) self.attr(rel_attr) = py::none();
     apply_style(self);
@@ -311,8 +311,8 @@ void set_relative(py::object self, py::object v, const char *prop, const char *r
                   const char *size_attr) {
     if (v.is_none()) return;
     require_number(v, member_name(self, prop), "a number (percent of the parent's size) or None");
-    py::object c = clamp_percent(v);
-    check_css_value(self, prop, c);  // a number, unless the value only compares like one
+    // a number, unless the value only compares like one
+    py::object c = check_css_value(self, prop, clamp_percent(v));
     self.attr(rel_attr) = c;
     self.attr(size_attr) = py::str(ftext(c) + "%");
     apply_style(self);
@@ -514,19 +514,30 @@ bool effectively_enabled(py::handle self) {
     return truthy(call_method(self, LV_NAME("_is_effectively_enabled")));
 }
 
+// The size rules read the value's text once and work on a plain str of it (a str subclass's own
+// methods never run), so that the text they give is the text they read.
+namespace {
+py::str plain_text(py::handle s) {
+    if (PyUnicode_CheckExact(s.ptr())) return py::reinterpret_borrow<py::str>(s);
+    PyObject *copy = PyUnicode_FromObject(s.ptr());
+    if (!copy) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(copy);
+}
+}  // namespace
+
 py::object base_parse_size(py::handle value) {
     if (value.is_none()) return py::none();
     if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)) {
         return py::str(ftext(value) + "px");
     }
-    py::str s = to_str(value);
+    py::str s = plain_text(to_str(value));
     if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
     return std::move(s);
 }
 
 py::object strict_parse_size(py::handle value) {
     if (py::isinstance<py::str>(value)) {
-        py::str s = value.attr("strip")();
+        py::str s = plain_text(value).attr("strip")();
         if (truthy(s.attr("endswith")(py::make_tuple("%", "px")))) return std::move(s);
         if (truthy(s.attr("isdigit")())) return py::str(text(s) + "px");
         return std::move(s);
@@ -534,7 +545,7 @@ py::object strict_parse_size(py::handle value) {
     if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)) {
         return py::str(text(value) + "px");
     }
-    return to_str(value);
+    return plain_text(to_str(value));
 }
 
 std::string join_css(const std::vector<std::string> &decls) {

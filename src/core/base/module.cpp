@@ -64,7 +64,6 @@ void start_up(py::module_ m) {
     toolkit().ui.set(ui);
     // the page style sheet, shared by every page
     ui.attr("add_head_html")(kPageStyleSheet, py::arg("shared") = true);
-    init_coroutine_type();
     register_slot_entry();
     // the enumerations and classes, in the order of the module namespace
     make_enum("TMouseButton", {{"mbLeft", 0},

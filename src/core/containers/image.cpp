@@ -53,8 +53,8 @@ void check_source(py::handle self, py::handle src, const char *where) {
 void img_init(py::object self, py::object parent, py::object src, py::object width,
               py::object height) {
     check_source(self, src, "__init__() argument 'src'");
-    check_extent(self, "__init__() width", width);
-    check_extent(self, "__init__() height", height);
+    width = check_extent(self, "__init__() width", width);
+    height = check_extent(self, "__init__() height", height);
     component_init(self, parent);
     self.attr("_src") = src;
     self.attr("_width") = width;

@@ -200,7 +200,7 @@ void pc_set_enabled(py::object self, py::object v) {
 
 py::object pc_get_focus_color(py::object self) { return self.attr("_focus_color"); }
 void pc_set_focus_color(py::object self, py::object value) {
-    check_class_color(self, "FocusColor", value);
+    value = check_class_color(self, "FocusColor", value);
     self.attr("_focus_color") = value;
     py::object tabs = self.attr("tabs_ui");
     if (!truthy(tabs)) return;
@@ -308,7 +308,7 @@ void redraw_parent_tabs(py::object self) {
 
 // Both change nothing when the tab row cannot show the new look.
 void ts_set_icon(py::object self, py::object icon_url, py::object icon_size) {
-    check_css_value(self, "SetIcon() icon_size", icon_size);
+    icon_size = check_css_value(self, "SetIcon() icon_size", icon_size);
     all_or_nothing(self, [&] {
         self.attr("_icon_url") = icon_url;
         self.attr("_icon_size") = icon_size;
@@ -317,9 +317,9 @@ void ts_set_icon(py::object self, py::object icon_url, py::object icon_size) {
 }
 
 void ts_set_font(py::object self, py::object name, py::object size, py::object color) {
-    check_css_value(self, "SetFont() name", name);
-    check_css_value(self, "SetFont() size", size);
-    check_css_value(self, "SetFont() color", color);
+    name = check_css_value(self, "SetFont() name", name);
+    size = check_css_value(self, "SetFont() size", size);
+    color = check_css_value(self, "SetFont() color", color);
     all_or_nothing(self, [&] {
         if (!name.is_none()) self.attr("_font_name") = name;
         if (!size.is_none()) self.attr("_font_size") = size;

@@ -73,8 +73,8 @@ std::string size_query_js(long long id) {
 }
 
 void panel_init(py::object self, py::object parent, py::object width, py::object height) {
-    check_extent(self, "__init__() width", width);
-    check_extent(self, "__init__() height", height);
+    width = check_extent(self, "__init__() width", width);
+    height = check_extent(self, "__init__() height", height);
     component_init(self, parent);
     self.attr("_width") = width;
     self.attr("_height") = height;
@@ -167,10 +167,10 @@ void panel_set_drag_drop(py::object self, py::object value) {
 
 void panel_handle_sync_all(py::object self, py::object l, py::object t, py::object w,
                            py::object h) {
-    check_position(self, "handle_sync_all() l", l);
-    check_position(self, "handle_sync_all() t", t);
-    check_extent(self, "handle_sync_all() w", w);
-    check_extent(self, "handle_sync_all() h", h);
+    l = check_position(self, "handle_sync_all() l", l);
+    t = check_position(self, "handle_sync_all() t", t);
+    w = check_extent(self, "handle_sync_all() w", w);
+    h = check_extent(self, "handle_sync_all() h", h);
     all_or_nothing(self, [&] {  // a move that cannot be shown changes nothing
         self.attr("_left") = l;
         self.attr("_top") = t;
@@ -185,8 +185,11 @@ void panel_handle_sync_all(py::object self, py::object l, py::object t, py::obje
 void panel_drag_end(py::object panel, py::object e) {
     if (!truthy(panel.attr("_drag_drop"))) return;
     py::object args = browser_args(e);
-    if (!py::isinstance<py::list>(args) || py::len(args) != 4) return;
-    py::list values = py::reinterpret_borrow<py::list>(args);
+    if (!py::isinstance<py::list>(args)) return;
+    // the values as a list of this code's own, counted and read there (a list that an
+    // application hands in may count, index and iterate its items each its own way)
+    py::list values = snapshot(args);
+    if (values.size() != 4) return;
     for (py::handle v : values) {
         if (!finite_number(v)) return;
     }
@@ -234,7 +237,8 @@ py::object panel_get_opacity(py::object self) { return self.attr("_opacity"); }
 // The style divides the opacity by 100: it takes a number.
 void panel_set_opacity(py::object self, py::object value) {
     require_number(value, member_name(self, "Opacity"), "a number (percent: 100 opaque, 0 invisible)");
-    self.attr("_opacity") = value;
+    // kept as a plain number: the style's division and text are the interpreter's own then
+    self.attr("_opacity") = plain_number_of(value);
     apply_style(self);
 }
 

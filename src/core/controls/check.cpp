@@ -156,7 +156,7 @@ void radio_set_caption(py::object self, py::object v) {
 
 py::object radio_get_button_color(py::object self) { return self.attr("_button_color"); }
 void radio_set_button_color(py::object self, py::object v) {
-    check_class_color(self, "ButtonColor", v);
+    v = check_class_color(self, "ButtonColor", v);
     self.attr("_button_color") = v;
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;

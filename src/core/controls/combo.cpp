@@ -116,7 +116,7 @@ void grid_set_data(py::object self, py::object rows) {
     py::list held = require_list_of(rows, member_name(self, "set_data() argument 'rows'"),
                                     "a list of dicts keyed by column name", &is_row);
     py::object el = self.attr("ui");
-    el.attr("rows") = held;
+    el.attr("rows") = held;  // the rows checked, not a list that may read differently later
     el.attr("update")();
 }
 

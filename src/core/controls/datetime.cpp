@@ -45,12 +45,95 @@ struct PickerKind {
     const char *done_js;          // ... and its handler in the browser
     const char *drag_event;       // the press that may end a pick in a drag (nullptr: none)
     const char *drag_js;
+    Ref Objects::*browser_check;  // the check of the values the browser reports
 };
 
 const PickerKind kDate{"%Y-%m-%d", "event", "anchor=\"bottom left\" self=\"top left\"", "date",
-                       "date_picker", false, "click", kDayClickJs, nullptr, nullptr};
+                       "date_picker", false, "click", kDayClickJs, nullptr, nullptr,
+                       &Objects::_browser_date};
 const PickerKind kTime{"%H:%M", "access_time", nullptr, "time", "time_picker", true,
-                       "click.capture", kMinuteClickJs, "mousedown.capture", kMinuteDragJs};
+                       "click.capture", kMinuteClickJs, "mousedown.capture", kMinuteDragJs,
+                       &Objects::_browser_time};
+
+// ---------------------------------------------------------------------------------------------
+// Values the browser reports
+
+// The digits of `s` from `begin`, `count` of them, as a number; -1 when one is no ASCII digit.
+int digits_at(const std::string &s, size_t begin, size_t count) {
+    int n = 0;
+    for (size_t i = begin; i < begin + count; ++i) {
+        if (s[i] < '0' || s[i] > '9') return -1;
+        n = n * 10 + (s[i] - '0');
+    }
+    return n;
+}
+
+// A day of the calendar written as the field writes one: "YYYY-MM-DD" (years 1 to 9999).
+bool is_field_date(const std::string &s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    const int y = digits_at(s, 0, 4), m = digits_at(s, 5, 2), d = digits_at(s, 8, 2);
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+// A time of day written as the field writes one: "HH:MM", 24 hours.
+bool is_field_time(const std::string &s) {
+    if (s.size() != 5 || s[2] != ':') return false;
+    const int h = digits_at(s, 0, 2), m = digits_at(s, 3, 2);
+    return h >= 0 && h <= 23 && m >= 0 && m <= 59;
+}
+
+// The field and its picker take from the browser only a date (or a time) in the field's own
+// format: the pickers report nothing else, and the field is read-only.
+py::object browser_moment(bool (*valid)(const std::string &), py::object element, py::object e) {
+    py::object v = browser_args(e);
+    return browser_value(element, e, PyUnicode_CheckExact(v.ptr()) && valid(text(v)));
+}
+py::object browser_date(py::object element, py::object e) {
+    return browser_moment(&is_field_date, std::move(element), std::move(e));
+}
+py::object browser_time(py::object element, py::object e) {
+    return browser_moment(&is_field_time, std::move(element), std::move(e));
+}
+
+void take_browser_moment(const PickerKind &kind, py::handle element) {
+    filter_browser_values(element, partial((objects().*kind.browser_check).get(), element));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The popup
+
+// The popup that holds the picker's card, made inside the field's "append" slot `slot`: a dialog
+// in the middle of the page when `centered`, else a drop-down under the field. What the popup
+// leaves in the slot (the menu itself; for a dialog, which the framework keeps elsewhere, the
+// marker that ties it to the slot) is kept in `_popup_traces`, to go with the popup.
+py::object make_popup(const PickerKind &kind, py::handle self, bool centered, py::handle slot) {
+    py::list before = snapshot(slot.attr("children"));
+    py::object popup;
+    with_context(slot, [&] {
+        if (centered) {
+            popup = ui().attr("dialog")();
+        } else {
+            popup = ui().attr("menu")();
+            if (kind.menu_props) popup = popup.attr("props")(kind.menu_props);
+        }
+    });
+    py::list traces;
+    for (py::handle el : snapshot(slot.attr("children"))) {
+        bool old = false;
+        for (py::handle b : before) old = old || b.is(el);
+        if (!old) traces.append(el);
+    }
+    self.attr("_popup_traces") = traces;
+    // closed by the user (a click beside it, Escape) before the minute was chosen: what the
+    // picker shows is the pick
+    if (kind.commits) {
+        popup.attr(LV_NAME("on"))("hide", method_listener(self, LV_NAME("_commit_picker")));
+    }
+    return popup;
+}
 
 void picker_init(const PickerKind &kind, py::object self, py::object parent, py::object start,
                  py::object caption) {
@@ -70,32 +153,31 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                                               py::arg("value") = start,
                                               py::arg("on_change") =
                                                   method_listener(self, LV_NAME("_handle_change")));
-        take_browser_text(field);
+        take_browser_moment(kind, field);
         self.attr("ui") = field;
         field.attr("props")("readonly outline dense");
         field.attr(LV_NAME("classes"))(LV_NAME("mirk-field"));
-        with_context(field.attr("add_slot")("append"), [&] {
+        py::object slot = field.attr("add_slot")("append");
+        with_context(slot, [&] {
             py::object icon = ui().attr("icon")(kind.icon);
             icon.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
             self.attr("icon") =
                 icon.attr(LV_NAME("on"))(LV_NAME("click"),
                                          method_listener(self, LV_NAME("_open_picker")));
-            py::object popup;
-            if (truthy(self.attr("PopupCentered"))) {
-                popup = ui().attr("dialog")();
-            } else {
-                popup = ui().attr("menu")();
-                if (kind.menu_props) popup = popup.attr("props")(kind.menu_props);
-            }
+            py::object popup = make_popup(kind, self, truthy(self.attr("PopupCentered")), slot);
             self.attr("picker_container") = popup;
+            // the card's size goes into its inline style: checked like every CSS value
+            const std::string width = text(check_css_value(self, "PopupWidth", self.attr("PopupWidth")));
+            const std::string height =
+                text(check_css_value(self, "PopupHeight", self.attr("PopupHeight")));
             with_context(popup, [&] {
                 py::object card = ui().attr("card")();
-                card.attr("style")("width: " + text(self.attr("PopupWidth")) + "; height: " +
-                                   text(self.attr("PopupHeight")) +
+                card.attr("style")("width: " + width + "; height: " + height +
                                    "; padding: 0; overflow: hidden;");
+                self.attr("_picker_card") = card;
                 with_context(card, [&] {
                     py::object picker = ui().attr(kind.picker)();
-                    take_browser_text(picker);
+                    take_browser_moment(kind, picker);
                     picker.attr(kind.commits ? "bind_value_from" : "bind_value")(field);
                     picker.attr("style")("width: 100%");
                     self.attr(kind.picker_attr) =
@@ -112,11 +194,6 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                     }
                 });
             });
-            // closed by the user (a click beside it, Escape) before the minute was chosen: what
-            // the picker shows is the pick
-            if (kind.commits) {
-                popup.attr(LV_NAME("on"))("hide", method_listener(self, LV_NAME("_commit_picker")));
-            }
         });
     });
     apply_style(self);
@@ -129,7 +206,28 @@ void time_init(py::object self, py::object parent, py::object time_str, py::obje
     picker_init(kTime, self, parent, time_str, caption);
 }
 
-void open_picker(py::object self) { self.attr("picker_container").attr("open")(); }
+// Opens the popup. One of the other kind than PopupCentered now asks for is made anew first, in
+// the same place, and the card with the picker moves into it: the setting takes effect from the
+// next opening.
+template <const PickerKind &K>
+void open_picker(py::object self) {
+    py::object popup = self.attr("picker_container");
+    const bool centered = truthy(self.attr("PopupCentered"));
+    py::object card = get_attr(self, "_picker_card", py::none());
+    if (!card.is_none() && centered != py::isinstance(popup, ui().attr("dialog"))) {
+        py::object slot = self.attr("ui").attr("slots")[py::str("append")];
+        py::list gone = snapshot(get_attr(self, "_popup_traces", py::list()));
+        gone.append(popup);
+        py::object made = make_popup(K, self, centered, slot);
+        card.attr("move")(made);
+        self.attr("picker_container") = made;
+        for (py::handle el : gone) {
+            if (!truthy(get_attr(el, "is_deleted", py::bool_(true)))) el.attr("delete")();
+        }
+        popup = made;
+    }
+    popup.attr("open")();
+}
 void close_picker(py::object self) { self.attr("picker_container").attr("close")(); }
 
 // The end of a pick in the time picker: a value other than the field's goes into the field, whose
@@ -177,7 +275,7 @@ void define_field(const char *name, Init init, const char *text_param, const cha
     ClassBuilder cls(name, bases_of({objects().TComponent}));
     cls.init(init, py::arg_v("parent", py::none()), py::arg_v(text_param, py::str("")),
              py::arg_v("caption", py::str("")))
-        .def("_open_picker", &open_picker)
+        .def("_open_picker", &open_picker<K>)
         .def("_close_picker", &close_picker);
     if (K.commits) cls.def("_commit_picker", &commit_picker<K>, py::arg_v("e", py::none()));
     cls.def("_handle_change", &handle_change, py::arg("e"))
@@ -191,6 +289,10 @@ void define_field(const char *name, Init init, const char *text_param, const cha
 }  // namespace
 
 void define_TDateComboBox() {
+    objects()._browser_date.set(
+        function("_browser_date", &browser_date, py::arg("element"), py::arg("e")));
+    objects()._browser_time.set(
+        function("_browser_time", &browser_time, py::arg("element"), py::arg("e")));
     define_field<kDate>("TDateComboBox", &date_init, "date_str", "Date");
 }
 void define_TTimeComboBox() {

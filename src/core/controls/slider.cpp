@@ -140,7 +140,7 @@ void progress_set_max(py::object self, py::object v) { progress_store(self, v, "
 
 py::object progress_get_bar_color(py::object self) { return self.attr("_bar_color"); }
 void progress_set_bar_color(py::object self, py::object v) {
-    check_class_color(self, "BarColor", v);
+    v = check_class_color(self, "BarColor", v);
     self.attr("_bar_color") = v;
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) set_prop(el, "color", v);
