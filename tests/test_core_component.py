@@ -256,8 +256,8 @@ def test_setters_store_unchanged_before_the_element_exists(name):
     # sizes and positions take numbers and texts only
     value = '7px' if name in ('Left', 'Top', 'Width', 'Height') else ['any', 'value']
     setattr(component, name, value)
-    if name in ('Visible', 'Align', 'Enabled'):
-        assert getattr(component, name) is value
+    if name in ('Visible', 'Align', 'Enabled', 'Left', 'Top', 'Width', 'Height'):
+        assert getattr(component, name) is value  # a plain text is kept as it is
     else:  # a CSS value that is not plain is kept as the text checked, the text every restyle writes
         assert getattr(component, name) == "['any', 'value']"
     assert not hasattr(component, 'ui')
