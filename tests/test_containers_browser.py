@@ -73,7 +73,9 @@ def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(app_page) -> 
     assert (width, height) != (160, 100)
     # the browser sets the inline size itself; the server asks for it after the release
     expected = [500, 200, width, height]
-    assert settled_server_state(page, lambda state: state['sizer'] == expected)['sizer'] == expected
+    state = settled_server_state(page, lambda state: state['sizer'] == expected and state['released'])
+    assert state['sizer'] == expected
+    assert state['released'] == [expected]  # the release's onMouseKeyUp saw the new size
     page.wait_for_function(
         f'document.querySelector("[data-testid=sizer]").style.width === "{width}px" && '
         f'document.querySelector("[data-testid=sizer]").style.height === "{height}px"')

@@ -134,8 +134,8 @@ async def test_drag_drop_switches_props_classes_and_listeners(page, sizeable) ->
     assert el.props['v-on:dragend'] == DRAG_END_PROP
     assert 'cursor-move' in el.classes
     assert ('mirk-panel-resizable' in el.classes) == sizeable
-    # the base binding, the size query of a Sizeable panel, and DragDrop's size query
-    assert len(listeners(el, 'mouseup')) == 3
+    # one release listener: the size query, then onMouseKeyUp
+    [release] = listeners(el, 'mouseup')
     assert listeners(el, 'dragend') == [drag_end]
     assert f'getHtmlElement({el.id})' in drag_end.js_handler
 
@@ -143,9 +143,12 @@ async def test_drag_drop_switches_props_classes_and_listeners(page, sizeable) ->
     assert not {'draggable', 'v-on:dragover.prevent', 'v-on:dragend'} & set(el.props)
     assert 'cursor-move' not in el.classes
     assert ('mirk-panel-resizable' in el.classes) == sizeable
+    for _ in range(20):
+        panel.DragDrop = True
+        panel.DragDrop = False
     panel.DragDrop = True
     panel.DragDrop = True
-    assert len(listeners(el, 'mouseup')) == 5  # one more size query listener per switch-on
+    assert listeners(el, 'mouseup') == [release]  # however often it is switched
     assert listeners(el, 'dragend') == [drag_end]  # the move is reported once per drag
     assert listeners(el, 'dragstart') + listeners(el, 'pointerdown.capture') == browser_side
     assert set(vars(panel)) == fields  # switching keeps no state beyond _drag_drop
@@ -214,7 +217,7 @@ def size_queries(user: User) -> list[str]:
 
 def size_query_tasks() -> list:
     return [task for task in background_tasks.running_tasks
-            if '_handle_mouseup_sync' in task.get_name() or '_panel_resize_release' in task.get_name()]
+            if '_handle_mouseup_sync' in task.get_name() or '_panel_release' in task.get_name()]
 
 
 async def release_mouse(user: User) -> None:
@@ -240,13 +243,19 @@ async def test_size_query_on_mouse_release(page, user: User) -> None:
                        'return el ? {w:el.offsetWidth, h:el.offsetHeight} : null']
 
 
-async def test_size_query_per_registration(page, user: User) -> None:
+@pytest.mark.parametrize('sizeable', [False, True])
+async def test_one_size_query_per_release_however_often_dragging_is_switched_on(page, user: User, sizeable) -> None:
     panel = await page(marked_panel)
     answer_size(user, {'w': 10, 'h': 20})
+    panel.Sizeable = sizeable
+    for _ in range(20):
+        panel.DragDrop = True
+        panel.DragDrop = False
     panel.DragDrop = True
     panel.DragDrop = True
     await release_mouse(user)
-    assert len(size_queries(user)) == 2
+    assert len(size_queries(user)) == 1
+    assert (panel.Width, panel.Height) == (10, 20)
 
 
 async def test_static_panel_sends_no_size_query(page, user: User) -> None:
@@ -273,6 +282,34 @@ async def test_size_query_of_a_sizeable_panel(page, user: User, sizeable, drag_d
     assert (panel.ui.style['width'], panel.ui.style['height']) == (('377px', '233px') if queries else ('300px', '200px'))
 
 
+@pytest.mark.parametrize('sizeable, drag_drop', [(True, False), (False, True), (True, True)])
+async def test_mouse_up_handler_sees_the_size_the_release_brought(page, user: User, sizeable, drag_drop) -> None:
+    seen = []
+    panel = await page(marked_panel)
+    panel.onMouseKeyUp = lambda sender, args: seen.append((sender.Width, sender.Height, args.X))
+    answer_size(user, {'w': 377, 'h': 233})
+    panel.Sizeable, panel.DragDrop = sizeable, drag_drop
+    await release_mouse(user)
+    assert seen == [(377, 233, 1)]
+
+
+async def test_mouse_up_handler_runs_when_the_size_query_fails(page, user: User, caplog) -> None:
+    seen = []
+    panel = await page(marked_panel)
+    panel.onMouseKeyUp = lambda sender, args: seen.append(sender.Width)
+
+    def fail(_):
+        raise TimeoutError('no answer')
+    user.javascript_rules[re.compile(r'var el = document\.getElementById\("c\d+"\)')] = fail
+    panel.Sizeable = True
+    await release_mouse(user)
+    assert seen == [300]
+    # the query's own error still reaches the framework, after the handler ran
+    assert any(record.levelname == 'ERROR' and record.exc_info and record.exc_info[0] is TimeoutError
+               for record in caplog.get_records('call'))
+    caplog.clear()
+
+
 async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(page, user: User) -> None:
     panel = await page(marked_panel)
     answer_size(user, {'w': 377, 'h': 233})
@@ -283,15 +320,15 @@ async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(page, user: Us
     assert panel.Width == 300
 
 
-async def test_size_query_still_runs_after_switching_off(page, user: User) -> None:
+async def test_no_size_query_after_switching_dragging_off(page, user: User) -> None:
     panel = await page(marked_panel)
     panel.WidthR = 50
     answer_size(user, {'w': 640, 'h': 200})
     panel.DragDrop = True
     panel.DragDrop = False
     await release_mouse(user)
-    assert panel.Width == 640
-    assert panel.WidthR == 50
+    assert not size_queries(user)
+    assert (panel.Width, panel.WidthR) == ('50%', 50)  # the relative size stays
 
 
 @pytest.mark.parametrize('answer, expected', [

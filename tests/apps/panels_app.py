@@ -36,6 +36,9 @@ class PanelsForm(TForm):
         self.sizer.Sizeable = True
         self.sizer.DragDrop = True
         self.sizer.ui.props['data-testid'] = 'sizer'
+        self.released = []  # what the sizer's onMouseKeyUp saw
+        self.sizer.onMouseKeyUp = lambda sender, args: self.released.append(
+            [sender.Left, sender.Top, sender.Width, sender.Height])
         self.drifter = TPanel(self.board, 120, 60)
         self.drifter.Left, self.drifter.Top = 700, 20
         self.drifter.DragDrop = True
@@ -61,7 +64,8 @@ class PanelsForm(TForm):
         with ui.column().style('position: fixed; right: 10px; top: 10px; z-index: 100'):
             report_button(lambda: {name: [p.Left, p.Top, p.Width, p.Height]
                                    for name, p in (('board', self.board), ('mover', self.mover),
-                                                   ('sizer', self.sizer), ('drifter', self.drifter))})
+                                                   ('sizer', self.sizer), ('drifter', self.drifter))}
+                          | {'released': self.released})
 
 
 @ui.page('/')

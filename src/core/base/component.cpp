@@ -123,16 +123,23 @@ py::object on_keyup(py::object c, py::object e) {
     return dispatch_event<Record::Key>(c, LV_NAME("onKeyUp"), e);
 }
 
-void tc_bind_events(py::object self) {
+}  // namespace
+
+void bind_component_events(py::handle self, py::handle release) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     py::object on = el.attr(LV_NAME("on"));
     on(LV_NAME("mousemove"), bound_listener(self, objects()._on_mousemove));
     on(LV_NAME("mousedown"), bound_listener(self, objects()._on_mousedown));
-    on(LV_NAME("mouseup"), bound_listener(self, objects()._on_mouseup));
+    on(LV_NAME("mouseup"), release ? py::reinterpret_borrow<py::object>(release)
+                                   : bound_listener(self, objects()._on_mouseup));
     on(LV_NAME("keydown"), bound_listener(self, objects()._on_keydown));
     on(LV_NAME("keyup"), bound_listener(self, objects()._on_keyup));
 }
+
+namespace {
+
+void tc_bind_events(py::object self) { bind_component_events(self); }
 
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
     if (!truthy(call_method(self, LV_NAME("_is_effectively_enabled")))) return py::none();

@@ -99,9 +99,6 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
                   py::arg("js_handler") = drag_end_js(id));
     // Drags that start in a control using the mouse itself stay with that control.
     el.attr("on")("pointerdown.capture", py::none(), py::none(), py::arg("js_handler") = press_js(id));
-    // A resize by the user ends in a mouse release as well: while Sizeable is on, it is followed by
-    // the size query even when DragDrop never registered one.
-    el.attr("on")("mouseup", listener(objects()._panel_resize_release.get(), self));
     apply_style(self);
 }
 
@@ -153,7 +150,6 @@ void panel_set_drag_drop(py::object self, py::object value) {
         // Each key on its own: the framework's props-text parser splits "v-on:dragover.prevent".
         props[py::str("v-on:dragover.prevent")] = py::bool_(true);
         props[py::str("v-on:dragend")] = py::str(kDragEndProp);
-        el.attr("on")("mouseup", method_listener(self, LV_NAME("_handle_mouseup_sync")));
     } else {
         py::object props = el.attr("props");
         for (const char *key : {"draggable", "v-on:dragover.prevent", "v-on:dragend"}) {
@@ -223,11 +219,38 @@ py::object panel_handle_mouseup_sync(py::object self, py::object /*e*/) {
     return make_coroutine("TPanel._handle_mouseup_sync", &size_query_step, self);
 }
 
-// Mouse-release listener bound at construction: the size query of a Sizeable panel whose
-// DragDrop is off (a draggable panel has the size-query listeners of DragDrop).
-py::object panel_resize_release(py::object panel, py::object e) {
-    if (!truthy(panel.attr("_sizeable")) || truthy(panel.attr("_drag_drop"))) return py::none();
-    return panel.attr("_handle_mouseup_sync")(e);
+// The mouse release ending a resize: the size query first, then onMouseKeyUp, which so sees the
+// size the user gave the panel. The handler runs also when the query fails (the browser does not
+// answer in time); that error is raised after it.
+Step release_step(py::handle state, int stage, py::handle sent) {
+    py::tuple st = py::reinterpret_borrow<py::tuple>(state);
+    if (stage == 0) {
+        py::object query = st[0].attr("_handle_mouseup_sync")(st[1]);
+        return Step::await_(py::module_::import("asyncio").attr("gather")(
+            query, py::arg("return_exceptions") = true));
+    }
+    objects()._on_mouseup.get()(st[0], st[1]);
+    py::object outcome = py::reinterpret_borrow<py::list>(sent)[0];
+    if (PyExceptionInstance_Check(outcome.ptr())) {
+        PyErr_SetObject(reinterpret_cast<PyObject *>(Py_TYPE(outcome.ptr())), outcome.ptr());
+        throw py::error_already_set();
+    }
+    return Step::done();
+}
+
+// The panel's one mouse-release listener, for its whole life (it stands in for the binding of
+// onMouseKeyUp). A release on a panel that is Sizeable or draggable may end a resize: its
+// rendered size is asked for before onMouseKeyUp runs. Any other release runs the handler at
+// once.
+py::object panel_release(py::object panel, py::object e) {
+    if (!truthy(panel.attr("_sizeable")) && !truthy(panel.attr("_drag_drop"))) {
+        return objects()._on_mouseup.get()(panel, e);
+    }
+    return make_coroutine("TPanel._bind_events.<release>", &release_step, py::make_tuple(panel, e));
+}
+
+void panel_bind_events(py::object self) {
+    bind_component_events(self, listener(objects()._panel_release.get(), self));
 }
 
 py::object panel_get_opacity(py::object self) { return self.attr("_opacity"); }
@@ -242,8 +265,8 @@ void panel_set_opacity(py::object self, py::object value) {
 
 void define_TPanel() {
     objects()._panel_drag_end.set(function("_panel_drag_end", &panel_drag_end, py::arg("panel"), py::arg("e")));
-    objects()._panel_resize_release.set(function("_panel_resize_release", &panel_resize_release,
-                                                py::arg("panel"), py::arg("e")));
+    objects()._panel_release.set(function("_panel_release", &panel_release, py::arg("panel"),
+                                          py::arg("e")));
     ClassBuilder("TPanel", bases_of({objects().TComponent}))
         .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
               py::arg_v("height", 200))
@@ -258,6 +281,7 @@ void define_TPanel() {
         .def("_handle_mouseup_sync", &panel_handle_mouseup_sync, py::arg("e"))
         .def("_apply_visual_style", &panel_apply_visual_style)
         .def("_get_container", &panel_get_container)
+        .def("_bind_events", &panel_bind_events)
         .build();
 }
 
