@@ -11,7 +11,7 @@ from nicegui.testing import User
 
 from helpers.events import listeners
 from helpers import nested, run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TPanel
+from lumvane.Lumvanemirk import TComponent, TMouseButton, TPanel, TShiftState
 
 DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
                        'background-color: #f8f9fa; width: 300px; height: 200px')
@@ -170,11 +170,28 @@ async def test_handle_sync_all_stores_values_as_received(page) -> None:
 
 
 async def test_drag_end_event_reaches_handle_sync_all(page, user: User) -> None:
+    seen = []
     panel = await page(marked_panel)
+    panel.onMouseKeyUp = lambda sender, args: seen.append(args)
     panel.DragDrop = True
     user.find(marker='panel').trigger('dragend', [110.5, 64, 300, 200])
     assert (panel.Left, panel.Top, panel.Width, panel.Height) == (110.5, 64, 300, 200)
     assert panel.ui.style['left'] == '110.5px'
+    assert not seen  # no release came with it
+
+
+async def test_the_release_ending_a_drag_reaches_on_mouse_key_up_after_the_move(page, user: User) -> None:
+    seen = []
+    panel = await page(marked_panel)
+    panel.onMouseKeyUp = lambda sender, args: seen.append(
+        (sender.Left, sender.Top, args.X, args.Y, args.Button, args.Shift))
+    panel.DragDrop = True
+    user.find(marker='panel').trigger('dragend', [110.5, 64, 300, 200, {
+        'x': 400, 'y': 300, 'button': 0, 'shiftKey': True, 'altKey': False, 'ctrlKey': False, 'metaKey': False}])
+    assert seen == [(110.5, 64, 400, 300, TMouseButton.mbLeft, {TShiftState.ssShift})]
+    panel.Enabled = False  # the handler is not called while disabled, as for every mouse event
+    user.find(marker='panel').trigger('dragend', [5, 6, 300, 200, {'x': 1, 'y': 2, 'button': 0}])
+    assert len(seen) == 1 and (panel.Left, panel.Top) == (5, 6)
 
 
 @pytest.mark.parametrize('args', [
@@ -185,6 +202,9 @@ async def test_drag_end_event_reaches_handle_sync_all(page, user: User) -> None:
     [10, 5, 300, True],
     [10, 5, 300],
     [10, 5, 300, 200, 1],
+    [10, 5, 300, 200, {'x': float('nan'), 'y': 1}],
+    [10, 5, 300, 200, {'x': 'left', 'y': 1}],
+    [10, 5, 300, 200, {}, 1],
     {'clientX': 10},
     None,
 ])

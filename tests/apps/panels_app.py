@@ -31,6 +31,9 @@ class PanelsForm(TForm):
         self.mover.Color = 'khaki'
         self.mover.ui.props['data-testid'] = 'mover'
         self.mover.DragDrop = True
+        self.dropped = []  # what the mover's onMouseKeyUp saw
+        self.mover.onMouseKeyUp = lambda sender, args: self.dropped.append(
+            [sender.Left, sender.Top, sender.Width, sender.Height, args.X, args.Y])
         self.sizer = TPanel(self.board, 160, 100)
         self.sizer.Left, self.sizer.Top = 500, 200
         self.sizer.Sizeable = True
@@ -65,7 +68,7 @@ class PanelsForm(TForm):
             report_button(lambda: {name: [p.Left, p.Top, p.Width, p.Height]
                                    for name, p in (('board', self.board), ('mover', self.mover),
                                                    ('sizer', self.sizer), ('drifter', self.drifter))}
-                          | {'released': self.released})
+                          | {'released': self.released, 'dropped': self.dropped})
 
 
 @ui.page('/')

@@ -26,7 +26,9 @@ std::string drag_start_js(long long id) {
 // point the user grabbed stays under the pointer. The new left and top are the panel's present
 // ones moved by the distance from where it is drawn to where it goes, so they hold in whatever
 // box the panel is positioned in (its offset parent, borders and scrolling included). Only the
-// panel's own drag counts, only while it is draggable, and only one whose start was seen.
+// panel's own drag counts, only while it is draggable, and only one whose start was seen. The
+// browser reports no mouse release at the end of a drag: the drag end carries the release's
+// pointer position, button and modifier keys as well.
 std::string drag_end_js(long long id) {
     std::string el = "getHtmlElement(" + std::to_string(id) + ")";
     return "(e) => { const el = " + el +
@@ -37,7 +39,8 @@ std::string drag_end_js(long long id) {
            "if (!isFinite(left)) left = el.offsetLeft; if (!isFinite(top)) top = el.offsetTop; "
            "const newL = left + e.clientX - grab[0] - rect.left; "
            "const newT = top + e.clientY - grab[1] - rect.top; "
-           "emit(newL, newT, el.offsetWidth, el.offsetHeight); }";
+           "emit(newL, newT, el.offsetWidth, el.offsetHeight, {x: e.x, y: e.y, button: e.button, "
+           "shiftKey: e.shiftKey, altKey: e.altKey, ctrlKey: e.ctrlKey, metaKey: e.metaKey}); }";
 }
 
 // Controls inside a panel that use the mouse themselves: text fields (selecting text), sliders,
@@ -176,17 +179,32 @@ void panel_handle_sync_all(py::object self, py::object l, py::object t, py::obje
     });
 }
 
-// Listener of the element's "dragend" event: the browser emits left, top, width and height.
-// Only four finite numbers are taken; anything else is ignored.
+// Listener of the element's "dragend" event: the browser emits left, top, width and height, then
+// the mouse release that ended the drag. Only four finite numbers are taken (and a release that
+// a mouse event of the browser could be); anything else is ignored. The move is stored first,
+// then onMouseKeyUp runs for the release, as for any other release on the panel: it sees the new
+// place.
 void panel_drag_end(py::object panel, py::object e) {
     if (!truthy(panel.attr("_drag_drop"))) return;
     py::object args = browser_args(e);
-    if (!py::isinstance<py::list>(args) || py::len(args) != 4) return;
+    if (!py::isinstance<py::list>(args)) return;
     py::list values = py::reinterpret_borrow<py::list>(args);
-    for (py::handle v : values) {
-        if (!finite_number(v)) return;
+    const Py_ssize_t n = py::len(values);
+    if (n != 4 && n != 5) return;
+    for (Py_ssize_t i = 0; i < 4; ++i) {
+        if (!finite_number(values[i])) return;
+    }
+    py::object release;
+    if (n == 5) {
+        py::object fields = values[4];
+        if (!py::isinstance<py::dict>(fields)) return;
+        release = py::module_::import("nicegui.events").attr("GenericEventArguments")(
+            py::arg("sender") = e.attr("sender"), py::arg("client") = e.attr("client"),
+            py::arg("args") = fields);
+        if (!browser_event_fits(release)) return;
     }
     panel.attr("handle_sync_all")(values[0], values[1], values[2], values[3]);
+    if (release) objects()._on_mouseup.get()(panel, release);
 }
 
 // The size query: asks the browser for the rendered size, then stores it.
