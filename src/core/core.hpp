@@ -17,7 +17,7 @@ namespace lv::core {
     X(_on_mousemove) X(_on_mousedown) X(_on_mouseup) X(_on_keydown) X(_on_keyup)              \
     /* callbacks handed to the framework */                                                    \
     X(_form_disconnect) X(_image_error) X(_listbox_row_click) X(_panel_drag_end)               \
-    X(_panel_release)                                                                   \
+    X(_panel_release)                                                                          \
     /* what enter_slot relies on of the framework (register_slot_entry) */                     \
     X(_slot_get_stack) X(_slot_prune_stack) X(_element_enter) X(_element_exit)                 \
     /* the function behind the base size rule */                                              \
