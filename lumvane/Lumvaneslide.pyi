@@ -16,7 +16,8 @@ class TBanner(TComponent):
     A carousel that shows images and videos one at a time, with arrows, indicator dots, swiping,
     endless cycling and automatic advance. Videos start by themselves and loop (browsers may
     keep them silent until the user turns the sound on); each has two buttons, sound on and
-    sound off. Fill it through `Medias`; size it with `Width` and `Height`.
+    sound off. Fill it through `Medias`; size it with `Width` and `Height` (without a `Width` it
+    is as wide as its parent lets it be, like the other full-width controls).
     """
     Medias: TBanner.TMediaManager
     onMediaChange: _Event[Callable[[TBanner, int], object] | Callable[[int], object] | None]

@@ -4,8 +4,9 @@ In-process tests use NiceGUI's simulated client: the ``user`` fixture, and ``pag
 page with a form (``main_file`` is empty in pyproject.toml; pages are registered by the tests);
 ``chart`` is a chart on such a page.
 Browser tests are sync functions that open an application script (served in a subprocess)
-with ``app_page`` in a fresh page of the headless system Chromium (``browser_page``); they carry
-the ``browser`` marker and are skipped when Chromium is missing.
+with ``app_page`` in a fresh page of the headless system Chromium (``browser_page``; the tests of
+one class can share one Chromium: ``class_browser_page``); they carry the ``browser`` marker and
+are skipped when Chromium is missing.
 """
 from __future__ import annotations
 
@@ -27,7 +28,7 @@ pytest_plugins = ['nicegui.testing.user_plugin']
 _REPO_ROOT = Path(__file__).resolve().parent.parent
 sys.path[:] = [p for p in sys.path if Path(p or '.').resolve() != _REPO_ROOT]
 
-BROWSER_FIXTURES = {'chromium', 'browser_page'}
+BROWSER_FIXTURES = {'chromium', 'browser_page', 'class_chromium', 'class_browser_page'}
 
 
 def pytest_collection_modifyitems(config: pytest.Config, items: list[pytest.Item]) -> None:
@@ -39,15 +40,7 @@ def pytest_collection_modifyitems(config: pytest.Config, items: list[pytest.Item
             item.add_marker(skip)
 
 
-@pytest.fixture
-def chromium():
-    """The headless system Chromium (a Playwright ``Browser``) for one test.
-
-    Per test on purpose: while Playwright's sync API is active it marks its own
-    event loop as running in the main thread, which would break every async test
-    (``user`` fixture) that runs after it. Starting it takes about 0.6 s.
-    Browser tests are therefore plain (sync) test functions.
-    """
+def _launch_chromium():
     if not HAVE_CHROMIUM:
         pytest.skip(f'no Chromium at {CHROMIUM}')
     from playwright.sync_api import sync_playwright  # pylint: disable=import-outside-toplevel
@@ -60,15 +53,44 @@ def chromium():
 
 
 @pytest.fixture
-def browser_page(chromium):
-    """A fresh Playwright ``Page`` in its own browser context; ``app_page`` opens an app in it."""
-    context = chromium.new_context(viewport={'width': 1280, 'height': 800})
+def chromium():
+    """The headless system Chromium (a Playwright ``Browser``) for one test.
+
+    Per test on purpose: while Playwright's sync API is active it marks its own
+    event loop as running in the main thread, which would break every async test
+    (``user`` fixture) that runs after it. Starting it takes about 0.6 s.
+    Browser tests are therefore plain (sync) test functions.
+    """
+    yield from _launch_chromium()
+
+
+@pytest.fixture(scope='class')
+def class_chromium():
+    """The headless system Chromium shared by the tests of one test class (a class holds only
+    browser tests: pytest closes it before any test outside the class runs, see ``chromium``)."""
+    yield from _launch_chromium()
+
+
+def _new_page(browser):
+    context = browser.new_context(viewport={'width': 1280, 'height': 800})
     page = context.new_page()
     page.set_default_timeout(15_000)
     try:
         yield page
     finally:
         context.close()
+
+
+@pytest.fixture
+def browser_page(chromium):
+    """A fresh Playwright ``Page`` (1280x800) in its own browser context; ``app_page`` opens an app in it."""
+    yield from _new_page(chromium)
+
+
+@pytest.fixture
+def class_browser_page(class_chromium):
+    """``browser_page`` in the Chromium that the tests of the class share."""
+    yield from _new_page(class_chromium)
 
 
 @pytest.fixture(scope='module')

@@ -72,6 +72,10 @@ async def test_new_banner(user: User) -> None:
     assert (banner.onMediaChange, banner.Interval, banner._is_playing) == (None, 3.0, True)
     assert banner.ui._style['display'] == 'block'
     assert banner.ui._style['font-family'] == 'Arial'
+    # as wide as its parent lets it be, until it is given a Width
+    assert 'w-full' in banner.ui.classes and 'width' not in banner.ui._style
+    banner.Width = 400
+    assert banner.ui._style['width'] == '400px'
 
 
 async def test_slides_follow_the_list(user: User) -> None:

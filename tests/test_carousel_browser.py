@@ -24,6 +24,14 @@ SHOWN = """() => {
 CAROUSEL_PROP = "name => getElement(document.querySelector('.q-carousel').id.slice(1)).$props[name]"
 
 
+def script_errors(page) -> list[str]:
+    """Collects, from now on, every error the page's scripts raise or log to the console."""
+    errors: list[str] = []
+    page.on('pageerror', lambda error: errors.append(f'page error: {error}'))
+    page.on('console', lambda message: message.type == 'error' and errors.append(f'console: {message.text}'))
+    return errors
+
+
 @pytest.fixture
 def banner_page(app_page):
     """``banner_page(interval)`` opens the banner application with that autoplay interval."""
@@ -94,7 +102,37 @@ def test_volume_buttons_change_the_videos_volume(banner_page) -> None:
     page.wait_for_function("document.querySelector('.q-carousel__slide video').volume === 1")
 
 
-def test_a_banner_filled_after_the_page_is_shown_has_its_arrows_at_once(app_page) -> None:
+def test_a_banner_filled_while_the_page_is_built_shows_it_without_script_errors(app_page, browser_page) -> None:
+    errors = script_errors(browser_page)
+    page = app_page(APP, env={'BANNER_INTERVAL': '600'})
+    wait_shown(page, 0, reported_too=False)
+    # the arrows and the dots are drawn for the slide shown
+    page.locator('.q-carousel__next-arrow button').wait_for(state='visible')
+    assert page.locator('.q-carousel__prev-arrow button').is_visible()
+    assert 'q-carousel__navigation-icon--active' in page.locator('.q-carousel__navigation-icon').nth(0).get_attribute('class')
+    page.click('#do-next')  # a round trip after the page was built: any error of the mount is logged by then
+    wait_shown(page, 1)
+    assert errors == []
+
+
+def test_a_banner_with_a_height_and_no_width_is_as_wide_as_its_parent(app_page) -> None:
+    page = app_page(APP, '/height-only')
+    wait_shown(page, 0, reported_too=False)
+    size = page.evaluate("""() => {
+        const banner = document.querySelector('[data-testid=banner]');
+        const parent = banner.parentElement, style = getComputedStyle(parent);
+        const image = banner.querySelector('.q-carousel__slide img');
+        return {banner: [banner.offsetWidth, banner.offsetHeight],
+                parent: parent.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+                image: image ? [image.offsetWidth, image.offsetHeight] : null};
+    }""")
+    assert size['banner'][1] == 200 and size['parent'] > 200
+    assert size['banner'][0] == pytest.approx(size['parent'], abs=1)
+    assert size['image'] is not None and min(size['image']) > 0
+
+
+def test_a_banner_filled_after_the_page_is_shown_has_its_arrows_at_once(app_page, browser_page) -> None:
+    errors = script_errors(browser_page)
     for _visit in range(6):  # the arrows used to be missing in most visits, not all
         page = app_page(APP, '/late')
         assert page.locator('.q-carousel__slide').count() == 0
@@ -107,3 +145,4 @@ def test_a_banner_filled_after_the_page_is_shown_has_its_arrows_at_once(app_page
         assert 'q-carousel__navigation-icon--active' in dots.nth(0).get_attribute('class')
         page.click('.q-carousel__next-arrow button')
         wait_shown(page, 1, reported_too=False)
+    assert errors == []

@@ -28,7 +28,10 @@ def test_dragging_a_panel_moves_it_and_the_server_learns_its_place(app_page) -> 
     # padding box (inside its 1 px border), where the panel is positioned
     left, top = drop_x - board['x'] - 1 - 100, drop_y - board['y'] - 1 - 30
     page.wait_for_function(f'document.querySelector("[data-testid=mover]").style.left !== "40px"')
-    assert server_state(page)['mover'] == [pytest.approx(left, abs=0.01), pytest.approx(top, abs=0.01), 200, 120]
+    state = server_state(page)
+    assert state['mover'] == [pytest.approx(left, abs=0.01), pytest.approx(top, abs=0.01), 200, 120]
+    # the release that ended the drag reached onMouseKeyUp, which saw the new place
+    assert state['dropped'] == [state['mover'] + [pytest.approx(drop_x, abs=1), pytest.approx(drop_y, abs=1)]]
     moved = box(page, 'mover')
     assert (moved['x'], moved['y']) == (pytest.approx(drop_x - 100), pytest.approx(drop_y - 30))
 
@@ -73,7 +76,9 @@ def test_resizing_a_panel_and_releasing_the_mouse_updates_its_size(app_page) -> 
     assert (width, height) != (160, 100)
     # the browser sets the inline size itself; the server asks for it after the release
     expected = [500, 200, width, height]
-    assert settled_server_state(page, lambda state: state['sizer'] == expected)['sizer'] == expected
+    state = settled_server_state(page, lambda state: state['sizer'] == expected and state['released'])
+    assert state['sizer'] == expected
+    assert state['released'] == [expected]  # the release's onMouseKeyUp saw the new size
     page.wait_for_function(
         f'document.querySelector("[data-testid=sizer]").style.width === "{width}px" && '
         f'document.querySelector("[data-testid=sizer]").style.height === "{height}px"')

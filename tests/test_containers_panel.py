@@ -11,7 +11,7 @@ from nicegui.testing import User
 
 from helpers.events import emit, listeners
 from helpers import nested, run_pending_tasks, sent_javascript
-from lumvane.Lumvanemirk import TComponent, TPanel
+from lumvane.Lumvanemirk import TComponent, TMouseButton, TPanel, TShiftState
 
 DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
                        'background-color: #f8f9fa; width: 300px; height: 200px')
@@ -135,8 +135,8 @@ async def test_drag_drop_switches_props_classes_and_listeners(page, sizeable) ->
     assert el.props['v-on:dragend'] == DRAG_END_PROP
     assert 'cursor-move' in el.classes
     assert ('mirk-panel-resizable' in el.classes) == sizeable
-    # the base binding, the size query of a Sizeable panel, and DragDrop's size query
-    assert len(listeners(el, 'mouseup')) == 3
+    # one release listener: the size query, then onMouseKeyUp
+    [release] = listeners(el, 'mouseup')
     assert listeners(el, 'dragend') == [drag_end]
     assert f'getHtmlElement({el.id})' in drag_end.js_handler
 
@@ -144,9 +144,12 @@ async def test_drag_drop_switches_props_classes_and_listeners(page, sizeable) ->
     assert not {'draggable', 'v-on:dragover.prevent', 'v-on:dragend'} & set(el.props)
     assert 'cursor-move' not in el.classes
     assert ('mirk-panel-resizable' in el.classes) == sizeable
+    for _ in range(20):
+        panel.DragDrop = True
+        panel.DragDrop = False
     panel.DragDrop = True
     panel.DragDrop = True
-    assert len(listeners(el, 'mouseup')) == 5  # one more size query listener per switch-on
+    assert listeners(el, 'mouseup') == [release]  # however often it is switched
     assert listeners(el, 'dragend') == [drag_end]  # the move is reported once per drag
     assert listeners(el, 'dragstart') + listeners(el, 'pointerdown.capture') == browser_side
     assert set(vars(panel)) == fields  # switching keeps no state beyond _drag_drop
@@ -168,11 +171,28 @@ async def test_handle_sync_all_stores_values_as_received(page) -> None:
 
 
 async def test_drag_end_event_reaches_handle_sync_all(page, user: User) -> None:
+    seen = []
     panel = await page(marked_panel)
+    panel.onMouseKeyUp = lambda sender, args: seen.append(args)
     panel.DragDrop = True
     user.find(marker='panel').trigger('dragend', [110.5, 64, 300, 200])
     assert (panel.Left, panel.Top, panel.Width, panel.Height) == (110.5, 64, 300, 200)
     assert panel.ui.style['left'] == '110.5px'
+    assert not seen  # no release came with it
+
+
+async def test_the_release_ending_a_drag_reaches_on_mouse_key_up_after_the_move(page, user: User) -> None:
+    seen = []
+    panel = await page(marked_panel)
+    panel.onMouseKeyUp = lambda sender, args: seen.append(
+        (sender.Left, sender.Top, args.X, args.Y, args.Button, args.Shift))
+    panel.DragDrop = True
+    user.find(marker='panel').trigger('dragend', [110.5, 64, 300, 200, {
+        'x': 400, 'y': 300, 'button': 0, 'shiftKey': True, 'altKey': False, 'ctrlKey': False, 'metaKey': False}])
+    assert seen == [(110.5, 64, 400, 300, TMouseButton.mbLeft, {TShiftState.ssShift})]
+    panel.Enabled = False  # the handler is not called while disabled, as for every mouse event
+    user.find(marker='panel').trigger('dragend', [5, 6, 300, 200, {'x': 1, 'y': 2, 'button': 0}])
+    assert len(seen) == 1 and (panel.Left, panel.Top) == (5, 6)
 
 
 @pytest.mark.parametrize('args', [
@@ -183,6 +203,9 @@ async def test_drag_end_event_reaches_handle_sync_all(page, user: User) -> None:
     [10, 5, 300, True],
     [10, 5, 300],
     [10, 5, 300, 200, 1],
+    [10, 5, 300, 200, {'x': float('nan'), 'y': 1}],
+    [10, 5, 300, 200, {'x': 'left', 'y': 1}],
+    [10, 5, 300, 200, {}, 1],
     {'clientX': 10},
     None,
 ])
@@ -215,7 +238,7 @@ def size_queries(user: User) -> list[str]:
 
 def size_query_tasks() -> list:
     return [task for task in background_tasks.running_tasks
-            if '_handle_mouseup_sync' in task.get_name() or '_panel_resize_release' in task.get_name()]
+            if '_handle_mouseup_sync' in task.get_name() or '_panel_release' in task.get_name()]
 
 
 async def release_mouse(user: User) -> None:
@@ -241,13 +264,19 @@ async def test_size_query_on_mouse_release(page, user: User) -> None:
                        'return el ? {w:el.offsetWidth, h:el.offsetHeight} : null']
 
 
-async def test_size_query_per_registration(page, user: User) -> None:
+@pytest.mark.parametrize('sizeable', [False, True])
+async def test_one_size_query_per_release_however_often_dragging_is_switched_on(page, user: User, sizeable) -> None:
     panel = await page(marked_panel)
     answer_size(user, {'w': 10, 'h': 20})
+    panel.Sizeable = sizeable
+    for _ in range(20):
+        panel.DragDrop = True
+        panel.DragDrop = False
     panel.DragDrop = True
     panel.DragDrop = True
     await release_mouse(user)
-    assert len(size_queries(user)) == 2
+    assert len(size_queries(user)) == 1
+    assert (panel.Width, panel.Height) == (10, 20)
 
 
 async def test_static_panel_sends_no_size_query(page, user: User) -> None:
@@ -274,6 +303,34 @@ async def test_size_query_of_a_sizeable_panel(page, user: User, sizeable, drag_d
     assert (panel.ui.style['width'], panel.ui.style['height']) == (('377px', '233px') if queries else ('300px', '200px'))
 
 
+@pytest.mark.parametrize('sizeable, drag_drop', [(True, False), (False, True), (True, True)])
+async def test_mouse_up_handler_sees_the_size_the_release_brought(page, user: User, sizeable, drag_drop) -> None:
+    seen = []
+    panel = await page(marked_panel)
+    panel.onMouseKeyUp = lambda sender, args: seen.append((sender.Width, sender.Height, args.X))
+    answer_size(user, {'w': 377, 'h': 233})
+    panel.Sizeable, panel.DragDrop = sizeable, drag_drop
+    await release_mouse(user)
+    assert seen == [(377, 233, 1)]
+
+
+async def test_mouse_up_handler_runs_when_the_size_query_fails(page, user: User, caplog) -> None:
+    seen = []
+    panel = await page(marked_panel)
+    panel.onMouseKeyUp = lambda sender, args: seen.append(sender.Width)
+
+    def fail(_):
+        raise TimeoutError('no answer')
+    user.javascript_rules[re.compile(r'var el = document\.getElementById\("c\d+"\)')] = fail
+    panel.Sizeable = True
+    await release_mouse(user)
+    assert seen == [300]
+    # the query's own error still reaches the framework, after the handler ran
+    assert any(record.levelname == 'ERROR' and record.exc_info and record.exc_info[0] is TimeoutError
+               for record in caplog.get_records('call'))
+    caplog.clear()
+
+
 async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(page, user: User) -> None:
     panel = await page(marked_panel)
     answer_size(user, {'w': 377, 'h': 233})
@@ -284,15 +341,15 @@ async def test_size_query_of_a_sizeable_panel_stops_with_sizeable(page, user: Us
     assert panel.Width == 300
 
 
-async def test_size_query_still_runs_after_switching_off(page, user: User) -> None:
+async def test_no_size_query_after_switching_dragging_off(page, user: User) -> None:
     panel = await page(marked_panel)
     panel.WidthR = 50
     answer_size(user, {'w': 640, 'h': 200})
     panel.DragDrop = True
     panel.DragDrop = False
     await release_mouse(user)
-    assert panel.Width == 640
-    assert panel.WidthR == 50
+    assert not size_queries(user)
+    assert (panel.Width, panel.WidthR) == ('50%', 50)  # the relative size stays
 
 
 @pytest.mark.parametrize('answer, expected', [

@@ -13,6 +13,7 @@ import pytest
 from nicegui.testing import User
 
 from helpers import AppServer
+from helpers.sweep import page_problems, watch_errors
 
 import lumvane.Lumvanemirk as core
 import lumvane.Lumvaneplot as plot
@@ -154,43 +155,61 @@ def example_servers(tmp_path_factory: pytest.TempPathFactory):
             server.stop()
 
 
-# One worker serves every example (the servers start once, not once per worker that runs one).
+# Checks that fail for faults being mended elsewhere, by a text of the example's code; the marks
+# go once those are in.
+PENDING = {
+    'class LayoutForm(': 'full-width controls run 16 px past the window\'s right edge (its "Save" button)',
+    'class GalleryForm(': 'the images-and-media example\'s player runs past the window, its Play button half cut '
+                          'off at the bottom',
+}
+
+
+def pending(name: str) -> list:
+    """The expected-failure mark of an example that PENDING names."""
+    return [pytest.mark.xfail(strict=False, reason=reason)
+            for marker, reason in PENDING.items() if marker in PAGE_EXAMPLES[name]]
+
+
+# One worker serves every example (the servers start once, not once per worker that runs one), and
+# opens them in one Chromium.
 @pytest.mark.xdist_group('example_servers')
-@pytest.mark.parametrize('name', PAGE_EXAMPLES)
-def test_example_serves_its_page(example_servers, browser_page, name: str) -> None:
-    """Each page example is a complete program: run as pasted, it serves its page, which the browser
-    builds from the server alone (no other address is reached), without errors in the browser or
-    in the server's output."""
-    server = example_servers[name]
-    if isinstance(server, Exception):
-        raise server
-    page = browser_page
-    failures: list[str] = []
-    page.on('pageerror', lambda error: failures.append(f'page error: {error}'))
-    page.on('response', lambda response: response.status >= 400 and failures.append(
-        f'{response.status} {response.url}'))
-    # media requests that the browser itself breaks off (it reads what it needs) are no failures
-    page.on('requestfailed', lambda request: request.failure != 'net::ERR_ABORTED' and failures.append(
-        f'{request.failure} {request.url}'))
-    response = page.goto(server.url + '/', timeout=60_000)
-    assert response is not None and response.status == 200
-    page.wait_for_function('window.did_handshake === true', timeout=60_000)
-    # every picture loaded and every sound or video file readable
-    page.wait_for_function('() => [...document.images].every(image => image.complete)'
-                           ' && [...document.querySelectorAll("audio, video")]'
-                           '.every(media => media.readyState >= 1 || media.error)')
-    broken = page.evaluate('() => [...document.images].filter(image => !image.naturalWidth).map(image => image.src)'
-                           ' .concat([...document.querySelectorAll("audio, video")]'
-                           '.filter(media => media.error).map(media => media.currentSrc))')
-    assert broken == []
-    if "TButton(self, 'Click me')" in PAGE_EXAMPLES[name]:
-        page.get_by_role('button', name='Click me').click()
-        page.get_by_text('Clicked!').wait_for()
-    if 'A forest' in PAGE_EXAMPLES[name]:
-        page.get_by_text('A forest').wait_for()  # the picture's load event reached the form
-    assert failures == []
-    log = server.log_text()
-    assert 'Traceback' not in log and 'Error' not in log, log
+class TestExamplePages:
+    @pytest.mark.parametrize('name', [pytest.param(name, marks=pending(name)) for name in PAGE_EXAMPLES])
+    def test_example_serves_its_page(self, example_servers, class_browser_page, name: str) -> None:
+        """Each page example is a complete program: run as pasted, it serves its page, which the
+        browser builds from the server alone (no other address is reached), without errors in the
+        browser or in the server's output, and which looks as its code says at 1280x800: every
+        banner, picture and chart drawn with a size, every button inside the window."""
+        server = example_servers[name]
+        if isinstance(server, Exception):
+            raise server
+        page = class_browser_page
+        failures = watch_errors(page)
+        page.on('response', lambda response: response.status >= 400 and failures.append(
+            f'{response.status} {response.url}'))
+        # media requests that the browser itself breaks off (it reads what it needs) are no failures
+        page.on('requestfailed', lambda request: request.failure != 'net::ERR_ABORTED' and failures.append(
+            f'{request.failure} {request.url}'))
+        response = page.goto(server.url + '/', timeout=60_000)
+        assert response is not None and response.status == 200
+        page.wait_for_function('window.did_handshake === true', timeout=60_000)
+        # every picture loaded and every sound or video file readable
+        page.wait_for_function('() => [...document.images].every(image => image.complete)'
+                               ' && [...document.querySelectorAll("audio, video")]'
+                               '.every(media => media.readyState >= 1 || media.error)')
+        broken = page.evaluate('() => [...document.images].filter(image => !image.naturalWidth).map(image => image.src)'
+                               ' .concat([...document.querySelectorAll("audio, video")]'
+                               '.filter(media => media.error).map(media => media.currentSrc))')
+        assert broken == []
+        problems = page_problems(page)
+        if "TButton(self, 'Click me')" in PAGE_EXAMPLES[name]:
+            page.get_by_role('button', name='Click me').click()
+            page.get_by_text('Clicked!').wait_for()
+        if 'A forest' in PAGE_EXAMPLES[name]:
+            page.get_by_text('A forest').wait_for()  # the picture's load event reached the form
+        assert failures + problems == []
+        log = server.log_text()
+        assert 'Traceback' not in log and 'Error' not in log, log
 
 
 def test_examples_cover_every_component_family():

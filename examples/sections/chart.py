@@ -12,9 +12,10 @@ MONTHS = 6
 def build(form) -> dict:
     with form.ui:
         ui.label('Chart').classes('text-h6')
+        buttons = ui.row()  # above the charts: the page fits a 1280x800 window
 
     sales = TChart(form, 'Monthly figures')
-    sales.Width, sales.Height = 720, 420
+    sales.Width, sales.Height = 720, 340
     sales.AxisX_Title, sales.AxisY_Title = 'month', 'units'
     sales.LoadPicture(str(MEDIA / 'chart-background.svg'))
     sales.BackgroundOpacity = 0.5
@@ -37,7 +38,7 @@ def build(form) -> dict:
         add_month_points(month)
 
     share = TChart(form, 'Share by channel')
-    share.Width, share.Height = 420, 360
+    share.Width, share.Height = 420, 260
     pie = share.AddPieSeries('channels')
     for label, value in (('shop', 135), ('online', 120), ('phone', 30)):
         share.AddXY(pie, label, value)
@@ -55,7 +56,7 @@ def build(form) -> dict:
         else:
             sales.LoadPicture(str(MEDIA / 'chart-background.svg'))
 
-    with form.ui, ui.row():
+    with buttons:
         ui.button('Add a month', on_click=add_month)
         ui.button('Picture on/off', on_click=toggle_picture)
         ui.button('Clear', on_click=lambda: (sales.Clear(), share.Clear()))

@@ -59,9 +59,11 @@ py::object set_volume(py::object video, py::object volume) {
 // index of the shown slide, which it learns only while drawing that slide, after the arrows and
 // dots; when the first slides and the value that names one of them arrive together (a banner
 // filled after the page was shown), the arrows would otherwise stay away until the next change.
+// Slides that are part of the page as it is first built mount before the page's app has finished
+// mounting, when no element can be looked up yet: their redraw waits until the mount is over.
 std::string redraw_script(long long carousel_id) {
-    return "() => { const c = getElement(" + std::to_string(carousel_id) +
-           "); if (c) c.$forceUpdate(); }";
+    return "() => { const redraw = () => { const c = getElement(" + std::to_string(carousel_id) +
+           "); if (c) c.$forceUpdate(); }; if (mounted_app) redraw(); else setTimeout(redraw); }";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,6 +136,9 @@ void banner_init(py::object self, py::object parent) {
             py::arg("animated") = true, py::arg("arrows") = true, py::arg("navigation") = true,
             py::arg("on_value_change") = method_listener(self, LV_NAME("_handle_value_change")));
         el.attr("props")(kCarouselProps);
+        // without a Width the banner is as wide as its parent lets it be, as the other
+        // full-width controls are (its slides have no width of their own to give it)
+        el.attr("classes")("w-full");
         filter_browser_values(el, partial(objects()._browser_slide.get(), self, el));
         self.attr("ui") = el;
     });

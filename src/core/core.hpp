@@ -18,7 +18,7 @@ namespace lv::core {
     X(_on_mousemove) X(_on_mousedown) X(_on_mouseup) X(_on_keydown) X(_on_keyup)              \
     /* callbacks handed to the framework */                                                    \
     X(_form_disconnect) X(_image_error) X(_listbox_row_click) X(_panel_drag_end)               \
-    X(_panel_resize_release)                                                                   \
+    X(_panel_release)                                                                          \
     /* what enter_slot relies on of the framework (register_slot_entry) */                     \
     X(_slot_get_stack) X(_slot_prune_stack) X(_element_enter) X(_element_exit)                 \
     /* the function behind the base size rule */                                              \
@@ -155,6 +155,11 @@ std::string keep_height_css(py::handle self);
 // bound already): the framework listens to it while a handler is assigned, and the browser sends
 // only the fields of its event that the handler's arguments use. Nothing without an element.
 void bind_event(py::handle self, const char *type, const char *handler);
+// The binding of the five mouse and key events (TComponent._bind_events): each element event
+// dispatches its handler (see bind_event). `release`, when given, is registered for the mouse release instead of
+// the listener that dispatches onMouseKeyUp: a component that must learn something from the
+// browser before that handler runs dispatches it itself (objects()._on_mouseup).
+void bind_component_events(py::handle self, py::handle release = py::handle());
 // The base style routine's declarations, for routines that add their own to the same style call.
 // `disabled`, when given, tells whether the disabled look was chosen: the element is then made
 // inert (set_inert), which the routine that sends the declarations does.

@@ -1,5 +1,5 @@
 """A banner with three pictures and a short video, and buttons that drive it; an empty, stopped
-banner that a handler fills once the page is shown (browser tests)."""
+banner that a handler fills once the page is shown; a banner given only a Height (browser tests)."""
 import os
 from pathlib import Path
 
@@ -46,6 +46,17 @@ class LateForm(TForm):
         ui.button('Fill', on_click=fill).props('id=do-fill')
 
 
+class HeightOnlyForm(TForm):
+    """A stopped banner given only a Height (no Width), as the reference's example is."""
+    def onCreate(self):
+        banner = TBanner(self)
+        banner.Height = 200
+        for name in ('slide-red.png', 'slide-green.png'):
+            banner.Medias.Add(f'/media/{name}')
+        banner.Stop()
+        banner.ui.props['data-testid'] = 'banner'
+
+
 @ui.page('/')
 def index() -> None:
     BannerForm()
@@ -54,6 +65,11 @@ def index() -> None:
 @ui.page('/late')
 def late() -> None:
     LateForm()
+
+
+@ui.page('/height-only')
+def height_only() -> None:
+    HeightOnlyForm()
 
 
 ui.run(host='127.0.0.1', port=int(os.environ['LUMVANE_TEST_PORT']), show=False, reload=False)

@@ -31,11 +31,17 @@ class PanelsForm(TForm):
         self.mover.Color = 'khaki'
         self.mover.ui.props['data-testid'] = 'mover'
         self.mover.DragDrop = True
+        self.dropped = []  # what the mover's onMouseKeyUp saw
+        self.mover.onMouseKeyUp = lambda sender, args: self.dropped.append(
+            [sender.Left, sender.Top, sender.Width, sender.Height, args.X, args.Y])
         self.sizer = TPanel(self.board, 160, 100)
         self.sizer.Left, self.sizer.Top = 500, 200
         self.sizer.Sizeable = True
         self.sizer.DragDrop = True
         self.sizer.ui.props['data-testid'] = 'sizer'
+        self.released = []  # what the sizer's onMouseKeyUp saw
+        self.sizer.onMouseKeyUp = lambda sender, args: self.released.append(
+            [sender.Left, sender.Top, sender.Width, sender.Height])
         self.drifter = TPanel(self.board, 120, 60)
         self.drifter.Left, self.drifter.Top = 700, 20
         self.drifter.DragDrop = True
@@ -61,7 +67,8 @@ class PanelsForm(TForm):
         with ui.column().style('position: fixed; right: 10px; top: 10px; z-index: 100'):
             report_button(lambda: {name: [p.Left, p.Top, p.Width, p.Height]
                                    for name, p in (('board', self.board), ('mover', self.mover),
-                                                   ('sizer', self.sizer), ('drifter', self.drifter))})
+                                                   ('sizer', self.sizer), ('drifter', self.drifter))}
+                          | {'released': self.released, 'dropped': self.dropped})
 
 
 @ui.page('/')

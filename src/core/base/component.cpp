@@ -228,11 +228,24 @@ void mouse_key_set(py::object self, py::object v) {
     listen_as_heard(self, kMouseKeyEvents[I]);
 }
 
-void tc_bind_events(py::object self) {
+}  // namespace
+
+void bind_component_events(py::handle self, py::handle release) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
-    for (const MouseKeyEvent &ev : kMouseKeyEvents) bind_event(self, ev.type, ev.handler);
+    for (const MouseKeyEvent &ev : kMouseKeyEvents) {
+        if (release && std::string(ev.type) == "mouseup") {
+            // the component's own release listener, registered once: it dispatches onMouseKeyUp
+            el.attr(LV_NAME("on"))(LV_NAME("mouseup"), py::reinterpret_borrow<py::object>(release));
+            continue;
+        }
+        bind_event(self, ev.type, ev.handler);
+    }
 }
+
+namespace {
+
+void tc_bind_events(py::object self) { bind_component_events(self); }
 
 // The mouse and key events: handler(Sender, Args), handler(Sender) or handler().
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {

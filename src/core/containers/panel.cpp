@@ -26,7 +26,9 @@ std::string drag_start_js(long long id) {
 // point the user grabbed stays under the pointer. The new left and top are the panel's present
 // ones moved by the distance from where it is drawn to where it goes, so they hold in whatever
 // box the panel is positioned in (its offset parent, borders and scrolling included). Only the
-// panel's own drag counts, only while it is draggable, and only one whose start was seen.
+// panel's own drag counts, only while it is draggable, and only one whose start was seen. The
+// browser reports no mouse release at the end of a drag: the drag end carries the release's
+// pointer position, button and modifier keys as well.
 std::string drag_end_js(long long id) {
     std::string el = "getHtmlElement(" + std::to_string(id) + ")";
     return "(e) => { const el = " + el +
@@ -37,7 +39,8 @@ std::string drag_end_js(long long id) {
            "if (!isFinite(left)) left = el.offsetLeft; if (!isFinite(top)) top = el.offsetTop; "
            "const newL = left + e.clientX - grab[0] - rect.left; "
            "const newT = top + e.clientY - grab[1] - rect.top; "
-           "emit(newL, newT, el.offsetWidth, el.offsetHeight); }";
+           "emit(newL, newT, el.offsetWidth, el.offsetHeight, {x: e.x, y: e.y, button: e.button, "
+           "shiftKey: e.shiftKey, altKey: e.altKey, ctrlKey: e.ctrlKey, metaKey: e.metaKey}); }";
 }
 
 // Controls inside a panel that use the mouse themselves: text fields (selecting text), sliders,
@@ -99,9 +102,6 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
                   py::arg("js_handler") = drag_end_js(id));
     // Drags that start in a control using the mouse itself stay with that control.
     el.attr("on")("pointerdown.capture", py::none(), py::none(), py::arg("js_handler") = press_js(id));
-    // A resize by the user ends in a mouse release as well: while Sizeable is on, it is followed by
-    // the size query even when DragDrop never registered one.
-    el.attr("on")("mouseup", listener(objects()._panel_resize_release.get(), self));
     apply_style(self);
 }
 
@@ -153,7 +153,6 @@ void panel_set_drag_drop(py::object self, py::object value) {
         // Each key on its own: the framework's props-text parser splits "v-on:dragover.prevent".
         props[py::str("v-on:dragover.prevent")] = py::bool_(true);
         props[py::str("v-on:dragend")] = py::str(kDragEndProp);
-        el.attr("on")("mouseup", method_listener(self, LV_NAME("_handle_mouseup_sync")));
     } else {
         py::object props = el.attr("props");
         for (const char *key : {"draggable", "v-on:dragover.prevent", "v-on:dragend"}) {
@@ -180,8 +179,11 @@ void panel_handle_sync_all(py::object self, py::object l, py::object t, py::obje
     });
 }
 
-// Listener of the element's "dragend" event: the browser emits left, top, width and height.
-// Only four finite numbers are taken; anything else is ignored.
+// Listener of the element's "dragend" event: the browser emits left, top, width and height, then
+// the mouse release that ended the drag. Only four finite numbers are taken (and a release that
+// a mouse event of the browser could be); anything else is ignored. The move is stored first,
+// then onMouseKeyUp runs for the release, as for any other release on the panel: it sees the new
+// place.
 void panel_drag_end(py::object panel, py::object e) {
     if (!truthy(panel.attr("_drag_drop"))) return;
     py::object args = browser_args(e);
@@ -189,11 +191,22 @@ void panel_drag_end(py::object panel, py::object e) {
     // the values as a list of this code's own, counted and read there (a list that an
     // application hands in may count, index and iterate its items each its own way)
     py::list values = snapshot(args);
-    if (values.size() != 4) return;
-    for (py::handle v : values) {
-        if (!finite_number(v)) return;
+    const Py_ssize_t n = static_cast<Py_ssize_t>(values.size());
+    if (n != 4 && n != 5) return;
+    for (Py_ssize_t i = 0; i < 4; ++i) {
+        if (!finite_number(values[i])) return;
+    }
+    py::object release;
+    if (n == 5) {
+        py::object fields = values[4];
+        if (!py::isinstance<py::dict>(fields)) return;
+        release = py::module_::import("nicegui.events").attr("GenericEventArguments")(
+            py::arg("sender") = e.attr("sender"), py::arg("client") = e.attr("client"),
+            py::arg("args") = fields);
+        if (!browser_event_fits(release)) return;
     }
     panel.attr("handle_sync_all")(values[0], values[1], values[2], values[3]);
+    if (release) objects()._on_mouseup.get()(panel, release);
 }
 
 // The size query: asks the browser for the rendered size, then stores it.
@@ -226,11 +239,38 @@ py::object panel_handle_mouseup_sync(py::object self, py::object /*e*/) {
     return make_coroutine("TPanel._handle_mouseup_sync", &size_query_step, self);
 }
 
-// Mouse-release listener bound at construction: the size query of a Sizeable panel whose
-// DragDrop is off (a draggable panel has the size-query listeners of DragDrop).
-py::object panel_resize_release(py::object panel, py::object e) {
-    if (!truthy(panel.attr("_sizeable")) || truthy(panel.attr("_drag_drop"))) return py::none();
-    return panel.attr("_handle_mouseup_sync")(e);
+// The mouse release ending a resize: the size query first, then onMouseKeyUp, which so sees the
+// size the user gave the panel. The handler runs also when the query fails (the browser does not
+// answer in time); that error is raised after it.
+Step release_step(py::handle state, int stage, py::handle sent) {
+    py::tuple st = py::reinterpret_borrow<py::tuple>(state);
+    if (stage == 0) {
+        py::object query = st[0].attr("_handle_mouseup_sync")(st[1]);
+        return Step::await_(py::module_::import("asyncio").attr("gather")(
+            query, py::arg("return_exceptions") = true));
+    }
+    objects()._on_mouseup.get()(st[0], st[1]);
+    py::object outcome = py::reinterpret_borrow<py::list>(sent)[0];
+    if (PyExceptionInstance_Check(outcome.ptr())) {
+        PyErr_SetObject(reinterpret_cast<PyObject *>(Py_TYPE(outcome.ptr())), outcome.ptr());
+        throw py::error_already_set();
+    }
+    return Step::done();
+}
+
+// The panel's one mouse-release listener, for its whole life (it stands in for the binding of
+// onMouseKeyUp). A release on a panel that is Sizeable or draggable may end a resize: its
+// rendered size is asked for before onMouseKeyUp runs. Any other release runs the handler at
+// once.
+py::object panel_release(py::object panel, py::object e) {
+    if (!truthy(panel.attr("_sizeable")) && !truthy(panel.attr("_drag_drop"))) {
+        return objects()._on_mouseup.get()(panel, e);
+    }
+    return make_coroutine("TPanel._bind_events.<release>", &release_step, py::make_tuple(panel, e));
+}
+
+void panel_bind_events(py::object self) {
+    bind_component_events(self, listener(objects()._panel_release.get(), self));
 }
 
 py::object panel_get_opacity(py::object self) { return self.attr("_opacity"); }
@@ -246,8 +286,8 @@ void panel_set_opacity(py::object self, py::object value) {
 
 void define_TPanel() {
     objects()._panel_drag_end.set(function("_panel_drag_end", &panel_drag_end, py::arg("panel"), py::arg("e")));
-    objects()._panel_resize_release.set(function("_panel_resize_release", &panel_resize_release,
-                                                py::arg("panel"), py::arg("e")));
+    objects()._panel_release.set(function("_panel_release", &panel_release, py::arg("panel"),
+                                          py::arg("e")));
     ClassBuilder("TPanel", bases_of({objects().TComponent}))
         .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
               py::arg_v("height", 200))
@@ -262,6 +302,7 @@ void define_TPanel() {
         .def("_handle_mouseup_sync", &panel_handle_mouseup_sync, py::arg("e"))
         .def("_apply_visual_style", &panel_apply_visual_style)
         .def("_get_container", &panel_get_container)
+        .def("_bind_events", &panel_bind_events)
         .build();
 }
 

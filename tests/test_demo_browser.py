@@ -1,0 +1,52 @@
+"""Every page of the demo (examples/demo.py) in Chromium at 1280x800, as a visitor opens it: no
+script error, every banner, picture and chart drawn with a size, every button inside the window."""
+from __future__ import annotations
+
+import ast
+from pathlib import Path
+
+import pytest
+
+from helpers import open_page
+from helpers.sweep import page_problems, watch_errors
+
+DEMO = Path(__file__).resolve().parents[1] / 'examples' / 'demo.py'
+
+
+def demo_sections() -> dict[str, str]:
+    """Route -> section module name of every entry in the demo's SECTIONS list, read from its source."""
+    for node in ast.parse(DEMO.read_text()).body:
+        if isinstance(node, ast.Assign) and [ast.unparse(target) for target in node.targets] == ['SECTIONS']:
+            return {ast.literal_eval(entry.elts[1]): entry.elts[2].id for entry in node.value.elts}
+    raise AssertionError('examples/demo.py has no SECTIONS list')
+
+
+ROUTES = list(demo_sections())
+
+# Checks that fail for faults being mended elsewhere; the marks go once those are in.
+PENDING = {
+    '/panels': 'a row layout with a fixed Height is drawn lower than that Height in the form\'s column, '
+               'cutting off its "Fixed 140 px" button (fixed Heights shrinking)',
+}
+
+
+def test_every_section_is_swept() -> None:
+    # every module of examples/sections but media.py (the demo's media files; no page of its own)
+    modules = {path.stem for path in (DEMO.parent / 'sections').glob('*.py')} - {'__init__', 'media'}
+    assert set(demo_sections().values()) == modules
+
+
+# One worker opens every page, from one demo server, in one Chromium.
+@pytest.mark.xdist_group('demo_server')
+class TestDemoPages:
+    @pytest.mark.parametrize('route', [
+        pytest.param(route, marks=[pytest.mark.xfail(strict=False, reason=PENDING[route])] if route in PENDING else [])
+        for route in ROUTES])
+    def test_page_looks_as_built(self, module_serve_app, class_browser_page, route: str) -> None:
+        server = module_serve_app(DEMO)
+        page = class_browser_page
+        errors = watch_errors(page)
+        open_page(page, server.url + route, timeout=60)
+        problems = page_problems(page)
+        assert errors + problems == []
+        assert 'Traceback' not in server.log_text(), server.log_text()
