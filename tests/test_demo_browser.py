@@ -24,12 +24,6 @@ def demo_sections() -> dict[str, str]:
 ROUTES = list(demo_sections())
 
 # Checks that fail for faults being mended elsewhere; the marks go once those are in.
-PENDING = {
-    '/panels': 'a row layout with a fixed Height is drawn lower than that Height in the form\'s column, '
-               'cutting off its "Fixed 140 px" button (fixed Heights shrinking)',
-}
-
-
 def test_every_section_is_swept() -> None:
     # every module of examples/sections but media.py (the demo's media files; no page of its own)
     modules = {path.stem for path in (DEMO.parent / 'sections').glob('*.py')} - {'__init__', 'media'}
@@ -39,9 +33,7 @@ def test_every_section_is_swept() -> None:
 # One worker opens every page, from one demo server, in one Chromium.
 @pytest.mark.xdist_group('demo_server')
 class TestDemoPages:
-    @pytest.mark.parametrize('route', [
-        pytest.param(route, marks=[pytest.mark.xfail(strict=False, reason=PENDING[route])] if route in PENDING else [])
-        for route in ROUTES])
+    @pytest.mark.parametrize("route", ROUTES)
     def test_page_looks_as_built(self, module_serve_app, class_browser_page, route: str) -> None:
         server = module_serve_app(DEMO)
         page = class_browser_page

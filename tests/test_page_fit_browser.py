@@ -76,7 +76,7 @@ def test_the_demo_keeps_its_heights_in_a_short_window(browser_page, module_serve
     row = page.locator('.nicegui-row', has=page.get_by_role('button', name='Fixed 140 px'))
     column = page.locator('.nicegui-column', has=page.get_by_text('Takes half of the rest'))
     stage = page.locator('.nicegui-column', has=page.locator('.mirk-panel'))
-    assert [round(locator.last.evaluate(BOX_JS)['height']) for locator in (row, column, stage)] == [50, 180, 260]
+    assert [round(locator.last.evaluate(BOX_JS)['height']) for locator in (row, column, stage)] == [50, 124, 130]
     button = page.get_by_role('button', name='Fixed 140 px').evaluate(BOX_JS)
     assert round(button['height']) == 50 - 2 * 4  # the row's gaps at top and bottom are 4 px
 
@@ -84,7 +84,7 @@ def test_the_demo_keeps_its_heights_in_a_short_window(browser_page, module_serve
     page.wait_for_function('document.querySelectorAll(".js-plotly-plot .main-svg").length >= 2')
     charts = page.locator('.js-plotly-plot').evaluate_all(
         'els => els.map(el => Math.round(el.getBoundingClientRect().height))')
-    assert charts == [420, 360]
+    assert charts == [340, 260]
 
 
 # ---------------------------------------------------------------------------------------------

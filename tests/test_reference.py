@@ -155,26 +155,11 @@ def example_servers(tmp_path_factory: pytest.TempPathFactory):
             server.stop()
 
 
-# Checks that fail for faults being mended elsewhere, by a text of the example's code; the marks
-# go once those are in.
-PENDING = {
-    'class LayoutForm(': 'full-width controls run 16 px past the window\'s right edge (its "Save" button)',
-    'class GalleryForm(': 'the images-and-media example\'s player runs past the window, its Play button half cut '
-                          'off at the bottom',
-}
-
-
-def pending(name: str) -> list:
-    """The expected-failure mark of an example that PENDING names."""
-    return [pytest.mark.xfail(strict=False, reason=reason)
-            for marker, reason in PENDING.items() if marker in PAGE_EXAMPLES[name]]
-
-
 # One worker serves every example (the servers start once, not once per worker that runs one), and
 # opens them in one Chromium.
 @pytest.mark.xdist_group('example_servers')
 class TestExamplePages:
-    @pytest.mark.parametrize('name', [pytest.param(name, marks=pending(name)) for name in PAGE_EXAMPLES])
+    @pytest.mark.parametrize('name', list(PAGE_EXAMPLES))
     def test_example_serves_its_page(self, example_servers, class_browser_page, name: str) -> None:
         """Each page example is a complete program: run as pasted, it serves its page, which the
         browser builds from the server alone (no other address is reached), without errors in the

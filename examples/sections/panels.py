@@ -18,8 +18,8 @@ class PanelStage(TFrame):
 
     def onCreate(self):
         self.ui.style('position: relative; border: 1px dashed #adb5bd; overflow: hidden')
-        self.Width, self.Height = '100%', 260
-        self.panel = TPanel(self, 240, 130)
+        self.Width, self.Height = '100%', 130
+        self.panel = TPanel(self, 240, 90)
         self.panel.Left, self.panel.Top = 20, 20
         self.panel.Color = 'lightyellow'
         self.panel.BorderRadius = 8
@@ -78,7 +78,7 @@ def build(form):
 
     # a column: a fixed-height edit, two labels sharing the rest
     column = TVLayout(form)
-    column.Width, column.Height = 320, 180
+    column.Width, column.Height = 320, 124
     column.Gap_Left = column.Gap_Right = 4
     column.Color = '#f1f3f5'
     column_edit = TEdit(column, 'Fixed 56 px high')
@@ -92,7 +92,7 @@ def build(form):
 
     # a grid holding controls
     grid = TGridLayout(form)
-    grid.Height = 120
+    grid.Height = 84
     grid.Color = '#fff4e6'
     grid.Cols = 3
     grid.Rows = 2
