@@ -15,7 +15,8 @@ The plain elements get Python handlers doing what the library does for that even
 walk up the parents, reading the application's handler when the event fires, the event's record
 (the key's, with its modifier set) and the same calling convention. Both sides call the same
 application handler, which counts the events. Prints microseconds per event and the ratio,
-lumvane against NiceGUI, measured alternately in the same run (the best of the rounds).
+lumvane against NiceGUI, measured alternately in the same run (the best of the rounds), with the median and range of
+the rounds' own ratios and the machine's load average.
 
     PYTHONPATH=<dir with the built package> python bench/bench_events.py [--events N] [--rounds R]
 """
@@ -24,6 +25,8 @@ from __future__ import annotations
 import argparse
 import gc
 import json
+import os
+import statistics
 import time
 from collections.abc import Callable
 from typing import Any
@@ -235,17 +238,23 @@ def main(n: int, rounds: int) -> None:
     counter = Counter()
     cases = build(client, counter)
     print(f'one browser event through Client.handle_event, best of {rounds} rounds of {n} events')
-    print(f'  {"event":36} {"lumvane":>10} {"NiceGUI":>10} {"ratio":>6}')
+    print(f'load average at the start: {" ".join(f"{x:.1f}" for x in os.getloadavg())}')
+    print(f'  {"event":36} {"lumvane":>10} {"NiceGUI":>10} {"ratio":>6}  {"ratio per round":>17}')
     for name, lib_case, plain_case in cases:
         lib = plain = float('inf')
+        ratios = []
         for _ in range(rounds):  # alternate, so that both see the same machine state
             before = counter.calls
-            lib = min(lib, lib_case.run(n))
+            lib_round = lib_case.run(n)
             assert counter.calls - before == n, f'{name}: lumvane called the handler {counter.calls - before} times'
             before = counter.calls
-            plain = min(plain, plain_case.run(n))
+            plain_round = plain_case.run(n)
             assert counter.calls - before == n, f'{name}: NiceGUI called the handler {counter.calls - before} times'
-        print(f'  {name:36} {lib * 1e6:7.1f} us {plain * 1e6:7.1f} us {lib / plain:6.2f}')
+            lib, plain = min(lib, lib_round), min(plain, plain_round)
+            ratios.append(lib_round / plain_round)
+        spread = f'{statistics.median(ratios):.2f} [{min(ratios):.2f}-{max(ratios):.2f}]'
+        print(f'  {name:36} {lib * 1e6:7.1f} us {plain * 1e6:7.1f} us {lib / plain:6.2f}  {spread:>17}')
+    print(f'load average at the end:   {" ".join(f"{x:.1f}" for x in os.getloadavg())}')
     client.delete()
 
 

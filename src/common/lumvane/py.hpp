@@ -229,7 +229,8 @@ class Ref {
 #define LV_TOOLKIT_REFS(X)                                                                     \
     X(property) X(type) X(partial) /* builtins.property, builtins.type, functools.partial */   \
     X(signature)                   /* inspect.signature */                                     \
-    X(signatures)                  /* the listeners' signatures, by function (listeners.cpp) */ \
+    X(listener)                    /* the base class of the listeners (listeners.cpp) */       \
+    X(listener_classes)            /* the listeners' classes, by function (listeners.cpp) */   \
     X(routines)                    /* the library's own methods' C++ routines (call_method) */ \
     X(names)                       /* the interned names, by number (LV_NAME) */               \
     X(Enum)                        /* enum.Enum (set by the start-ups that make enumerations) */ \
@@ -542,14 +543,13 @@ py::object partial(py::handle fn, A &&...a) {
 
 // The framework reads a handler's inspect.signature before every call, to tell whether it takes
 // the event; for a built-in function (every function of this library) that means parsing its
-// text signature again at each event. Hand it a listener instead: a callable that calls
-// fn(*args, <the framework's arguments>), exactly as the bound method (one leading argument) or
-// the functools.partial it stands for would, and carries the signature inspect gives for that
-// method or partial as its __signature__, parsed once per function and number of leading
-// arguments. Like a bound method it has __func__ and __self__ (the first leading argument), reads
-// other attributes (__name__, __qualname__, __doc__ ...) from the function, and equals (and hashes
-// as) the bound method of the same function and object. The garbage collector sees what it holds.
-// For a function written in Python (quick to inspect) it is functools.partial(fn, *args).
+// text signature again at each event. Hand it a listener instead: functools.partial(fn, *args),
+// of a class that carries, as __signature__, what inspect gives for the bound method (one
+// leading argument) or the partial, read once per function and number of leading arguments.
+// Like a bound method it has __func__ and __self__ (the first leading argument), the function's
+// __name__ and __doc__, and equals (and hashes as) the bound method of the same function and
+// object. The garbage collector sees what it holds; it can be copied and weakly referenced.
+// For a function written in Python (quick to inspect) it is the plain functools.partial.
 py::object listener_of(py::handle fn, py::tuple args);
 template <typename... A>
 py::object listener(py::handle fn, A &&...a) {
@@ -765,7 +765,7 @@ inline py::object make_enum(const char *name, std::initializer_list<EnumMember> 
 // A tuple of base classes: bases_of({objects().TComponent}).
 py::tuple bases_of(std::initializer_list<py::handle> classes);
 
-// The types the toolkit writes in C (the coroutine, the listener, the __init__ method) are static
+// The types the toolkit writes in C (the coroutine, the __init__ method) are static
 // types filled in by a function of their own: this one gives what every one of them has (its
 // name, size and deallocation, and the garbage collector's traverse and clear) ...
 PyTypeObject gc_type(const char *name, Py_ssize_t basicsize, destructor dealloc,
