@@ -69,7 +69,7 @@ py::object plot_texts(py::handle values) {
     if (!py::isinstance<py::list>(v) && !py::isinstance<py::tuple>(v)) {
         return py::reinterpret_borrow<py::object>(values);
     }
-    // nothing here runs code of the values: the items can be read in place
+    // the scan runs no code of the values (type tests, searches in text): it reads them in place
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
     Py_ssize_t first = 0;
     while (first < n && !has_markup(PySequence_Fast_GET_ITEM(v, first))) ++first;

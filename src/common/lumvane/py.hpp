@@ -510,9 +510,11 @@ py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
     return internal::make_init(owner, std::move(impl), params, nullptr);
 }
 
-// `with cm: body()` with the context-manager protocol of the interpreter: any exception inside
-// the block (a C++ one as the Python error it stands for) is handed to __exit__ and propagates,
-// as that Python error, unless __exit__ returns true.
+// `with cm: body()`, nearly: __exit__ and then __enter__ are read from the object itself (the
+// interpreter reads them from its type, and refuses an object without them with a TypeError where
+// this raises AttributeError), and an error raised by C++ code reaches __exit__ without a
+// traceback. Any exception inside the block (a C++ one as the Python error it stands for) is
+// handed to __exit__ and propagates, as that Python error, unless __exit__ returns true.
 template <typename F>
 void with_context(py::handle cm, F &&body) {
     py::object exit = cm.attr(LV_NAME("__exit__"));
