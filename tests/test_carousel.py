@@ -12,7 +12,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers import open_form_page, run_pending_tasks, sent_javascript
+from helpers import open_form_page, run_pending_tasks, run_script, sent_javascript
 from helpers.events import emit, emit_value
 from lumvane.Lumvanemirk import TComponent
 from lumvane.Lumvaneslide import TBanner
@@ -330,8 +330,9 @@ async def test_volume_buttons_set_their_own_videos_volume(user: User) -> None:
         for button, volume in ((off, 0), (up, 1)):
             emit(button, 'click', {})
             await run_pending_tasks()
-            assert sent_javascript(user)[-1] == (
-                f'(() => {{ const el = document.getElementById("c{video.id}"); if (el) el.volume = {volume}; }})()')
+            page = run_script(sent_javascript(user)[-1], elements={f'c{video.id}': {'volume': 0.5}, 'other': {}})
+            assert page['elements'] == {f'c{video.id}': {'id': f'c{video.id}', 'volume': volume}, 'other': {'id': 'other'}}
+            assert run_script(sent_javascript(user)[-1])['log'] == []  # a video already gone: nothing
 
 
 # ---------------------------------------------------------------------------------------------

@@ -10,7 +10,7 @@ from nicegui import background_tasks, ui
 from nicegui.testing import User
 
 from helpers.events import listeners
-from helpers import nested, run_pending_tasks, sent_javascript
+from helpers import nested, run_pending_tasks, run_script, sent_javascript
 from lumvane.Lumvanemirk import TComponent, TPanel
 
 DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
@@ -235,9 +235,10 @@ async def test_size_query_on_mouse_release(page, user: User) -> None:
     await release_mouse(user)
     assert (panel.Width, panel.Height) == (340, 215.5)
     assert (panel.ui.style['width'], panel.ui.style['height']) == ('340px', '215.5px')
-    queries = size_queries(user)
-    assert queries == [f'var el = document.getElementById("c{panel.ui.id}"); '
-                       'return el ? {w:el.offsetWidth, h:el.offsetHeight} : null']
+    [query] = size_queries(user)  # the size of the panel's element, none when it is gone
+    element = {f'c{panel.ui.id}': {'offsetWidth': 340, 'offsetHeight': 215.5}}
+    assert run_script(query, elements=element)['result'] == {'w': 340, 'h': 215.5}
+    assert run_script(query)['result'] is None
 
 
 async def test_size_query_per_registration(page, user: User) -> None:
