@@ -59,22 +59,6 @@ py::object dict_item(py::handle d, py::handle key) {
 
 py::object dict_item(py::handle d, const char *key) { return dict_item(d, py::str(key)); }
 
-PyObject *type_attribute(PyTypeObject *type, PyObject *name) {
-    PyObject *mro = type->tp_mro;
-    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro); ++i) {
-        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
-#if PY_VERSION_HEX >= 0x030C0000
-        PyObject *dict = PyType_GetDict(base);  // a static built-in type keeps no tp_dict
-        PyObject *found = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
-        Py_XDECREF(dict);  // the type keeps its dict, and so what the dict holds
-#else
-        PyObject *found = base->tp_dict ? PyDict_GetItemWithError(base->tp_dict, name) : nullptr;
-#endif
-        if (found || PyErr_Occurred()) return found;
-    }
-    return nullptr;
-}
-
 // getattr without raising: 1 and the value, 0 when the lookup raised AttributeError (which the
 // interpreter then never even creates for ordinary instances), -1 on any other error. Before 3.13
 // the interpreter has the same function under its earlier name, the one kept for those versions:
