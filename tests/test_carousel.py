@@ -330,9 +330,10 @@ async def test_volume_buttons_set_their_own_videos_volume(user: User) -> None:
         for button, volume in ((off, 0), (up, 1)):
             emit(button, 'click', {})
             await run_pending_tasks()
-            page = run_script(sent_javascript(user)[-1], elements={f'c{video.id}': {'volume': 0.5}, 'other': {}})
-            assert page['elements'] == {f'c{video.id}': {'id': f'c{video.id}', 'volume': volume}, 'other': {'id': 'other'}}
-            assert run_script(sent_javascript(user)[-1])['log'] == []  # a video already gone: nothing
+            code, own = sent_javascript(user)[-1], f'c{video.id}'
+            page = run_script(code, elements={own: {'volume': 0.5}, 'other': {}})
+            assert page['elements'] == {own: {'id': own, 'volume': volume}, 'other': {'id': 'other'}}
+            assert run_script(code)['log'] == []  # a video already gone: nothing
 
 
 # ---------------------------------------------------------------------------------------------

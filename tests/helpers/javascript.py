@@ -66,7 +66,13 @@ const vm = require('vm');
 const input = JSON.parse(require('fs').readFileSync(0, 'utf8'));
 const log = [];
 function element(id, props) {
-  return Object.assign({id, requestFullscreen() { log.push(['requestFullscreen', id]); }}, props);
+  // an element with {iframe: true} holds a frame that takes messages
+  const frame = {contentWindow: {postMessage(message, origin) { log.push(['postMessage', id, message, origin]); }}};
+  return Object.assign({
+    id,
+    requestFullscreen() { log.push(['requestFullscreen', id]); },
+    querySelector(selector) { return selector === 'iframe' && props.iframe ? frame : null; },
+  }, props);
 }
 const elements = {};
 for (const [id, props] of Object.entries(input.elements || {})) elements[id] = element(id, props);
@@ -88,6 +94,10 @@ const window = {
   location: {set href(address) { log.push(['location', address]); }},
 };
 window.window = window;
+// the framework's own functions, and a timer that fires at once
+window.getHtmlElement = (id) => document.getElementById(`c${id}`);
+window.runMethod = (id, name, args) => { log.push(['runMethod', id, name, args]); };
+window.setTimeout = (callback, delay) => { log.push(['setTimeout', delay]); callback(); };
 const context = vm.createContext(window);
 (async () => {
   let result;
@@ -106,8 +116,10 @@ const context = vm.createContext(window);
 
 def run_script(code: str, *, elements: dict | None = None, opener: bool = False, history: int = 1) -> dict:
     """Runs a script the server sent in a recording page (Node.js): ``elements`` maps the ids of
-    the page's elements to their properties; the window has an opener or not and ``history``
-    entries. Returns {'log': what the script did, in order, 'result': its value, 'elements': the
+    the page's elements ('c<id>' for an element of the framework) to their properties (``iframe``:
+    it holds a frame whose messages are recorded); the window has an opener or not and ``history``
+    entries; the framework's ``getHtmlElement`` and ``runMethod`` are there, and ``setTimeout``
+    fires at once. Returns {'log': what the script did, in order, 'result': its value, 'elements': the
     elements' properties afterwards}."""
     node = shutil.which('node')
     if node is None:
