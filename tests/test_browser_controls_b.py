@@ -4,7 +4,7 @@ from __future__ import annotations
 import re
 from pathlib import Path
 
-from helpers import wait_text
+from helpers import server_state, wait_text
 
 APP = Path(__file__).parent / 'apps' / 'controls_b_app.py'
 
@@ -118,8 +118,8 @@ def test_time_picker_takes_the_hour_then_the_minute(app_page) -> None:
     wait_text(page, '.time-status', 'time: 10:45 11:45')
     clock.wait_for(state='hidden')
     assert field.input_value() == '11:45'
-    page.wait_for_timeout(300)
-    assert page.text_content('.time-status') == 'time: 10:45 11:45'
+    # a report asked for now comes after any second change the closing could have sent
+    assert server_state(page) == {'times': ['10:45', '11:45']}
 
 
 def drag_hand(page, clock, start: str, end: str) -> None:

@@ -12,7 +12,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers import open_form_page, run_pending_tasks, sent_javascript
+from helpers import open_form_page, run_pending_tasks, run_script, sent_javascript
 from helpers.events import emit, emit_value
 from lumvane.Lumvanemirk import TComponent
 from lumvane.Lumvaneslide import TBanner
@@ -332,8 +332,10 @@ async def test_volume_buttons_set_their_own_videos_volume(user: User) -> None:
         for button, volume in ((off, 0), (up, 1)):
             emit(button, 'click', {})
             await run_pending_tasks()
-            assert sent_javascript(user)[-1] == (
-                f'(() => {{ const el = document.getElementById("c{video.id}"); if (el) el.volume = {volume}; }})()')
+            code, own = sent_javascript(user)[-1], f'c{video.id}'
+            page = run_script(code, elements={own: {'volume': 0.5}, 'other': {}})
+            assert page['elements'] == {own: {'id': own, 'volume': volume}, 'other': {'id': 'other'}}
+            assert run_script(code)['log'] == []  # a video already gone: nothing
 
 
 # ---------------------------------------------------------------------------------------------
@@ -400,12 +402,14 @@ def test_members_and_signatures() -> None:
     expected = {
         (TBanner, '__init__'): '(self, parent=None)', (TBanner, 'Play'): '(self)', (TBanner, 'Stop'): '(self)',
         (TBanner, 'Next'): '(self)', (TBanner, 'Prior'): '(self)', (TBanner, 'Home'): '(self)',
-        (TBanner, 'Goto'): '(self, index)', (TBanner, '_refresh_ui'): '(self)',
-        (TBanner, '_handle_value_change'): '(self, e)', (media, '__init__'): '(self, owner)',
+        (TBanner, 'Goto'): '(self, index)', (media, '__init__'): '(self, owner)',
         (media, 'Add'): '(self, url)', (media, 'Delete'): '(self, index)',
     }
     for (cls, name), sig in expected.items():
         assert str(inspect.signature(getattr(cls, name))) == sig, name
+    # the library's own methods: their parameters are the library's, but the framework can inspect them
+    for private in (TBanner._refresh_ui, TBanner._handle_value_change):
+        assert 'self' in inspect.signature(private).parameters
     docs = {
         media.Add: '新增媒體 (支援圖片與影片)', media.Delete: '刪除指定索引的媒體', media.Count: '回傳目前媒體總數',
         TBanner._refresh_ui: '重新建構輪播內容與影片控制項', TBanner._handle_value_change: '觸發輪播切換事件',

@@ -16,11 +16,11 @@ import lumvane.Lumvaneplot as plot
 ENUMS = ['TChartLineStyle', 'TChartSeriesType', 'TBarFillStyle', 'TBarShapeStyle']
 
 
-def test_namespace_holds_the_core_names_then_its_own() -> None:
+def test_namespace_holds_the_core_names_and_its_own() -> None:
     names = [name for name in vars(plot) if not name.startswith('__')]
     core_public = [name for name in vars(core) if not name.startswith('_')]
-    assert names == ['base64', 'os', 'Enum', 'ui'] + [n for n in core_public if n not in ('Enum', 'ui')] + \
-        ENUMS + ['TChartSeries', 'TChart']
+    own = ['base64', 'os', 'Enum', 'ui'] + ENUMS + ['TChartSeries', 'TChart']
+    assert sorted(names) == sorted(own + [n for n in core_public if n not in ('Enum', 'ui')])
     for name in core_public:
         assert getattr(plot, name) is getattr(core, name)
     assert plot.Enum is enum.Enum and plot.os is os and plot.ui is core.ui

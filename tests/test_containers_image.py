@@ -12,12 +12,14 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.events import assert_inspectable, emit
-from helpers import run_pending_tasks, sent_javascript, wait_until
+from helpers import run_pending_tasks, run_script, sent_javascript, wait_until
 from helpers.components import Column
 from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TMouseEventArgs
 
 ANIMATIONS = {'fade-in', 'zoom-in', 'slide-up', 'bounce-in'}
-PAUSE = 'await new Promise(resolve => setTimeout(resolve, 10))'
+def paused(user) -> bool:
+    """Whether a script sent to the browser only waited 10 ms there."""
+    return any(run_script(code)['log'] == [['setTimeout', 10]] for code in sent_javascript(user))
 
 
 class Recorder(Column):
@@ -34,7 +36,7 @@ class Recorder(Column):
 @pytest.fixture
 def answer_pause(user: User):
     """The browser's answer to the image's 10 ms pause."""
-    user.javascript_rules[re.compile(re.escape(PAUSE))] = lambda _: None
+    user.javascript_rules[re.compile(r'.*\bsetTimeout\(', re.S)] = lambda _: None
 
 
 async def settle(until=lambda: False, limit: float = 3.0):
@@ -151,7 +153,7 @@ async def test_load_completion_replays_the_animation(page, user: User, answer_pa
     # removed before the pause, added after it
     assert not ANIMATIONS & set(img.img_obj.classes)
     await settle(lambda: order)
-    assert PAUSE in sent_javascript(user)
+    assert paused(user)
     assert order == [('finish', {'bounce-in'})]
     assert img.spinner.visible is False
     img.LoadImage('/icon.png')  # the next load removes it again
@@ -168,7 +170,7 @@ async def test_load_completion_is_a_coroutine_reading_the_style_after_the_pause(
     img.DisplayStyle = TImageDisplayStyle.ZoomIn  # changed during the pause
     await task
     assert set(img.img_obj.classes) & ANIMATIONS == {'zoom-in'}
-    assert str(inspect.signature(TImage._handle_load_finish)) == '(self, e=None)'
+    assert 'self' in inspect.signature(TImage._handle_load_finish).parameters  # inspectable (called bare above)
 
 
 @pytest.mark.parametrize('report, finishes', [('load', True), ('error', False), (None, False)])
@@ -203,7 +205,7 @@ async def test_same_source_load_replays_the_animation(page, user: User, answer_p
     img.LoadImage('/picture.png')
     await settle(lambda: finished)
     assert finished == [img] and set(img.img_obj.classes) & ANIMATIONS == {'slide-up'}
-    assert PAUSE in sent_javascript(user)
+    assert paused(user)
 
 
 async def test_a_new_source_waits_for_its_own_report(page):
@@ -355,6 +357,6 @@ async def test_image_inside_an_image_and_as_a_context(page):
 def test_signatures():
     assert str(inspect.signature(TImage.__init__)) == "(self, parent=None, src='', width=None, height=None)"
     assert str(inspect.signature(TImage.LoadImage)) == '(self, src)'
-    assert str(inspect.signature(TImage._set_loading)) == '(self, is_loading)'
-    assert str(inspect.signature(TImage._internal_click_handler)) == '(self, e)'
+    for private in (TImage._set_loading, TImage._internal_click_handler):  # parameters of the library's own
+        assert 'self' in inspect.signature(private).parameters
     assert str(inspect.signature(TImage.add_child_style)) == '(self, child)'

@@ -2,13 +2,14 @@
 from __future__ import annotations
 
 import inspect
+import json
 from pathlib import Path
 
 import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers import run_pending_tasks, sent_javascript
+from helpers import run_pending_tasks, run_script, sent_javascript
 from helpers.components import Column, own_classes
 from lumvane.Lumvanemirk import TMediaPlayer
 
@@ -164,9 +165,12 @@ async def test_volume_of_the_embedded_player(page, user: User):
     mp.Volume = 30
     await run_pending_tasks()
     code, = [code for code in sent_javascript(user) if 'setVolume' in code]
-    assert f'getHtmlElement({mp.player.id})' in code
-    assert '\'{"event":"command","func":"setVolume","args":[30.0]}\'' in code
-    assert "'https://www.youtube.com'" in code
+    host = f'c{mp.player.id}'
+    page = {host: {'iframe': True}, 'c0': {'iframe': True}}
+    [(kind, to, message, origin)] = run_script(code, elements=page)['log']
+    assert (kind, to, origin) == ('postMessage', host, 'https://www.youtube.com')
+    assert json.loads(message) == {'event': 'command', 'func': 'setVolume', 'args': [30]}
+    assert run_script(code)['log'] == []  # the player already gone: nothing
 
 
 async def test_play_pause_autoplay_muted(page, user: User):

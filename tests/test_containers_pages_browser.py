@@ -5,6 +5,8 @@ from pathlib import Path
 
 import pytest
 
+from helpers import server_state
+
 APP = Path(__file__).resolve().parent / 'apps' / 'pages_app.py'
 FRAME_SRC = 'https://www.youtube.com/embed/dQw4w9WgXcQ?rel=0&enablejsapi=1'
 
@@ -49,9 +51,10 @@ def test_a_disabled_page_control_refuses_the_switch(app_page):
     page.locator('.q-tab').nth(2).focus()
     assert page.evaluate('document.activeElement === document.body')
     page.keyboard.press('Enter')
-    page.wait_for_timeout(300)
+    # the report, asked for after the key, comes back after anything the key sent
+    assert server_state(page) == {'asked': 'Beta', 'log': 'change 1 Beta'}
     assert page.inner_text('[data-testid=asked]') == 'Beta'  # no change reached the server
-    assert shown_panels(page) == ['content Beta']
+    page.wait_for_function(f"JSON.stringify({SHOWN_PANELS}) === JSON.stringify(['content Beta'])")
     assert active_tabs(page) == [False, True, False]
     assert page.inner_text('[data-testid=log]') == 'change 1 Beta'  # onChange not called
 

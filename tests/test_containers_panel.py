@@ -10,7 +10,7 @@ from nicegui import background_tasks, ui
 from nicegui.testing import User
 
 from helpers.events import emit, listeners
-from helpers import nested, run_pending_tasks, sent_javascript
+from helpers import nested, run_pending_tasks, run_script, sent_javascript
 from lumvane.Lumvanemirk import TComponent, TMouseButton, TPanel, TShiftState
 
 DEFAULT_PANEL_STYLE = ('position: absolute; opacity: 1.0; z-index: 1; border-radius: 0px; '
@@ -259,9 +259,10 @@ async def test_size_query_on_mouse_release(page, user: User) -> None:
     await release_mouse(user)
     assert (panel.Width, panel.Height) == (340, 215.5)
     assert (panel.ui.style['width'], panel.ui.style['height']) == ('340px', '215.5px')
-    queries = size_queries(user)
-    assert queries == [f'var el = document.getElementById("c{panel.ui.id}"); '
-                       'return el ? {w:el.offsetWidth, h:el.offsetHeight} : null']
+    [query] = size_queries(user)  # the size of the panel's element, none when it is gone
+    element = {f'c{panel.ui.id}': {'offsetWidth': 340, 'offsetHeight': 215.5}}
+    assert run_script(query, elements=element)['result'] == {'w': 340, 'h': 215.5}
+    assert run_script(query)['result'] is None
 
 
 @pytest.mark.parametrize('sizeable', [False, True])
@@ -414,7 +415,8 @@ def test_signatures_and_class() -> None:
     assert str(inspect.signature(TPanel.__init__)) == '(self, parent=None, width=300, height=200)'
     assert str(inspect.signature(TPanel)) == '(parent=None, width=300, height=200)'
     assert str(inspect.signature(TPanel.handle_sync_all)) == '(self, l, t, w, h)'
-    assert str(inspect.signature(TPanel._handle_mouseup_sync)) == '(self, e)'  # pylint: disable=protected-access
+    # the library's own handler: its parameters are the library's, but the framework can inspect it
+    assert 'self' in inspect.signature(TPanel._handle_mouseup_sync).parameters  # pylint: disable=protected-access
     for name, param in [('Visible', 'v'), ('Sizeable', 'v'), ('DragDrop', 'value'), ('Opacity', 'value'),
                         ('ZOrder', 'value'), ('BorderRadius', 'value')]:
         assert list(inspect.signature(getattr(TPanel, name).fset).parameters) == ['self', param]

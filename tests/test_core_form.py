@@ -9,7 +9,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers.components import Box
-from helpers import open_form_page, run_pending_tasks, sent_javascript, wait_until
+from helpers import open_form_page, run_pending_tasks, run_script, sent_javascript, wait_until
 from lumvane.Lumvanemirk import TForm, TTimer
 
 ROOT_STYLE = {
@@ -17,27 +17,12 @@ ROOT_STYLE = {
     'flex-direction': 'column', 'background-color': 'white',
 }
 RENDER_STYLE = {**ROOT_STYLE, 'user-select': 'none', '-webkit-user-select': 'none', 'cursor': 'default'}
-FULLSCREEN = ('\n            var el = document.documentElement;\n'
-              '            if (el.requestFullscreen) { el.requestFullscreen(); }\n'
-              '            else if (el.webkitRequestFullscreen) { el.webkitRequestFullscreen(); }\n'
-              '            else if (el.msRequestFullscreen) { el.msRequestFullscreen(); }\n        ')
-CLOSE = ('\n            if (window.opener && !window.opener.closed) {\n'
-         '                window.close();\n'
-         '            } else {\n'
-         '                if (window.history.length > 1) {\n'
-         '                    window.history.back();\n'
-         '                } else {\n'
-         '                    window.location.href = "/";\n'
-         '                }\n'
-         '            }\n        ')
+FULL_SCREEN = [['requestFullscreen', 'documentElement']]  # what the kiosk's script does
 
 
-def icon_snippet(literal: str) -> str:
-    return ('\n            var link = document.querySelector("link[rel*=\'icon\']") || document.createElement(\'link\');\n'
-            "            link.type = 'image/x-icon';\n"
-            "            link.rel = 'shortcut icon';\n"
-            f'            link.href = {literal};\n'
-            "            document.getElementsByTagName('head')[0].appendChild(link);\n        ")
+def effects(snippets: list[str], **page) -> list:
+    """What each sent snippet does to a page (``run_script``)."""
+    return [run_script(code, **page)['log'] for code in snippets]
 
 
 async def open_form(user: User, make=TForm, path='/'):
@@ -103,10 +88,7 @@ async def test_caption_sends_the_title_while_the_loop_runs(user: User):
         form.Caption = 'Report "Q1" \\ 2026\nline\u2028end'
         form.Caption = 42
     await run_pending_tasks()
-    assert sent_javascript(user) == [
-        'document.title = "Report \\"Q1\\" \\\\ 2026\\nline\\u2028end"',
-        'document.title = "42"',
-    ]
+    assert effects(sent_javascript(user)) == [[['title', 'Report "Q1" \\ 2026\nline\u2028end']], [['title', '42']]]
     assert form.Caption == 42
 
 
@@ -118,12 +100,14 @@ def test_caption_without_running_loop_is_only_stored():
     assert form.Caption == 'stored' and form._caption == 'stored'
 
 
-async def test_icon_snippet_escapes_single_quotes(user: User):
+async def test_icon_snippet_sets_the_address_as_given(user: User):
     form = await open_form(user)
     with user.client:
         form.icon = "/static/it's\\.png\t\r\x01\u2029\"é"
     await run_pending_tasks()
-    assert sent_javascript(user) == [icon_snippet("'/static/it\\'s\\\\.png\\t\\r\\u0001\\u2029\"é'")]
+    [done] = effects(sent_javascript(user))
+    link = {'tagName': 'link', 'type': 'image/x-icon', 'rel': 'shortcut icon', 'href': form.icon}
+    assert len(done) == 2 and done[-1] == ['appendChild', 'head', link]  # the address, and nothing else
     assert form.icon == "/static/it's\\.png\t\r\x01\u2029\"é"
 
 
@@ -135,7 +119,12 @@ async def test_show_and_close(user: User):
         form.Show(1)
         form.Close()
     await run_pending_tasks()
-    assert sent_javascript(user) == ['window.open("/other\\"page", "_blank")'] * 2 + [CLOSE]
+    *shown, close = sent_javascript(user)
+    assert effects(shown) == [[['open', '/other"page', '_blank']]] * 2
+    # a window that another one opened closes; any other goes back, or to the start page
+    assert effects([close], opener=True) == [[['close']]]
+    assert effects([close], history=2) == [[['back']]]
+    assert effects([close]) == [[['location', '/']]]
 
 
 async def test_show_in_the_same_tab_navigates(user: User):
@@ -152,12 +141,12 @@ async def test_show_in_the_same_tab_navigates(user: User):
 
 async def test_kiosk_mode_requests_full_screen_after_the_connection(user: User):
     form = await open_form(user, lambda: TForm(kiosk=True))
-    assert await wait_for_javascript(user) == [FULLSCREEN]
+    assert effects(await wait_for_javascript(user)) == [FULL_SCREEN]
     with user.client:
         form.Kiosk_Mode()
         form._on_page_connect()
     await run_pending_tasks()
-    assert sent_javascript(user) == [FULLSCREEN] * 3
+    assert effects(sent_javascript(user)) == [FULL_SCREEN] * 3
 
 
 async def test_kiosk_task_reaches_its_own_page_from_another_task(user: User, page):
@@ -166,7 +155,7 @@ async def test_kiosk_task_reaches_its_own_page_from_another_task(user: User, pag
     with pytest.raises(RuntimeError):
         ui.context.client  # pylint: disable=pointless-statement  # this task has no page context
     assert await asyncio.create_task(coroutine) is None
-    assert await wait_for_javascript(user) == [FULLSCREEN]
+    assert effects(await wait_for_javascript(user)) == [FULL_SCREEN]
 
 
 async def test_awaited_render_adds_a_root_and_registers_the_disconnect_handler(user: User):
@@ -204,7 +193,7 @@ async def test_render_in_kiosk_mode_requests_full_screen(user: User):
         await form._render()
 
     await user.open('/')
-    assert await wait_for_javascript(user) == [FULLSCREEN]
+    assert effects(await wait_for_javascript(user)) == [FULL_SCREEN]
 
 
 async def test_disconnect_stops_only_the_timers_among_children(user: User):

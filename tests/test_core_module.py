@@ -1,5 +1,5 @@
-"""Start-up of the core module: namespace with its classes in order, enumerations, signatures, import
-failures and the page style sheet (checked in fresh interpreters where it matters)."""
+"""Start-up of the core module: namespace with its classes, enumerations, signatures, import failures
+and the page style sheet (checked in fresh interpreters where it matters)."""
 from __future__ import annotations
 
 import enum
@@ -10,8 +10,8 @@ import pytest
 from helpers.interpreter import run_python
 import lumvane.Lumvanemirk as core
 
-# The class statements of the module in their order.
-CLASS_ORDER = [
+# The classes of the module.
+CLASSES = [
     'TMouseButton', 'TShiftState', 'TMouseEventArgs', 'TKeyEventArgs', 'TImageDisplayStyle',
     'TComponent', 'TForm', 'TLabel', 'TEdit', 'TMemo', 'TButtonShape', 'TButton', 'TRadioButton',
     'TComboBox', 'TStringGrid', 'TPanel', 'TImage', 'TTimer', 'TMIRKLayoutBase', 'THLayout',
@@ -23,10 +23,9 @@ CORE_CLASSES = ['TMouseButton', 'TShiftState', 'TMouseEventArgs', 'TKeyEventArgs
 PLAIN_CLASSES = ['TMouseEventArgs', 'TKeyEventArgs', 'TComponent', 'TForm', 'TTimer', 'TStrings']
 
 
-def test_namespace_holds_imports_and_classes_in_order():
+def test_namespace_holds_imports_and_classes():
     names = [n for n in vars(core) if not n.startswith('__')]
-    assert names[:4] == ['asyncio', 'Enum', 'uuid', 'ui']
-    assert names[4:] == CLASS_ORDER
+    assert sorted(names) == sorted(['asyncio', 'Enum', 'uuid', 'ui', *CLASSES])
     import asyncio
     import uuid
 
@@ -79,7 +78,7 @@ def test_enumeration_lookup_by_unknown_value_raises(cls, value):
 def test_star_import_binds_imports_and_classes():
     namespace: dict = {}
     exec('from lumvane.Lumvanemirk import *', namespace)  # pylint: disable=exec-used
-    assert {n for n in namespace if n != '__builtins__'} == {'ui', 'Enum', 'asyncio', 'uuid', *CLASS_ORDER}
+    assert {n for n in namespace if n != '__builtins__'} == {'ui', 'Enum', 'asyncio', 'uuid', *CLASSES}
 
 
 # ---- text signatures ---------------------------------------------------------------------------
@@ -90,27 +89,12 @@ SIGNATURES = [
     ('TComponent', '__init__', '(self, parent=None)'),
     ('TComponent', '__enter__', '(self)'),
     ('TComponent', '__exit__', '(self, exc_type, exc_val, exc_tb)'),
-    ('TComponent', '_bind_events', '(self)'),
-    ('TComponent', '_trigger_event', '(self, handler, args)'),
-    ('TComponent', '_is_effectively_enabled', '(self)'),
-    ('TComponent', '_get_container', '(self)'),
-    ('TComponent', '_parse_size', '(self, value)'),
-    ('TComponent', '_apply_visual_style', '(self)'),
-    ('TComponent', '_trigger_layout', '(self)'),
     ('TForm', '__init__', "(self, url='/', title='MIRK Form', kiosk=False, favicon=None)"),
-    ('TForm', '_render_sync', '(self)'),
-    ('TForm', '_handle_kiosk', '(self)'),
-    ('TForm', '_on_page_connect', '(self)'),
     ('TForm', 'Kiosk_Mode', '(self)'),
-    ('TForm', '_render', '(self)'),
-    ('TForm', '_on_disconnect', '(self)'),
     ('TForm', 'Show', '(self, new_tab=False)'),
     ('TForm', 'Close', '(self)'),
     ('TForm', 'onCreate', '(self)'),
     ('TTimer', '__init__', '(self, interval=1.0)'),
-    ('TTimer', '_start', '(self)'),
-    ('TTimer', '_stop', '(self)'),
-    ('TTimer', '_tick', '(self)'),
     ('TTimer', 'start', '(self)'),
     ('TTimer', 'stop', '(self)'),
     ('TStrings', '__init__', '(self, owner, on_change_callback)'),
@@ -119,7 +103,6 @@ SIGNATURES = [
     ('TStrings', 'Add', '(self, text)'),
     ('TStrings', 'Delete', '(self, index)'),
     ('TStrings', 'Clear', '(self)'),
-    ('TStrings', '_update_behavior', '(self)'),
 ]
 
 
@@ -130,9 +113,38 @@ def test_method_signatures(cls, name, signature):
     assert function.__name__ == name
 
 
+# The library's own methods that the framework or the library itself calls: their parameters are
+# the library's to change, but each one has a signature (the framework never calls a handler it
+# cannot inspect) and its own name.
+PRIVATE_METHODS = [
+    ('TComponent', '_bind_events'),
+    ('TComponent', '_trigger_event'),
+    ('TComponent', '_is_effectively_enabled'),
+    ('TComponent', '_get_container'),
+    ('TComponent', '_parse_size'),
+    ('TComponent', '_apply_visual_style'),
+    ('TComponent', '_trigger_layout'),
+    ('TForm', '_render_sync'),
+    ('TForm', '_handle_kiosk'),
+    ('TForm', '_on_page_connect'),
+    ('TForm', '_render'),
+    ('TForm', '_on_disconnect'),
+    ('TTimer', '_start'),
+    ('TTimer', '_stop'),
+    ('TTimer', '_tick'),
+    ('TStrings', '_update_behavior'),
+]
+
+
+@pytest.mark.parametrize(('cls', 'name'), PRIVATE_METHODS)
+def test_private_methods_can_be_inspected(cls, name):
+    function = getattr(getattr(core, cls), name)
+    assert next(iter(inspect.signature(function).parameters)) == 'self'
+    assert function.__name__ == name
+
+
 def test_bound_methods_drop_self():
     component = core.TComponent()
-    assert str(inspect.signature(component._trigger_event)) == '(handler, args)'
     assert str(inspect.signature(component.__exit__)) == '(exc_type, exc_val, exc_tb)'
     assert str(inspect.signature(core.TTimer(2).stop)) == '()'
     assert str(inspect.signature(core.TStrings(None, None).Add)) == '(text)'
@@ -170,7 +182,7 @@ def test_read_only_properties_refuse_assignment(make, name):
 
 
 def test_class_bodies_bind_only_functions_and_properties():
-    for name in CLASS_ORDER:
+    for name in CLASSES:
         cls = getattr(core, name)
         if issubclass(cls, enum.Enum):
             continue

@@ -1,7 +1,6 @@
 """The timer: real framework timers with short periods, handler fallbacks, restarts."""
 from __future__ import annotations
 
-import asyncio
 import time
 
 import pytest
@@ -17,7 +16,7 @@ PERIOD = 0.05
 
 def test_new_timer():
     timer = TTimer()
-    assert list(vars(timer).items()) == [('_interval', 1.0), ('_enabled', False), ('_timer', None), ('onTimer', None)]
+    assert vars(timer) == {'_interval': 1.0, '_enabled': False, '_timer': None, 'onTimer': None}
     assert (timer.Enabled, timer.Interval) == (False, 1.0)
     assert TTimer(2).Interval == 2 and TTimer(interval=0.25).Interval == 0.25
     with pytest.raises(TypeError, match=r"^TTimer.__init__\(\) argument 'interval' must be a positive finite number "
@@ -38,7 +37,10 @@ async def test_ticks_call_the_handler_with_the_sender(client):
     timer.stop()
     assert (timer.Enabled, timer._timer) == (False, None)
     count = len(senders)
-    await asyncio.sleep(4 * PERIOD)
+    with client:  # a framework timer of the same period: four of its ticks are four missed ones
+        reference = []
+        ui.timer(PERIOD, lambda: reference.append(1))
+    assert await wait_until(lambda: len(reference) >= 4)
     assert len(senders) == count
 
 
@@ -162,17 +164,13 @@ async def test_first_tick_comes_one_period_after_the_start_and_after_an_interval
         timer.onTimer = lambda: ticks.append(time.monotonic())
         started = time.monotonic()
         timer.start()
-    await asyncio.sleep(0.15)
-    assert ticks == []  # no tick at the start
     assert await wait_until(lambda: ticks)
-    assert ticks[0] - started >= 0.29
+    assert ticks[0] - started >= 0.29  # no tick at the start
     with client:
         timer.Interval = 0.4  # a new period starts: no tick at the change either
     changed, count = time.monotonic(), len(ticks)
-    await asyncio.sleep(0.2)
-    assert len(ticks) == count
     assert await wait_until(lambda: len(ticks) > count)
-    assert ticks[count] - changed >= 0.39
+    assert ticks[count] - changed >= 0.39  # the first tick after the change
     timer.stop()
 
 

@@ -4,12 +4,11 @@ In the simulated client; tests/test_outside_values_browser.py shows the same in 
 from __future__ import annotations
 
 import copy
-import json
 
 import pytest
 from nicegui import ui
 
-from helpers import run_pending_tasks, sent_javascript
+from helpers import run_pending_tasks, run_script, sent_javascript
 import lumvane.Lumvanemirk as mirk
 import lumvane.Lumvaneplot as plot
 import lumvane.Lumvaneslide as slide
@@ -287,7 +286,8 @@ async def test_show_refuses_every_address_that_is_no_page(user, page, monkeypatc
             form.Show(new_tab)
     await run_pending_tasks()
     if new_tab:
-        assert sent_javascript(user)[sent:] == [f'window.open({json.dumps(a)}, "_blank")' for a in PAGE_ADDRESSES]
+        done = [run_script(code)['log'] for code in sent_javascript(user)[sent:]]
+        assert done == [[['open', address, '_blank']] for address in PAGE_ADDRESSES]
     else:
         assert navigated == PAGE_ADDRESSES
 

@@ -21,7 +21,7 @@ def test_hostile_css_values_reach_no_request_and_no_declaration(browser_page, ap
     requested = []
     browser_page.on('request', lambda request: requested.append(request.url))
     page = app_page(APP)
-    page.wait_for_timeout(500)  # time for anything the page would still load
+    page.wait_for_load_state('networkidle')  # whatever the page would load has been asked for
     assert [url for url in requested if 'lumvane-hostile' in url] == []
     assert page.evaluate(INJECTED) == []
     assert page.locator('.lumvane-extra').count() == 0
@@ -37,9 +37,12 @@ def test_show_runs_no_script_and_opens_pages(app_page):
     page = app_page(APP, '/show')
     popups = []
     page.on('popup', popups.append)
+    result = page.locator('#result')
     for button in ('same tab', 'new tab', 'data'):
+        refused = result.text_content()
         page.get_by_role('button', name=button).click()
-        page.wait_for_timeout(300)
+        # the refusal of this address comes after anything the server sent for it
+        page.wait_for_function('old => document.getElementById("result").textContent !== old', arg=refused)
         assert page.evaluate('window.lumvanePwned') is None and popups == [] and page.url.endswith('/show')
     page.wait_for_function('document.getElementById("result").textContent.includes("data:text/html")')
     assert 'TForm.Show(): url' in page.locator('#result').text_content()
@@ -50,11 +53,11 @@ def test_show_runs_no_script_and_opens_pages(app_page):
 
 def test_script_addresses_of_pictures_media_and_icons_do_not_run(app_page):
     page = app_page(APP, '/addresses')
+    page.wait_for_load_state('networkidle')
+    page.locator('#picture').click()
     page.get_by_role('button', name='icon').click()
-    wait_text(page, '#done', 'icon set')
+    wait_text(page, '#done', 'icon set')  # answered after the click on the picture
     assert page.evaluate("document.querySelector(\"link[rel*='icon']\").getAttribute('href')") == \
         'javascript:window.lumvanePwned=9'
-    page.locator('#picture').click()
-    page.wait_for_timeout(800)
     assert page.evaluate('window.lumvanePwned') is None
     assert page.url.endswith('/addresses')

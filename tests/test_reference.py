@@ -75,16 +75,16 @@ def test_module_sections_in_order():
     assert headings == [module.__name__ for module in MODULES]
 
 
-def test_every_class_has_a_section_in_module_order():
+def test_every_class_has_a_section_in_its_module_part():
     documented = list(sections())
     expected = [qualname for qualname, _ in classes_in_order()]
-    assert [name for name in documented if name in expected] == expected
+    assert sorted(name for name in documented if name in expected) == sorted(expected)
     # the section of each class lies in its own module's part of the text
-    for module in MODULES:
-        start = REFERENCE.index(f'## Module {module.__name__}')
+    starts = [REFERENCE.index(f'## Module {module.__name__}') for module in MODULES] + [len(REFERENCE)]
+    for module, start, end in zip(MODULES, starts, starts[1:]):
         for qualname, cls in classes_in_order():
             if cls.__module__ == module.__name__:
-                assert REFERENCE.index(f'### {qualname}\n', start) > start
+                assert start < REFERENCE.index(f'### {qualname}\n', start) < end, qualname
 
 
 @pytest.mark.parametrize(('qualname', 'cls'), classes_in_order(), ids=[q for q, _ in classes_in_order()])

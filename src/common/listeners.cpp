@@ -3,238 +3,84 @@
 // The framework reads a handler's inspect.signature before every call, to decide whether to pass
 // the event. For a built-in function, which every function of this library is, inspect parses
 // the function's text signature anew each time: far more work than the event itself. A listener
-// calls the function exactly as the bound method or the functools.partial it stands for would,
-// and carries that signature, parsed once per function and number of leading arguments, as its
-// __signature__, which inspect takes without looking further.
+// is a functools.partial of the function and its leading arguments whose class carries that
+// signature, read once per function and number of leading arguments, as __signature__: inspect
+// takes it without looking further.
 #include "lumvane/py.hpp"
-
-#include <cstring>
 
 namespace lv {
 namespace {
 
-struct ListenerObject {
-    PyObject_VAR_HEAD     // ob_size: the number of leading arguments
-    PyObject *func;       // the function
-    PyObject *signature;  // what inspect.signature gives for the bound method or partial
-    vectorcallfunc vectorcall;
-    PyObject *lead[1];    // the arguments put before the event's (ob_size of them)
-};
-
-PyTypeObject ListenerType;
-
-ListenerObject *as_listener(PyObject *o) { return reinterpret_cast<ListenerObject *>(o); }
-Py_ssize_t lead_count(ListenerObject *l) { return Py_SIZE(l); }
-
-int listener_traverse(PyObject *self, visitproc visit, void *arg) {
-    ListenerObject *l = as_listener(self);
-    Py_VISIT(l->func);
-    Py_VISIT(l->signature);
-    for (Py_ssize_t i = 0; i < lead_count(l); ++i) Py_VISIT(l->lead[i]);
-    return 0;
-}
-
-// Called after the garbage collector has cleared it (while collecting a cycle it is part of).
-PyObject *cleared_vectorcall(PyObject *, PyObject *const *, size_t, PyObject *) {
-    PyErr_SetString(PyExc_RuntimeError, "the listener has been cleared");
-    return nullptr;
-}
-
-// Only the leading objects can lead back to the listener (component, element, listener):
-// they go, and the listener no longer calls anything.
-int listener_clear(PyObject *self) {
-    ListenerObject *l = as_listener(self);
-    Py_ssize_t n = lead_count(l);
-    Py_SET_SIZE(l, 0);
-    l->vectorcall = cleared_vectorcall;
-    for (Py_ssize_t i = 0; i < n; ++i) Py_CLEAR(l->lead[i]);
-    return 0;
-}
-
-void listener_dealloc(PyObject *self) {
-    PyObject_GC_UnTrack(self);
-    listener_clear(self);
-    ListenerObject *l = as_listener(self);
-    Py_CLEAR(l->func);
-    Py_CLEAR(l->signature);
-    Py_TYPE(self)->tp_free(self);
-}
-
-// func(*lead, *call_args, **call_kwargs), without building a tuple.
-PyObject *listener_vectorcall(PyObject *self, PyObject *const *call_args, size_t nargsf,
-                              PyObject *kwnames) {
-    ListenerObject *l = as_listener(self);
-    Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
-    Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
-    Py_ssize_t lead = lead_count(l);
-    Py_ssize_t total = lead + nargs + nkw;
-    PyObject *small[8];
-    PyObject **stack = small;
-    if (total > 8) {
-        size_t bytes = static_cast<size_t>(total) * sizeof(PyObject *);
-        stack = static_cast<PyObject **>(PyMem_Malloc(bytes));
-        if (!stack) return PyErr_NoMemory();
-    }
-    Py_INCREF(self);  // what it holds stays for the call, whatever the function does meanwhile
-    for (Py_ssize_t i = 0; i < lead; ++i) stack[i] = l->lead[i];
-    if (nargs + nkw > 0) {
-        std::memcpy(stack + lead, call_args, static_cast<size_t>(nargs + nkw) * sizeof(PyObject *));
-    }
-    PyObject *result =
-        PyObject_Vectorcall(l->func, stack, static_cast<size_t>(lead + nargs), kwnames);
-    Py_DECREF(self);
-    if (stack != small) PyMem_Free(stack);
-    return result;
-}
-
-PyObject *listener_get_signature(PyObject *self, void *) {
-    return Py_NewRef(as_listener(self)->signature);
-}
-
-PyObject *listener_get_func(PyObject *self, void *) { return Py_NewRef(as_listener(self)->func); }
-
-// As for a bound method: the first of the leading arguments (None without one).
-PyObject *listener_get_self(PyObject *self, void *) {
-    ListenerObject *l = as_listener(self);
-    return Py_NewRef(lead_count(l) ? l->lead[0] : Py_None);
-}
-
-// As for a partial: all the leading arguments.
-PyObject *listener_get_args(PyObject *self, void *) {
-    ListenerObject *l = as_listener(self);
-    PyObject *t = PyTuple_New(lead_count(l));
-    if (!t) return nullptr;
-    for (Py_ssize_t i = 0; i < lead_count(l); ++i) PyTuple_SET_ITEM(t, i, Py_NewRef(l->lead[i]));
-    return t;
-}
-
-PyObject *listener_get_doc(PyObject *self, void *) {
-    return PyObject_GetAttrString(as_listener(self)->func, "__doc__");
-}
-
-PyGetSetDef listener_getset[] = {
-    {"__signature__", listener_get_signature, nullptr, nullptr, nullptr},
-    {"__func__", listener_get_func, nullptr, nullptr, nullptr},
-    {"__self__", listener_get_self, nullptr, nullptr, nullptr},
-    {"args", listener_get_args, nullptr, nullptr, nullptr},
-    {"__doc__", listener_get_doc, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}};
-
-// The type's own attributes first, then the function's (__name__, __qualname__ ...), as a bound
-// method does.
-PyObject *listener_getattro(PyObject *self, PyObject *name) {
-    PyTypeObject *type = Py_TYPE(self);
-    PyObject *descr = type_attribute(type, name);  // borrowed
-    if (descr) {
-        descrgetfunc get = Py_TYPE(descr)->tp_descr_get;
-        if (get) return get(descr, self, reinterpret_cast<PyObject *>(type));
-        return Py_NewRef(descr);
-    }
-    if (PyErr_Occurred()) return nullptr;
-    return PyObject_GetAttr(as_listener(self)->func, name);
-}
-
 // A listener is the same handler as another listener, or as the bound method, of the same
 // function with the same leading objects (compared by identity, as bound methods compare theirs).
-// -1: `other` is neither.
-int same_handler(ListenerObject *l, PyObject *other) {
-    Py_ssize_t n = lead_count(l);
-    if (Py_TYPE(other) == &ListenerType) {
-        ListenerObject *o = as_listener(other);
-        if (o->func != l->func || lead_count(o) != n) return 0;
-        for (Py_ssize_t i = 0; i < n; ++i) {
-            if (o->lead[i] != l->lead[i]) return 0;
-        }
-        return 1;
+py::object listener_eq(py::object self, py::object other) {
+    py::object fn = self.attr(LV_NAME("func"));
+    py::tuple lead = self.attr(LV_NAME("args"));
+    if (PyMethod_Check(other.ptr())) {
+        return py::bool_(lead.size() == 1 && PyMethod_GET_FUNCTION(other.ptr()) == fn.ptr() &&
+                         PyMethod_GET_SELF(other.ptr()) == lead[0].ptr());
     }
-    if (PyMethod_Check(other)) {
-        return n == 1 && PyMethod_GET_FUNCTION(other) == l->func &&
-               PyMethod_GET_SELF(other) == l->lead[0];
+    if (!py::isinstance(other, toolkit().listener.get())) {
+        return py::reinterpret_borrow<py::object>(Py_NotImplemented);
     }
-    return -1;
-}
-
-PyObject *listener_richcompare(PyObject *self, PyObject *other, int op) {
-    if (op != Py_EQ && op != Py_NE) Py_RETURN_NOTIMPLEMENTED;
-    int same = same_handler(as_listener(self), other);
-    if (same < 0) Py_RETURN_NOTIMPLEMENTED;
-    return PyBool_FromLong(op == Py_EQ ? same : !same);
+    py::tuple theirs = other.attr(LV_NAME("args"));
+    if (!fn.is(other.attr(LV_NAME("func"))) || theirs.size() != lead.size()) {
+        return py::bool_(false);
+    }
+    for (size_t i = 0; i < lead.size(); ++i) {
+        if (!theirs[i].is(lead[i])) return py::bool_(false);
+    }
+    return py::bool_(true);
 }
 
 // Equal handlers hash alike: a listener with one leading object as the bound method it equals.
-Py_hash_t listener_hash(PyObject *self) {
-    ListenerObject *l = as_listener(self);
-    Py_ssize_t n = lead_count(l);
-    PyObject *key;
-    if (n == 1) {
-        key = PyMethod_New(l->func, l->lead[0]);
-    } else {
-        key = PyTuple_New(n + 1);
-        if (key) {
-            PyTuple_SET_ITEM(key, 0, Py_NewRef(l->func));
-            for (Py_ssize_t i = 0; i < n; ++i) {
-                PyObject *id = PyLong_FromVoidPtr(l->lead[i]);
-                if (!id) {
-                    Py_DECREF(key);
-                    return -1;
-                }
-                PyTuple_SET_ITEM(key, i + 1, id);
-            }
-        }
+py::object listener_hash(py::object self) {
+    py::object fn = self.attr(LV_NAME("func"));
+    py::tuple lead = self.attr(LV_NAME("args"));
+    if (lead.size() == 1) {
+        PyObject *m = PyMethod_New(fn.ptr(), lead[0].ptr());
+        if (!m) throw py::error_already_set();
+        return py::int_(py::hash(py::reinterpret_steal<py::object>(m)));
     }
-    if (!key) return -1;
-    Py_hash_t h = PyObject_Hash(key);
-    Py_DECREF(key);
-    return h;
+    py::list key;
+    key.append(fn);
+    for (py::handle o : lead) {
+        PyObject *id = PyLong_FromVoidPtr(o.ptr());
+        if (!id) throw py::error_already_set();
+        key.append(py::reinterpret_steal<py::object>(id));
+    }
+    return py::int_(py::hash(py::tuple(key)));
 }
 
-PyObject *listener_repr(PyObject *self) {
-    ListenerObject *l = as_listener(self);
-    PyObject *name = PyObject_GetAttrString(l->func, "__name__");
-    if (!name) {
-        PyErr_Clear();
-        name = PyObject_Repr(l->func);
-        if (!name) return nullptr;
-    }
-    PyObject *r;
-    if (lead_count(l) == 1) {
-        r = PyUnicode_FromFormat("<listener %S of %R>", name, l->lead[0]);
-    } else {
-        PyObject *args = listener_get_args(self, nullptr);
-        r = args ? PyUnicode_FromFormat("<listener %S of %R>", name, args) : nullptr;
-        Py_XDECREF(args);
-    }
-    Py_DECREF(name);
-    return r;
+// As for a bound method: the function, and the first of the leading arguments (None without one).
+py::object listener_func(py::object self) { return self.attr(LV_NAME("func")); }
+py::object listener_self(py::object self) {
+    py::tuple lead = self.attr(LV_NAME("args"));
+    return lead.empty() ? py::none() : py::object(lead[0]);
 }
 
-PyTypeObject make_listener_type() {
-    PyTypeObject t = gc_type("lumvane.listener", offsetof(ListenerObject, lead), listener_dealloc,
-                             listener_traverse, listener_clear);
-    t.tp_itemsize = sizeof(PyObject *);
-    t.tp_vectorcall_offset = offsetof(ListenerObject, vectorcall);
-    t.tp_call = PyVectorcall_Call;
-    t.tp_repr = listener_repr;
-    t.tp_hash = listener_hash;
-    t.tp_richcompare = listener_richcompare;
-    t.tp_getattro = listener_getattro;
-    t.tp_getset = listener_getset;
-    t.tp_flags |= Py_TPFLAGS_HAVE_VECTORCALL;
-    return t;
-}
-
-// functools.partial(fn, *args)
-py::object partial_of(py::handle fn, py::tuple args) { return toolkit().partial.get()(fn, *args); }
-
-PyTypeObject &listener_type() { return ready_type(ListenerType, make_listener_type); }
-
-// The signature the framework reads from `fn` bound to `args`: inspect's own answer for the bound
-// method (one leading argument) or the partial, computed at the first listener of the function
-// with that many leading arguments and kept with the module. It depends on nothing but the
-// function and that number.
-py::object signature_for(py::handle fn, py::tuple args) {
+// The class every listener's class derives from: a partial that compares and hashes as the
+// bound method it stands for.
+py::handle listener_base() {
     ToolkitRefs &st = toolkit();
-    py::object cache = st.signatures.get();
+    if (!st.listener.ptr()) {
+        ClassBuilder("listener", bases_of({st.partial.get()}))
+            .def("__eq__", listener_eq, py::arg("other"))
+            .def("__hash__", listener_hash)
+            .prop_ro("__func__", listener_func)
+            .prop_ro("__self__", listener_self)
+            .build_nested(st.listener);
+    }
+    return st.listener.ptr();
+}
+
+// The class of the listeners of `fn` with `n` leading arguments: it holds the signature inspect
+// gives for the bound method (one leading argument) or the partial, and the function's name and
+// documentation. Made at the first listener of the function with that many leading arguments and
+// kept with the module: it depends on nothing but the function and that number.
+py::object listener_class(py::handle fn, py::tuple args) {
+    ToolkitRefs &st = toolkit();
+    py::object cache = st.listener_classes.get();
     size_t n = args.size();
     py::object key = n == 1 ? py::reinterpret_borrow<py::object>(fn)
                             : py::object(py::make_tuple(fn, py::int_(n)));
@@ -246,11 +92,16 @@ py::object signature_for(py::handle fn, py::tuple args) {
         if (!m) throw py::error_already_set();
         model = py::reinterpret_steal<py::object>(m);
     } else {
-        model = partial_of(fn, args);
+        model = partial(fn, *args);
     }
-    py::object sig = st.signature.get()(model);
-    cache[key] = sig;
-    return sig;
+    py::dict ns;
+    ns["__module__"] = this_module().attr("__name__");
+    ns["__signature__"] = st.signature.get()(model);
+    ns["__name__"] = fn.attr(LV_NAME("__name__"));
+    ns["__doc__"] = fn.attr(LV_NAME("__doc__"));
+    py::object cls = st.type.get()(py::str("listener"), py::make_tuple(listener_base()), ns);
+    cache[key] = cls;
+    return cls;
 }
 
 }  // namespace
@@ -258,19 +109,9 @@ py::object signature_for(py::handle fn, py::tuple args) {
 py::object listener_of(py::handle fn, py::tuple args) {
     if (!PyCFunction_Check(fn.ptr())) {
         // a function written in Python: inspect reads it quickly as it is
-        return partial_of(fn, args);
+        return partial(fn, *args);
     }
-    py::object sig = signature_for(fn, args);
-    PyTypeObject &type = listener_type();
-    Py_ssize_t n = static_cast<Py_ssize_t>(args.size());
-    ListenerObject *l = PyObject_GC_NewVar(ListenerObject, &type, n);
-    if (!l) throw py::error_already_set();
-    l->func = Py_NewRef(fn.ptr());
-    l->signature = sig.release().ptr();
-    l->vectorcall = listener_vectorcall;
-    for (Py_ssize_t i = 0; i < n; ++i) l->lead[i] = Py_NewRef(PyTuple_GET_ITEM(args.ptr(), i));
-    PyObject_GC_Track(reinterpret_cast<PyObject *>(l));
-    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject *>(l));
+    return listener_class(fn, args)(fn, *args);
 }
 
 py::object method_listener(py::handle self, py::handle name) {

@@ -5,6 +5,7 @@ import os
 from nicegui import ui
 
 from lumvane.Lumvanemirk import TComboBox, TDateComboBox, TForm, TListBox, TSlideBar, TTimeComboBox
+from state_report import report_button
 
 
 class ControlsForm(TForm):
@@ -50,6 +51,7 @@ class ControlsForm(TForm):
         self.list_off.Enabled = False
         self.list_off.onClick = self.list_off_clicked
         self.list_off_status = ui.label('list off: untouched').classes('list-off-status')
+        report_button(lambda: {'times': self.time_changes})
 
         ui.button('centre the pickers', on_click=self.centre_pickers).classes('centre-pickers')
 

@@ -5,6 +5,7 @@ from pathlib import Path
 from nicegui import app, ui
 
 from lumvane.Lumvanemirk import TForm, TImage, TImageDisplayStyle, TMediaPlayer, TPageControl
+from state_report import report_button
 
 MEDIA = Path(__file__).resolve().parents[2] / 'examples' / 'media'
 app.add_static_files('/media', MEDIA)
@@ -27,6 +28,7 @@ def index() -> None:
     asked = ui.label('').props('data-testid=asked')
     pc.tabs_ui.on('update:model-value', lambda e: asked.set_text(f'{asked.text} {e.args}'.strip()))
     ui.button('Disable pages', on_click=lambda: setattr(pc, 'Enabled', False))
+    report_button(lambda: {'asked': asked.text, 'log': log.text})
 
     img = TImage(form, '/media/picture.png', 96, 64)
     img.DisplayStyle = TImageDisplayStyle.FadeIn

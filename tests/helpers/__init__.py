@@ -2,7 +2,8 @@
 
 - ``sent_javascript(client_or_user)``: JavaScript code strings sent to one client;
   ``await run_pending_tasks()`` first lets scheduled fire-and-forget calls reach the outbox;
-  ``await wait_until(condition)`` lets the event loop run until the condition holds.
+  ``await wait_until(condition)`` lets the event loop run until the condition holds;
+  ``run_script(code, ...)`` runs a sent snippet in a page that records what it does (Node.js).
 - ``open_form_page(user, build)``: opens a page whose new form is handed to ``build``; the
   ``page`` fixture is this function bound to the test's ``user``; ``nested(outer, inner)`` builds
   a parent on the form and a child in it.
@@ -24,7 +25,7 @@
 from .demo import load_section
 from .browser import CHROMIUM, CHROMIUM_ARGS, HAVE_CHROMIUM, drag_corner, open_page, server_state, settled_server_state, wait_text
 from .interpreter import child_env, run_interpreter, run_python, run_python_json
-from .javascript import run_pending_tasks, sent_javascript, wait_until
+from .javascript import run_pending_tasks, run_script, sent_javascript, wait_until
 from .page import nested, open_form_page
 from .server import AppServer, free_port
 
@@ -44,6 +45,7 @@ __all__ = [
     'run_pending_tasks',
     'run_python',
     'run_python_json',
+    'run_script',
     'sent_javascript',
     'server_state',
     'settled_server_state',

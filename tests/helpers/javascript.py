@@ -14,8 +14,12 @@ event loop run first (``await run_pending_tasks()``).
 from __future__ import annotations
 
 import asyncio
+import json
+import shutil
+import subprocess
 from typing import Any
 
+import pytest
 from nicegui import Client
 
 
@@ -52,3 +56,75 @@ async def wait_until(condition, limit: float = 2.0) -> bool:
     while not condition() and asyncio.get_running_loop().time() < deadline:
         await asyncio.sleep(0.01)
     return bool(condition())
+
+
+# A page for run_script: the document, its elements and the window, each recording what a script
+# does to it. The script runs as the framework runs it in the browser: evaluated, and on a syntax
+# error (a `return` at the top) again as the body of an async function.
+_PAGE = r'''
+const vm = require('vm');
+const input = JSON.parse(require('fs').readFileSync(0, 'utf8'));
+const log = [];
+function element(id, props) {
+  // an element with {iframe: true} holds a frame that takes messages
+  const frame = {contentWindow: {postMessage(message, origin) { log.push(['postMessage', id, message, origin]); }}};
+  return Object.assign({
+    id,
+    requestFullscreen() { log.push(['requestFullscreen', id]); },
+    querySelector(selector) { return selector === 'iframe' && props.iframe ? frame : null; },
+  }, props);
+}
+const elements = {};
+for (const [id, props] of Object.entries(input.elements || {})) elements[id] = element(id, props);
+const head = {appendChild(node) { log.push(['appendChild', 'head', Object.assign({}, node)]); }};
+const document = {
+  documentElement: element('documentElement', {}),
+  getElementById(id) { return elements[id] || null; },
+  querySelector(selector) { log.push(['querySelector', selector]); return null; },
+  createElement(tag) { return {tagName: tag}; },
+  getElementsByTagName(tag) { return tag === 'head' ? [head] : []; },
+  set title(text) { log.push(['title', text]); },
+};
+const window = {
+  document,
+  opener: input.opener ? {closed: false} : null,
+  close() { log.push(['close']); },
+  open(...args) { log.push(['open', ...args]); },
+  history: {length: input.history || 1, back() { log.push(['back']); }},
+  location: {set href(address) { log.push(['location', address]); }},
+};
+window.window = window;
+// the framework's own functions, and a timer that fires at once
+window.getHtmlElement = (id) => document.getElementById(`c${id}`);
+window.runMethod = (id, name, args) => { log.push(['runMethod', id, name, args]); };
+window.setTimeout = (callback, delay) => { log.push(['setTimeout', delay]); callback(); };
+const context = vm.createContext(window);
+(async () => {
+  let result;
+  try {
+    result = vm.runInContext(input.code, context);
+  } catch (error) {
+    if (!error || error.name !== 'SyntaxError') throw error;
+    result = await vm.runInContext(`(async () => {${input.code}})()`, context);
+  }
+  const state = {};
+  for (const [id, el] of Object.entries(elements)) state[id] = el;
+  process.stdout.write(JSON.stringify({log, result: result === undefined ? null : result, elements: state}));
+})();
+'''
+
+
+def run_script(code: str, *, elements: dict | None = None, opener: bool = False, history: int = 1) -> dict:
+    """Runs a script the server sent in a recording page (Node.js): ``elements`` maps the ids of
+    the page's elements ('c<id>' for an element of the framework) to their properties (``iframe``:
+    it holds a frame whose messages are recorded); the window has an opener or not and ``history``
+    entries; the framework's ``getHtmlElement`` and ``runMethod`` are there, and ``setTimeout``
+    fires at once. Returns {'log': what the script did, in order, 'result': its value, 'elements': the
+    elements' properties afterwards}."""
+    node = shutil.which('node')
+    if node is None:
+        pytest.skip('runs the sent script: no Node.js (install the Debian package "nodejs")')
+    given = json.dumps({'code': code, 'elements': elements or {}, 'opener': opener, 'history': history})
+    done = subprocess.run([node, '-e', _PAGE], input=given, capture_output=True, text=True, timeout=30, check=False)
+    assert done.returncode == 0, done.stderr
+    return json.loads(done.stdout)

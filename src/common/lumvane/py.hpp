@@ -229,8 +229,9 @@ class Ref {
     X(property) X(type) X(partial) /* builtins.property, builtins.type, functools.partial */   \
     X(signature)                   /* inspect.signature */                                     \
     X(Real) X(Decimal) X(isfinite) /* numbers.Real, decimal.Decimal, math.isfinite (checks.cpp) */ \
-    X(signatures)                  /* the listeners' signatures, by function (listeners.cpp) */ \
     X(handler_counts)              /* what handlers accept, by function code (handlers.cpp) */ \
+    X(listener)                    /* the base class of the listeners (listeners.cpp) */       \
+    X(listener_classes)            /* the listeners' classes, by function (listeners.cpp) */   \
     X(routines)                    /* the library's own methods' C++ routines (call_method) */ \
     X(names)                       /* the interned names, by number (LV_NAME) */               \
     X(Enum)                        /* enum.Enum (set by the start-ups that make enumerations) */ \
@@ -510,9 +511,11 @@ py::object init_method(const std::string &owner, F &&f, const Extra &...extra) {
     return internal::make_init(owner, std::move(impl), params, nullptr);
 }
 
-// `with cm: body()` with the context-manager protocol of the interpreter: any exception inside
-// the block (a C++ one as the Python error it stands for) is handed to __exit__ and propagates,
-// as that Python error, unless __exit__ returns true.
+// `with cm: body()`, nearly: __exit__ and then __enter__ are read from the object itself (the
+// interpreter reads them from its type, and refuses an object without them with a TypeError where
+// this raises AttributeError), and an error raised by C++ code reaches __exit__ without a
+// traceback. Any exception inside the block (a C++ one as the Python error it stands for) is
+// handed to __exit__ and propagates, as that Python error, unless __exit__ returns true.
 template <typename F>
 void with_context(py::handle cm, F &&body) {
     py::object exit = cm.attr(LV_NAME("__exit__"));
@@ -543,14 +546,13 @@ py::object partial(py::handle fn, A &&...a) {
 
 // The framework reads a handler's inspect.signature before every call, to tell whether it takes
 // the event; for a built-in function (every function of this library) that means parsing its
-// text signature again at each event. Hand it a listener instead: a callable that calls
-// fn(*args, <the framework's arguments>), exactly as the bound method (one leading argument) or
-// the functools.partial it stands for would, and carries the signature inspect gives for that
-// method or partial as its __signature__, parsed once per function and number of leading
-// arguments. Like a bound method it has __func__ and __self__ (the first leading argument), reads
-// other attributes (__name__, __qualname__, __doc__ ...) from the function, and equals (and hashes
-// as) the bound method of the same function and object. The garbage collector sees what it holds.
-// For a function written in Python (quick to inspect) it is functools.partial(fn, *args).
+// text signature again at each event. Hand it a listener instead: functools.partial(fn, *args),
+// of a class that carries, as __signature__, what inspect gives for the bound method (one
+// leading argument) or the partial, read once per function and number of leading arguments.
+// Like a bound method it has __func__ and __self__ (the first leading argument), the function's
+// __name__ and __doc__, and equals (and hashes as) the bound method of the same function and
+// object. The garbage collector sees what it holds; it can be copied and weakly referenced.
+// For a function written in Python (quick to inspect) it is the plain functools.partial.
 py::object listener_of(py::handle fn, py::tuple args);
 template <typename... A>
 py::object listener(py::handle fn, A &&...a) {
@@ -786,7 +788,7 @@ inline py::object make_enum(const char *name, std::initializer_list<EnumMember> 
 // A tuple of base classes: bases_of({objects().TComponent}).
 py::tuple bases_of(std::initializer_list<py::handle> classes);
 
-// The types the toolkit writes in C (the coroutine, the listener, the __init__ method) are static
+// The types the toolkit writes in C (the coroutine, the __init__ method) are static
 // types filled in by a function of their own: this one gives what every one of them has (its
 // name, size and deallocation, and the garbage collector's traverse and clear) ...
 PyTypeObject gc_type(const char *name, Py_ssize_t basicsize, destructor dealloc,

@@ -98,7 +98,8 @@ py::object tc_exit(py::object self, py::object et, py::object ev, py::object tb)
 }
 
 // The listeners of the five element events, one function each, bound to their component as a
-// method object: it reads the handler when the event fires and builds the event's own record.
+// listener (bound_listener): it reads the handler when the event fires and builds the event's own
+// record.
 enum class Record { Mouse, Key };
 template <Record R>
 py::object dispatch_event(py::handle component, py::handle handler_name, py::handle e) {
