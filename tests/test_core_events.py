@@ -446,13 +446,13 @@ async def test_a_listener_can_be_copied_and_weakly_referenced(page):
     import copy
     import weakref
     button = await page(TButton)
+    seen = []
+    button.onKeyDown = lambda sender, args: seen.append(args.Key)  # the browser is listened to from now on
     listener = next(l.handler for l in button.ui._event_listeners.values() if l.type == 'keydown')
     assert weakref.ref(listener)() is listener
     for twin in (copy.copy(listener), copy.deepcopy(listener, {id(button): button})):
         assert twin is not listener and twin == listener and hash(twin) == hash(listener)
         assert inspect.signature(twin) is inspect.signature(listener)
-    seen = []
-    button.onKeyDown = lambda sender, args: seen.append(args.Key)
     copy.copy(listener)(event_args(button.ui, {'key': 'z'}))
     assert seen == ['z']
 
