@@ -189,7 +189,7 @@ def test_without_a_readable_signature_the_forms_are_tried_while_the_call_raises_
                 raise TypeError('takes the sender at most')
 
     component = Plain()
-    with pytest.raises(TypeError):
+    with pytest.raises((TypeError, ValueError)):  # which of them depends on the Python version
         inspect.signature(Unreadable())
     component._trigger_event(Unreadable(), ARGS)
     assert calls == [(component, ARGS), (component,)]
