@@ -246,9 +246,12 @@ async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
         button = TButton(form, 'clicked')
         args = TMouseEventArgs(None)
         counter = Counter()
+
+        def on_event(sender, args):  # an application's handler, with the arguments the event offers
+            counter(sender, args)
         dispatch = paired(
-            lambda: per_call(lambda: button._trigger_event(counter, args), calls * 5),  # pylint: disable=protected-access
-            lambda: per_call(lambda: plain_trigger_event(button, counter, args), calls * 5), rounds)
+            lambda: per_call(lambda: button._trigger_event(on_event, args), calls * 5),  # pylint: disable=protected-access
+            lambda: per_call(lambda: plain_trigger_event(button, on_event, args), calls * 5), rounds)
         assert counter.calls == 2 * rounds * calls * 5, 'a dispatch did not reach the handler'
 
     print(f'page of {n} controls ({", ".join(KINDS)} in turn), {rounds} paired builds '
