@@ -3,7 +3,8 @@
 Builds a page of 1,000 controls (labels, buttons and edits in turn) once through the library
 and once as the same NiceGUI elements with the same classes, props, styles and event listeners
 created directly, in one run, and prints the ratio of the construction times and of the memory
-allocated (tracemalloc). Then the cost of one restyle (assigning `Left`) of a label and of a
+allocated (tracemalloc, but the tables of weak-value dictionaries, one of which NiceGUI
+shares among all pages). Then the cost of one restyle (assigning `Left`) of a label and of a
 button, each against one NiceGUI style() call with the same declarations on a plain element of
 the same kind, and of one event dispatched through `_trigger_event`, against a Python function
 doing the same (the enabled walk up the parents, then handler(Sender, Args)). It also counts the
@@ -26,11 +27,13 @@ import argparse
 import asyncio
 import functools
 import gc
+import inspect
 import os
 import statistics
 import sys
 import time
 import tracemalloc
+import weakref
 
 from nicegui import Client, ui
 from nicegui.style import Style
@@ -67,10 +70,13 @@ def style_text(element) -> str:
 
 def reference_styles() -> dict[str, str]:
     """The inline style texts the library gives the form's root and each kind of control."""
-    with new_client():
+    client = new_client()
+    with client:
         form = build_library(3)
         kids = {kind: form.children[i].ui for i, kind in enumerate(KINDS)}
-        return {'form': style_text(form.ui), **{kind: style_text(el) for kind, el in kids.items()}}
+        styles = {'form': style_text(form.ui), **{kind: style_text(el) for kind, el in kids.items()}}
+    client.delete()
+    return styles
 
 
 def build_plain(n: int, styles: dict[str, str]):
@@ -110,20 +116,29 @@ def timed_build(build, *args) -> float:
     return elapsed
 
 
+def weak_table_store() -> tracemalloc.Filter:
+    """The line where a weak-value dictionary stores an entry, which is where its table grows.
+    NiceGUI keeps every bindable property of every page in one such dictionary: a build that
+    makes it outgrow its table pays for the whole new table, whichever side that build is."""
+    lines, first = inspect.getsourcelines(weakref.WeakValueDictionary.__setitem__)
+    line = first + next(i for i, text in enumerate(lines) if 'self.data[key] =' in text)
+    return tracemalloc.Filter(False, weakref.__file__, line)
+
+
 def allocated(build, *args) -> int:
-    """Bytes still allocated after building one page (the page kept alive)."""
+    """Bytes still allocated after building one page (the page kept alive), but the tables of
+    weak-value dictionaries."""
     client = new_client()
     gc.collect()
     tracemalloc.start()
-    before = tracemalloc.get_traced_memory()[0]
     with client:
         page = build(*args)
     gc.collect()  # count what the page holds, not the garbage made on the way
-    after = tracemalloc.get_traced_memory()[0]
+    snapshot = tracemalloc.take_snapshot().filter_traces([weak_table_store()])
     tracemalloc.stop()
     del page
     client.delete()
-    return after - before
+    return sum(stat.size for stat in snapshot.statistics('filename'))
 
 
 def load() -> str:
@@ -224,9 +239,12 @@ async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
     styles = reference_styles()
 
     # like for like: the plain page has the library page's elements, classes, props, styles and listeners
-    with new_client():
+    client = new_client()
+    with client:
         lib_shape = shape(build_library(n).ui)
         plain_shape = shape(build_plain(n, styles))
+    client.delete()  # a page left alive would hold entries of NiceGUI's global tables: the
+    # measured builds would then pay their growth by turns, and the memory figures wander
     assert lib_shape == plain_shape, 'the two pages differ'
 
     lib_times, plain_times = paired(lambda: timed_build(build_library, n),
@@ -234,8 +252,10 @@ async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
     lib_mems, plain_mems = paired(lambda: allocated(build_library, n),
                                   lambda: allocated(build_plain, n, styles), mem_rounds)
 
-    with new_client():
+    client = new_client()
+    with client:
         held = listeners(build_library(n).ui)
+    client.delete()
     sizes = [listener_bytes(h) for h in held]
 
     with new_client():
