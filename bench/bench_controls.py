@@ -3,22 +3,37 @@
 Builds a page of 1,000 controls (labels, buttons and edits in turn) once through the library
 and once as the same NiceGUI elements with the same classes, props, styles and event listeners
 created directly, in one run, and prints the ratio of the construction times and of the memory
-allocated (tracemalloc). Then the cost of one restyle (assigning `Left`) of a label and of a
+allocated (tracemalloc, but the tables of weak-value dictionaries, one of which NiceGUI
+shares among all pages). Then the cost of one restyle (assigning `Left`) of a label and of a
 button, each against one NiceGUI style() call with the same declarations on a plain element of
-the same kind, and of one event dispatched through `_trigger_event`.
+the same kind, and of one event dispatched through `_trigger_event`, against a Python function
+doing the same (the enabled walk up the parents, then handler(Sender, Args)). It also counts the
+listeners (partial objects) the library's page holds and their size.
+
+Every figure is a paired ratio: the two sides are measured in alternating rounds in the same
+process (the library first in odd rounds, NiceGUI first in even ones); the script prints the
+median of the rounds' ratios with their spread (the lowest and highest round) and the machine's
+load average, with the median of both sides beside it. Times are the CPU time of the thread
+(time.thread_time), which other processes on the machine disturb less than the clock.
 
 Pages are built in a client of their own, outside a running server (no browser involved):
 
     PYTHONPATH=<dir with the built package> python bench/bench_controls.py [--controls N] [--rounds R]
+        [--memory-rounds M] [--calls C]
 """
 from __future__ import annotations
 
 import argparse
 import asyncio
+import functools
 import gc
+import inspect
+import os
 import statistics
+import sys
 import time
 import tracemalloc
+import weakref
 
 from nicegui import Client, ui
 from nicegui.style import Style
@@ -26,7 +41,6 @@ from nicegui.style import Style
 from lumvane.Lumvanemirk import TButton, TEdit, TForm, TLabel, TMouseEventArgs
 
 KINDS = ('label', 'button', 'edit')
-BUTTON_EVENTS = ('mousemove', 'mousedown', 'mouseup', 'keydown', 'keyup')
 
 
 def new_client() -> Client:
@@ -56,10 +70,13 @@ def style_text(element) -> str:
 
 def reference_styles() -> dict[str, str]:
     """The inline style texts the library gives the form's root and each kind of control."""
-    with new_client():
+    client = new_client()
+    with client:
         form = build_library(3)
         kids = {kind: form.children[i].ui for i, kind in enumerate(KINDS)}
-        return {'form': style_text(form.ui), **{kind: style_text(el) for kind, el in kids.items()}}
+        styles = {'form': style_text(form.ui), **{kind: style_text(el) for kind, el in kids.items()}}
+    client.delete()
+    return styles
 
 
 def build_plain(n: int, styles: dict[str, str]):
@@ -70,10 +87,8 @@ def build_plain(n: int, styles: dict[str, str]):
             if kind == 'label':
                 ui.label(f'Label {i}').on('click', handler).classes('cursor-pointer').style(styles['label'])
             elif kind == 'button':
-                button = ui.button(f'Button {i}', on_click=handler)
-                for event in BUTTON_EVENTS:
-                    button.on(event, handler)
-                button.style(styles['button'])
+                # a button without mouse or key handlers listens to clicks only
+                ui.button(f'Button {i}', on_click=handler).style(styles['button'])
             else:
                 edit = ui.input(value=f'Text {i}').classes('w-full mirk-field').style(styles['edit'])
                 edit.on('change', handler)
@@ -94,33 +109,66 @@ def timed_build(build, *args) -> float:
     client = new_client()
     gc.collect()
     with client:
-        start = time.perf_counter()
+        start = time.thread_time()
         build(*args)
-        elapsed = time.perf_counter() - start
+        elapsed = time.thread_time() - start
     client.delete()
     return elapsed
 
 
+def weak_table_store() -> tracemalloc.Filter:
+    """The line where a weak-value dictionary stores an entry, which is where its table grows.
+    NiceGUI keeps every bindable property of every page in one such dictionary: a build that
+    makes it outgrow its table pays for the whole new table, whichever side that build is."""
+    lines, first = inspect.getsourcelines(weakref.WeakValueDictionary.__setitem__)
+    line = first + next(i for i, text in enumerate(lines) if 'self.data[key] =' in text)
+    return tracemalloc.Filter(False, weakref.__file__, line)
+
+
 def allocated(build, *args) -> int:
-    """Bytes still allocated after building one page (the page kept alive)."""
+    """Bytes still allocated after building one page (the page kept alive), but the tables of
+    weak-value dictionaries."""
     client = new_client()
     gc.collect()
     tracemalloc.start()
-    before = tracemalloc.get_traced_memory()[0]
     with client:
         page = build(*args)
     gc.collect()  # count what the page holds, not the garbage made on the way
-    after = tracemalloc.get_traced_memory()[0]
+    snapshot = tracemalloc.take_snapshot().filter_traces([weak_table_store()])
     tracemalloc.stop()
     del page
     client.delete()
-    return after - before
+    return sum(stat.size for stat in snapshot.statistics('filename'))
 
 
-def restyle_pair(make) -> tuple[float, float]:
+def load() -> str:
+    one, five, fifteen = os.getloadavg()
+    return f'load average {one:.2f} / {five:.2f} / {fifteen:.2f} (1 / 5 / 15 min) on {os.cpu_count()} cores'
+
+
+def paired(library, plain, rounds: int) -> tuple[list[float], list[float]]:
+    """Alternating rounds of the two sides; returns each side's figure of each round."""
+    libs, plains = [], []
+    for r in range(rounds):
+        gc.collect()
+        if r % 2 == 0:
+            libs.append(library())
+            plains.append(plain())
+        else:
+            plains.append(plain())
+            libs.append(library())
+    return libs, plains
+
+
+def ratio_text(libs: list[float], plains: list[float]) -> str:
+    ratios = sorted(a / b for a, b in zip(libs, plains))
+    return f'{statistics.median(ratios):5.2f} ({ratios[0]:.2f}-{ratios[-1]:.2f})'
+
+
+def restyle_pair(make, rounds: int, calls: int) -> tuple[list[float], list[float]]:
     """One restyle (`Left` assigned) of a new control, and one NiceGUI style() call with the same
     declarations on a plain element of the same kind and style, each call with a new left.
-    Best of 5 rounds of 20,000 calls each."""
+    Paired rounds of `calls` calls each."""
     control = make()
     control.Left = 1
     texts = []  # the declarations of one restyle, as the element's style() calls receive them
@@ -140,65 +188,125 @@ def restyle_pair(make) -> tuple[float, float]:
     twin = ui.label('twin') if isinstance(control.ui, ui.label) else ui.button('twin')
     twin.style(declarations)
     left = iter(range(3, 10**9))
-    restyle = plain = float('inf')
-    for _ in range(5):
-        restyle = min(restyle, per_call(lambda: setattr(control, 'Left', next(left)), 20_000))
-        plain = min(plain, per_call(lambda: twin.style(template.format(next(left))), 20_000))
-    return restyle, plain
+    return paired(lambda: per_call(lambda: setattr(control, 'Left', next(left)), calls),
+                  lambda: per_call(lambda: twin.style(template.format(next(left))), calls), rounds)
+
+
+def plain_trigger_event(control, handler, args) -> None:
+    """What `_trigger_event` does, in Python: the enabled walk, then handler(Sender, Args),
+    handler(Sender) or handler() as the handler accepts."""
+    if not control._enabled:  # pylint: disable=protected-access
+        return
+    parent = control.parent
+    while parent is not None:
+        if getattr(parent, '_enabled', True) is False:
+            return
+        parent = getattr(parent, 'parent', None)
+    try:
+        handler(control, args)
+    except TypeError:
+        try:
+            handler(control)
+        except TypeError:
+            handler()
+
+
+def listeners(root) -> list:
+    """The library's listeners on a page: the partial objects its elements hold as handlers."""
+    found = {}
+    for el in root.descendants():
+        for listener in el._event_listeners.values():  # pylint: disable=protected-access
+            if isinstance(listener.handler, functools.partial):
+                found[id(listener.handler)] = listener.handler
+    return list(found.values())
+
+
+def listener_bytes(listener) -> int:
+    size = sys.getsizeof(listener) + sys.getsizeof(listener.args)
+    if listener.keywords:
+        size += sys.getsizeof(listener.keywords)
+    return size
 
 
 def per_call(fn, repeat: int) -> float:
-    start = time.perf_counter()
+    start = time.thread_time()
     for _ in range(repeat):
         fn()
-    return (time.perf_counter() - start) / repeat
+    return (time.thread_time() - start) / repeat
 
 
-async def main(n: int, rounds: int) -> None:
+async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
     styles = reference_styles()
 
     # like for like: the plain page has the library page's elements, classes, props, styles and listeners
-    with new_client():
+    client = new_client()
+    with client:
         lib_shape = shape(build_library(n).ui)
         plain_shape = shape(build_plain(n, styles))
+    client.delete()  # a page left alive would hold entries of NiceGUI's global tables: the
+    # measured builds would then pay their growth by turns, and the memory figures wander
     assert lib_shape == plain_shape, 'the two pages differ'
 
-    lib_times, plain_times = [], []
-    for _ in range(rounds):  # alternate, so that both see the same machine state
-        lib_times.append(timed_build(build_library, n))
-        plain_times.append(timed_build(build_plain, n, styles))
-    lib_t, plain_t = statistics.median(lib_times), statistics.median(plain_times)
+    lib_times, plain_times = paired(lambda: timed_build(build_library, n),
+                                    lambda: timed_build(build_plain, n, styles), rounds)
+    lib_mems, plain_mems = paired(lambda: allocated(build_library, n),
+                                  lambda: allocated(build_plain, n, styles), mem_rounds)
 
-    lib_mems, plain_mems = [], []
-    for _ in range(3):
-        lib_mems.append(allocated(build_library, n))
-        plain_mems.append(allocated(build_plain, n, styles))
-    lib_mem, plain_mem = statistics.median(lib_mems), statistics.median(plain_mems)
+    client = new_client()
+    with client:
+        held = listeners(build_library(n).ui)
+    client.delete()
+    sizes = [listener_bytes(h) for h in held]
 
     with new_client():
         form = TForm()
         restyles = {}
         for kind, make in (('label', lambda: TLabel(form, 'restyled')), ('button', lambda: TButton(form, 'restyled'))):
-            restyles[kind] = restyle_pair(make)
+            restyles[kind] = restyle_pair(make, rounds, calls)
         button = TButton(form, 'clicked')
         args = TMouseEventArgs(None)
-        dispatch = per_call(lambda: button._trigger_event(handler, args), 100_000)  # pylint: disable=protected-access
+        counter = Counter()
 
-    print(f'page of {n} controls ({", ".join(KINDS)} in turn), median of {rounds} builds')
-    print(f'  construction  lumvane {lib_t * 1000:8.1f} ms   NiceGUI {plain_t * 1000:8.1f} ms   '
-          f'ratio {lib_t / plain_t:.2f}')
-    print(f'  memory        lumvane {lib_mem / 2**20:8.2f} MiB  NiceGUI {plain_mem / 2**20:8.2f} MiB  '
-          f'ratio {lib_mem / plain_mem:.2f}')
-    print(f'  per control   lumvane {lib_t / n * 1e6:8.1f} us   NiceGUI {plain_t / n * 1e6:8.1f} us')
+        def on_event(sender, args):  # an application's handler, with the arguments the event offers
+            counter(sender, args)
+        dispatch = paired(
+            lambda: per_call(lambda: button._trigger_event(on_event, args), calls * 5),  # pylint: disable=protected-access
+            lambda: per_call(lambda: plain_trigger_event(button, on_event, args), calls * 5), rounds)
+        assert counter.calls == 2 * rounds * calls * 5, 'a dispatch did not reach the handler'
+
+    print(f'page of {n} controls ({", ".join(KINDS)} in turn), {rounds} paired builds '
+          f'({mem_rounds} for memory); the pages checked equal element by element')
+    print(f'  {load()}')
+    print(f'  {"":50} {"lumvane":>10} {"NiceGUI":>10}  ratio (spread)')
+    print(f'  {"construction":50} {statistics.median(lib_times) * 1e3:7.1f} ms {statistics.median(plain_times) * 1e3:7.1f} ms  '
+          f'{ratio_text(lib_times, plain_times)}')
+    print(f'  {"memory (tracemalloc, page kept)":50} {statistics.median(lib_mems) / 2**20:6.2f} MiB '
+          f'{statistics.median(plain_mems) / 2**20:6.2f} MiB  {ratio_text(lib_mems, plain_mems)}')
     for kind, (restyle, plain_style) in restyles.items():
-        print(f'restyle of a {kind + " (Left assigned)":22} lumvane {restyle * 1e6:6.2f} us   '
-              f'NiceGUI style() with the same declarations {plain_style * 1e6:6.2f} us   ratio {restyle / plain_style:.2f}')
-    print(f'event dispatch (_trigger_event)  {dispatch * 1e6:7.2f} us')
+        print(f'  {"restyle of a " + kind + " / style(), same declarations":50} {statistics.median(restyle) * 1e6:7.2f} us '
+              f'{statistics.median(plain_style) * 1e6:7.2f} us  {ratio_text(restyle, plain_style)}')
+    print(f'  {"_trigger_event / the same in Python":50} {statistics.median(dispatch[0]) * 1e6:7.2f} us '
+          f'{statistics.median(dispatch[1]) * 1e6:7.2f} us  {ratio_text(*dispatch)}')
+    print(f'  listeners on the library page: {len(held)}, {statistics.mean(sizes):.0f} bytes each with their arguments '
+          f'(sys.getsizeof of the partial and its argument tuple)')
+    print(f'  {load()}')
+
+
+class Counter:
+    """The application's handler on both sides: counts the calls."""
+
+    def __init__(self) -> None:
+        self.calls = 0
+
+    def __call__(self, *_args) -> None:
+        self.calls += 1
 
 
 if __name__ == '__main__':
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--controls', type=int, default=1000)
     parser.add_argument('--rounds', type=int, default=7)
+    parser.add_argument('--memory-rounds', type=int, default=3)
+    parser.add_argument('--calls', type=int, default=20_000, help='calls per round of a restyle (5 times as many dispatches)')
     options = parser.parse_args()
-    asyncio.run(main(options.controls, options.rounds))
+    asyncio.run(main(options.controls, options.rounds, options.memory_rounds, options.calls))

@@ -16,7 +16,9 @@ walk up the parents, reading the application's handler when the event fires, the
 (the key's, with its modifier set) and the same calling convention. Both sides call the same
 application handler, which counts the events. Prints microseconds per event and the ratio,
 lumvane against NiceGUI, measured alternately in the same run: the median of the rounds' ratios,
-with their spread and the machine's load.
+with their spread and the machine's load. The library goes first in odd rounds, NiceGUI in even
+ones; times are the CPU time of the thread (time.thread_time), which other processes on the
+machine disturb less than the clock.
 
     PYTHONPATH=<dir with the built package> python bench/bench_events.py [--events N] [--rounds R]
 """
@@ -177,10 +179,10 @@ class Case:
         handle, element_id, listener, args = self.client.handle_event, self.element_id, self.listener, self.args
         k = len(args)
         gc.collect()
-        start = time.perf_counter()
+        start = time.thread_time()
         for i in range(n):
             handle({'id': element_id, 'listener_id': listener, 'args': [args[i % k]]})
-        return (time.perf_counter() - start) / n
+        return (time.thread_time() - start) / n
 
 
 def build(client: Client, counter: Counter) -> list[tuple[str, Case, Case]]:
@@ -241,13 +243,14 @@ def main(n: int, rounds: int) -> None:
     print(f'  {"event":36} {"lumvane":>10} {"NiceGUI":>10} {"ratio":>6} {"spread":>13}')
     for name, lib_case, plain_case in cases:
         libs, plains, ratios = [], [], []
-        for _ in range(rounds):  # alternate, so that both see the same machine state
-            before = counter.calls
-            lib = lib_case.run(n)
-            assert counter.calls - before == n, f'{name}: lumvane called the handler {counter.calls - before} times'
-            before = counter.calls
-            plain = plain_case.run(n)
-            assert counter.calls - before == n, f'{name}: NiceGUI called the handler {counter.calls - before} times'
+        for r in range(rounds):  # alternate, so that both see the same machine state
+            times = {}
+            for side, case in ((('lumvane', lib_case), ('NiceGUI', plain_case)) if r % 2 == 0
+                               else (('NiceGUI', plain_case), ('lumvane', lib_case))):
+                before = counter.calls
+                times[side] = case.run(n)
+                assert counter.calls - before == n, f'{name}: {side} called the handler {counter.calls - before} times'
+            lib, plain = times['lumvane'], times['NiceGUI']
             libs.append(lib)
             plains.append(plain)
             ratios.append(lib / plain)

@@ -3,8 +3,13 @@
 For each size N, fills a list box with N strings, one `Items.Add` each, and builds the same rows
 with NiceGUI directly, one at a time as an application would: a scroll area holding a list, one
 clickable item with its label per string, each item given the list box's classes and row style,
-and the scroll area updated after each new row. Prints both times, their ratio, and how each run
-grows with N (a list filled in linear time costs about 10 times as much for 10 times the strings).
+and the scroll area updated after each new row. The two sides run in alternating rounds in the
+same process (the library first in odd rounds, NiceGUI first in even ones); the script prints the
+median of the rounds' ratios with their spread (the lowest and highest round), the median times
+of both sides and the machine's load average, and how each side grows with N (each round of the
+larger size against each of the smaller: a list filled in linear time costs about 10 times as
+much for 10 times the strings). Times are the CPU time of the thread (time.thread_time), which
+other processes on the machine disturb less than the clock.
 
     PYTHONPATH=<dir with the built package> python bench/bench_listbox.py [--sizes 100 1000 10000] [--rounds R]
 """
@@ -12,6 +17,7 @@ from __future__ import annotations
 
 import argparse
 import gc
+import os
 import statistics
 import time
 
@@ -57,28 +63,46 @@ def timed(fill, n: int) -> float:
     client = new_client()
     gc.collect()
     with client:
-        start = time.perf_counter()
+        start = time.thread_time()
         fill(n)
-        elapsed = time.perf_counter() - start
+        elapsed = time.thread_time() - start
     client.delete()
     return elapsed
 
 
+def load() -> str:
+    one, five, fifteen = os.getloadavg()
+    return f'load average {one:.2f} / {five:.2f} / {fifteen:.2f} (1 / 5 / 15 min) on {os.cpu_count()} cores'
+
+
+def spread(values: list[float], digits: int = 2) -> str:
+    values = sorted(values)
+    return f'{statistics.median(values):.{digits}f} ({values[0]:.{digits}f}-{values[-1]:.{digits}f})'
+
+
 def main(sizes: list[int], rounds: int) -> None:
+    timed(fill_library, 100)  # warm-up: the first page of the process
+    timed(fill_plain, 100)
+    print(f'list box filled one Items.Add at a time; {rounds} paired rounds')
+    print(f'  {load()}')
+    print(f'  {"strings":>8}  {"lumvane":>10}  {"NiceGUI":>10}  ratio (spread)')
     lib, plain = {}, {}
     for n in sizes:
-        lib_times, plain_times = [], []
-        for _ in range(rounds):  # alternate, so that both see the same machine state
-            lib_times.append(timed(fill_library, n))
-            plain_times.append(timed(fill_plain, n))
-        lib[n], plain[n] = statistics.median(lib_times), statistics.median(plain_times)
-    print(f'list box filled one Items.Add at a time, median of {rounds} runs')
-    print(f'  {"strings":>8}  {"lumvane":>10}  {"NiceGUI":>10}  {"ratio":>6}')
-    for n in sizes:
-        print(f'  {n:8,d}  {lib[n] * 1e3:7.1f} ms  {plain[n] * 1e3:7.1f} ms  {lib[n] / plain[n]:6.2f}')
+        lib[n], plain[n] = [], []
+        for r in range(rounds):
+            if r % 2 == 0:
+                lib[n].append(timed(fill_library, n))
+                plain[n].append(timed(fill_plain, n))
+            else:
+                plain[n].append(timed(fill_plain, n))
+                lib[n].append(timed(fill_library, n))
+        print(f'  {n:8,d}  {statistics.median(lib[n]) * 1e3:7.1f} ms  {statistics.median(plain[n]) * 1e3:7.1f} ms  '
+              f'{spread([a / b for a, b in zip(lib[n], plain[n])])}', flush=True)
     for small, large in zip(sizes, sizes[1:]):
-        print(f'  growth {small} -> {large} strings (x{large / small:.3g}):  lumvane x{lib[large] / lib[small]:.2f}   '
-              f'NiceGUI x{plain[large] / plain[small]:.2f}')
+        grow = {side: [t / b for t in times[large] for b in times[small]] for side, times in (('lumvane', lib), ('NiceGUI', plain))}
+        print(f'  growth {small} -> {large} strings (x{large / small:.3g}):  lumvane x{spread(grow["lumvane"], 1)}   '
+              f'NiceGUI x{spread(grow["NiceGUI"], 1)}')
+    print(f'  {load()}')
 
 
 if __name__ == '__main__':
