@@ -50,24 +50,24 @@ namespace {
 // to the figure the element keeps, which it draws when it is shown.
 std::string helper_script() {
     return "window.lumvaneChartExtend = (id, traces) => {"
-    " const vm = getElement(id), gd = vm && vm.$el;"
-    " const drawn = !!(vm && vm.Plotly && gd && Array.isArray(gd.data));"
-    " const kept = " + js_element_data("id") + ", figure = kept && kept.props && kept.props.options;"
-    " const data = drawn ? gd.data : figure && figure.data;"
-    " if (!Array.isArray(data)) return;"
-    " const update = {x: [], y: []}, indices = [];"
-    " for (const [i, lx, xs, ly, ys] of traces) {"
-    "  const t = data[i];"
-    "  if (!t || !Array.isArray(t.x) || !Array.isArray(t.y)) continue;"
-    "  const dx = t.x.length - lx, dy = t.y.length - ly;"
-    "  if (dx < 0 || dy < 0) continue;"
-    "  const nx = xs.slice(dx), ny = ys.slice(dy);"
-    "  if (!nx.length && !ny.length) continue;"
-    "  if (drawn) { indices.push(i); update.x.push(nx); update.y.push(ny); }"
-    "  else { t.x = t.x.concat(nx); t.y = t.y.concat(ny); }"
-    " }"
-    " if (indices.length) vm.Plotly.extendTraces(gd, update, indices);"
-    "};";
+           " const vm = getElement(id), gd = vm && vm.$el;"
+           " const drawn = !!(vm && vm.Plotly && gd && Array.isArray(gd.data));"
+           " const kept = " + js_element_data("id") + ", figure = kept && kept.props && kept.props.options;"
+           " const data = drawn ? gd.data : figure && figure.data;"
+           " if (!Array.isArray(data)) return;"
+           " const update = {x: [], y: []}, indices = [];"
+           " for (const [i, lx, xs, ly, ys] of traces) {"
+           "  const t = data[i];"
+           "  if (!t || !Array.isArray(t.x) || !Array.isArray(t.y)) continue;"
+           "  const dx = t.x.length - lx, dy = t.y.length - ly;"
+           "  if (dx < 0 || dy < 0) continue;"
+           "  const nx = xs.slice(dx), ny = ys.slice(dy);"
+           "  if (!nx.length && !ny.length) continue;"
+           "  if (drawn) { indices.push(i); update.x.push(nx); update.y.push(ny); }"
+           "  else { t.x = t.x.concat(nx); t.y = t.y.concat(ny); }"
+           " }"
+           " if (indices.length) vm.Plotly.extendTraces(gd, update, indices);"
+           "};";
 }
 constexpr char kCall[] = "lumvaneChartExtend(";
 
