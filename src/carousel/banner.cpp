@@ -63,7 +63,7 @@ py::object set_volume(py::object video, py::object volume) {
 // mounting, when no element can be looked up yet: their redraw waits until the mount is over.
 std::string redraw_script(long long carousel_id) {
     return "() => { const redraw = () => { const c = getElement(" + std::to_string(carousel_id) +
-           "); if (c) c.$forceUpdate(); }; if (mounted_app) redraw(); else setTimeout(redraw); }";
+           "); if (c) c.$forceUpdate(); }; if (" + js_page_mounted() + ") redraw(); else setTimeout(redraw); }";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,9 +208,7 @@ void banner_refresh_ui(py::object self) {
             });
         }
     });
-    py::object core = py::module_::import("nicegui.core");
-    py::object loop = core.attr("loop");
-    if (truthy(loop) && truthy(loop.attr("is_running")())) {
+    if (framework_loop_running()) {
         try {
             self.attr("ui").attr("update")();
         } catch (py::error_already_set &e) {

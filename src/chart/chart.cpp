@@ -95,7 +95,7 @@ void chart_init(py::object self, py::object parent, py::object title) {
     // time the framework serializes the element
     py::dict live = live_state_new(self, self.attr("ui"));
     self.attr("_live") = live;
-    self.attr("ui").attr("_to_dict") = partial(objects()._chart_serialized.get(), live);
+    serialize_through(self.attr("ui"), partial(objects()._chart_serialized.get(), live));
     call_method(self, LV_NAME("_apply_visual_style"));
 }
 

@@ -564,10 +564,8 @@ py::dict build_figure(py::handle chart, bool anew) {
         throw py::type_error("the chart's figure type makes no dict");
     }
     // the dict's own stores (item assignment would run the observable dict's)
-    if (PyDict_SetItemString(figure.ptr(), "data", data.ptr()) < 0 ||
-        PyDict_SetItemString(figure.ptr(), "layout", layout.ptr()) < 0) {
-        throw py::error_already_set();
-    }
+    store_quietly(figure, "data", data);
+    store_quietly(figure, "layout", layout);
     return py::reinterpret_borrow<py::dict>(figure);
 }
 

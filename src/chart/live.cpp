@@ -48,26 +48,27 @@ namespace {
 // appends through Plotly.extendTraces once the chart is drawn; before that (the plotting library
 // still loading), or while the element is not shown (a page of a page control not opened yet),
 // to the figure the element keeps, which it draws when it is shown.
-constexpr char kHelper[] =
-    "window.lumvaneChartExtend = (id, traces) => {"
-    " const vm = getElement(id), gd = vm && vm.$el;"
-    " const drawn = !!(vm && vm.Plotly && gd && Array.isArray(gd.data));"
-    " const kept = mounted_app.elements[id], figure = kept && kept.props && kept.props.options;"
-    " const data = drawn ? gd.data : figure && figure.data;"
-    " if (!Array.isArray(data)) return;"
-    " const update = {x: [], y: []}, indices = [];"
-    " for (const [i, lx, xs, ly, ys] of traces) {"
-    "  const t = data[i];"
-    "  if (!t || !Array.isArray(t.x) || !Array.isArray(t.y)) continue;"
-    "  const dx = t.x.length - lx, dy = t.y.length - ly;"
-    "  if (dx < 0 || dy < 0) continue;"
-    "  const nx = xs.slice(dx), ny = ys.slice(dy);"
-    "  if (!nx.length && !ny.length) continue;"
-    "  if (drawn) { indices.push(i); update.x.push(nx); update.y.push(ny); }"
-    "  else { t.x = t.x.concat(nx); t.y = t.y.concat(ny); }"
-    " }"
-    " if (indices.length) vm.Plotly.extendTraces(gd, update, indices);"
-    "};";
+std::string helper_script() {
+    return "window.lumvaneChartExtend = (id, traces) => {"
+           " const vm = getElement(id), gd = vm && vm.$el;"
+           " const drawn = !!(vm && vm.Plotly && gd && Array.isArray(gd.data));"
+           " const kept = " + js_element_data("id") + ", figure = kept && kept.props && kept.props.options;"
+           " const data = drawn ? gd.data : figure && figure.data;"
+           " if (!Array.isArray(data)) return;"
+           " const update = {x: [], y: []}, indices = [];"
+           " for (const [i, lx, xs, ly, ys] of traces) {"
+           "  const t = data[i];"
+           "  if (!t || !Array.isArray(t.x) || !Array.isArray(t.y)) continue;"
+           "  const dx = t.x.length - lx, dy = t.y.length - ly;"
+           "  if (dx < 0 || dy < 0) continue;"
+           "  const nx = xs.slice(dx), ny = ys.slice(dy);"
+           "  if (!nx.length && !ny.length) continue;"
+           "  if (drawn) { indices.push(i); update.x.push(nx); update.y.push(ny); }"
+           "  else { t.x = t.x.concat(nx); t.y = t.y.concat(ny); }"
+           " }"
+           " if (indices.length) vm.Plotly.extendTraces(gd, update, indices);"
+           "};";
+}
 constexpr char kCall[] = "lumvaneChartExtend(";
 
 const char *const kPointKeys[2] = {"x", "y"};
@@ -387,39 +388,6 @@ void forget_record(py::handle state) {
     set_item(state, LV_NAME("points"), py::none());
 }
 
-// The element's client and outbox as far as they are needed here; `ok` false when the element
-// has none that works (its client deleted, or a framework without these parts).
-struct Link {
-    bool ok = false, connected = false, pending = false;
-    py::object client, outbox;
-};
-Link link_of(py::handle element) {
-    Link l;
-    try {
-        if (truthy(element.attr(LV_NAME("is_deleted")))) return l;
-        l.client = element.attr(LV_NAME("client"));
-        // Clients of older framework releases have no `is_deleted`; there, as here, deleting a
-        // client first marks all its elements deleted, which the element's own flag tells.
-        if (truthy(get_attr(l.client, LV_NAME("is_deleted"), py::bool_(false)))) return l;
-        l.outbox = l.client.attr(LV_NAME("outbox"));
-        // what the calls need of the outbox
-        if (!has_attr(l.outbox, LV_NAME("messages")) || !has_attr(l.outbox, LV_NAME("enqueue_message"))) return l;
-        l.connected = truthy(l.client.attr(LV_NAME("has_socket_connection")));
-        l.pending = contains(l.outbox.attr(LV_NAME("updates")), element.attr(LV_NAME("id")));
-        l.ok = true;
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_Exception)) throw;
-        l.ok = false;
-    }
-    return l;
-}
-
-// The payload of an outbox message (a 3-tuple), or a null handle.
-py::handle payload_of(py::handle message) {
-    if (!PyTuple_Check(message.ptr()) || PyTuple_GET_SIZE(message.ptr()) != 3) return py::handle();
-    return PyTuple_GET_ITEM(message.ptr(), 2);
-}
-
 // `payload` is one of the list `payloads` (the very object queued). Compares identities only,
 // which runs no Python code.
 bool among(py::handle payload, py::handle payloads) {
@@ -435,34 +403,32 @@ void drop_waiting_calls(py::handle state, py::handle element) {
     py::object sent = item(state, LV_NAME("sent"));
     if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return;
     set_item(state, LV_NAME("sent"), py::list());
-    Link l = link_of(element);
+    Outbox l = outbox_of(element);
     if (!l.ok) return;
-    py::object messages = l.outbox.attr(LV_NAME("messages"));
     py::list kept;
     bool dropped = false;
-    for (py::handle message : snapshot(messages)) {
-        if (among(payload_of(message), sent)) {
+    for (py::handle message : outbox_messages(l)) {
+        if (among(outbox_payload(message), sent)) {
             dropped = true;
         } else {
             kept.append(message);
         }
     }
     if (!dropped) return;
-    messages.attr(LV_NAME("clear"))();
-    messages.attr(LV_NAME("extend"))(kept);
+    outbox_replace_messages(l, kept);
 }
 
 // The payloads of `sent` that still wait in the outbox.
-py::list still_waiting(py::handle sent, const Link &l) {
+py::list still_waiting(py::handle sent, const Outbox &l) {
     py::list waiting;
     if (!py::isinstance<py::list>(sent) || py::len(sent) == 0) return waiting;
-    py::list messages = snapshot(l.outbox.attr(LV_NAME("messages")));
+    py::list messages = outbox_messages(l);
     // identities only: no Python code runs while `sent` is read in place
     for (Py_ssize_t i = 0; i < PyList_GET_SIZE(sent.ptr()); ++i) {
         py::handle p = PyList_GET_ITEM(sent.ptr(), i);
         const Py_ssize_t n = PyList_GET_SIZE(messages.ptr());
         for (Py_ssize_t j = 0; j < n; ++j) {
-            if (payload_of(PyList_GET_ITEM(messages.ptr(), j)).is(p)) {
+            if (outbox_payload(PyList_GET_ITEM(messages.ptr(), j)).is(p)) {
                 waiting.append(p);
                 break;
             }
@@ -484,10 +450,8 @@ void whole_figure_follows(py::handle state, py::handle element) {
     forget_record(state);
 }
 
-void enqueue(const Link &l, const std::string &code, py::object *payload_out = nullptr) {
-    py::dict payload;
-    payload[LV_NAME("code")] = py::str(code);
-    l.outbox.attr(LV_NAME("enqueue_message"))("run_javascript", payload, l.client.attr(LV_NAME("id")));
+void enqueue(const Outbox &l, const std::string &code, py::object *payload_out = nullptr) {
+    py::dict payload = outbox_run_javascript(l, code);
     if (payload_out) *payload_out = std::move(payload);
 }
 
@@ -530,22 +494,18 @@ py::object live_serialized(py::object state) {
         if (!chart.is_none() && get_attr(chart, LV_NAME("ui"), py::none()).is(element) && !lists_current(chart)) {
             py::dict figure = build_figure(chart, true);
             element.attr(LV_NAME("figure")) = figure;
-            // into the props the serialization reads, without announcing a change (the dict's own store)
-            py::object props = element.attr(LV_NAME("_props"));
-            if (PyDict_Check(props.ptr()) && PyDict_SetItemString(props.ptr(), "options", figure.ptr()) < 0) {
-                throw py::error_already_set();
-            }
+            // into the props the serialization reads, without announcing a change
+            store_prop_quietly(element, "options", figure);
         }
     } catch (py::error_already_set &e) {
         // a setting the figure cannot use: the serialization goes on with the figure it has
         if (!e.matches(PyExc_Exception)) throw;
     }
     // the framework's own serialization of the element, then the record of what it holds
-    py::object result = py::type::of(element).attr(LV_NAME("_to_dict"))(element);
+    py::object result = framework_serialized(element);
     try {
         whole_figure_follows(state, element);
-        py::object props = element.attr(LV_NAME("_props"));
-        py::object figure = props.attr(LV_NAME("get"))("options");
+        py::object figure = element_prop(element, "options");
         py::object copy, points;
         if (figure.ptr() && record_of(figure, copy, points)) {
             set_item(state, LV_NAME("figure"), copy);
@@ -568,7 +528,7 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     // An update of the element on its way sends the figure its props hold then, which only the
     // element's update() makes this one: send it whole (the update goes out once). Checked also
     // when this turn's points are planned already: that update cancels them.
-    Link l = link_of(element);
+    Outbox l = outbox_of(element);
     if (!l.ok || l.pending) return false;
     if (!flushing && !l.connected) return false;
     // A redraw compares everything but the values already sent, of which it checks only the
@@ -613,13 +573,12 @@ void live_flush(py::object chart) {
         !item(state, LV_NAME("element")).is(element)) {
         return;
     }
-    Link l = link_of(element);
+    Outbox l = outbox_of(element);
     if (!l.ok) return;
     // An update of the element on its way carries the points, once its props hold the figure
     // (every redraw since the last update() only appended points)
     if (l.pending) {
-        py::object props = element.attr(LV_NAME("_props"));
-        if (!props.attr(LV_NAME("get"))("options").is(element.attr(LV_NAME("figure")))) send_whole_from_flush(state, element);
+        if (!element_prop(element, "options").is(element.attr(LV_NAME("figure")))) send_whole_from_flush(state, element);
         return;
     }
     if (!l.connected) {
@@ -649,7 +608,7 @@ void live_flush(py::object chart) {
         return;
     }
     if (!truthy(item(state, LV_NAME("helper")))) {
-        enqueue(l, kHelper);
+        enqueue(l, helper_script());
         set_item(state, LV_NAME("helper"), py::bool_(true));
     }
     py::list sent = still_waiting(item(state, LV_NAME("sent")), l);

@@ -20,25 +20,6 @@ void take_over_public_names(py::module_ m, py::object core) {
     }
 }
 
-// The dict type the figures are built as: the framework's own observable dict, which its plotly
-// element keeps as it is instead of copying the whole figure at every update; a plain dict when
-// the framework has no such type.
-py::object figure_dict_type() {
-    py::object dict_type =
-        py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(&PyDict_Type));
-    try {
-        py::object type = py::module_::import("nicegui.observables").attr("ObservableDict");
-        // a subclass of dict through its MRO (pybind11 has no subclass test)
-        if (py::isinstance<py::type>(type) &&
-            PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(type.ptr()), &PyDict_Type)) {
-            return type;
-        }
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError)) throw;
-    }
-    return dict_type;
-}
-
 void start_up(py::module_ m) {
     // the standard modules the background picture uses
     py::object base64 = py::module_::import("base64");
@@ -54,7 +35,10 @@ void start_up(py::module_ m) {
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
     toolkit().ui.set(ui);
-    objects()._figure_dict.set(figure_dict_type());
+    // the figures are built as the framework's own observable dict, which its plotly element
+    // keeps as it is instead of copying the whole figure at every update (a plain dict when the
+    // framework has no such type)
+    objects()._figure_dict.set(observable_dict_type());
     // what live charts need: the framework's JSON encoder, the running event loop, and the
     // date and time types (values that cannot change in place)
     objects().json_dumps.set(py::module_::import("nicegui.json").attr("dumps"));

@@ -6,20 +6,9 @@
 
 namespace lv {
 
-void filter_browser_values(py::handle element, py::handle filter) {
-    // Kept on the instance, the filter comes before the class's conversion, which it calls for an
-    // accepted value. Without that conversion no value could be checked: refuse loudly.
-    if (!has_attr(py::type::handle_of(element), LV_NAME("_event_args_to_value"))) {
-        throw std::runtime_error("lumvane: this version of the framework offers no way to check "
-                                 "the values a browser reports");
-    }
-    element.attr(LV_NAME("_event_args_to_value")) = filter;
-}
-
 py::object browser_value(py::handle element, py::handle e, bool accepted) {
     if (!accepted) return element.attr(LV_NAME("value"));
-    py::object convert = py::type::handle_of(element).attr(LV_NAME("_event_args_to_value"));
-    return convert(element, e);
+    return converted_browser_value(element, e);
 }
 
 py::object browser_args(py::handle e) { return get_attr(e, LV_NAME("args"), py::none()); }

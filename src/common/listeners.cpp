@@ -124,33 +124,3 @@ py::object method_listener(py::handle self, py::handle name) {
 }
 
 }  // namespace lv
-
-namespace lv {
-
-// The framework's `on` neither returns its listener nor has a way to take one off: both go
-// through the element's listener table, Element._event_listeners (a dict of EventListener by
-// id, in the order of registration; the element's update sends the table to the browser, which
-// registers exactly the listeners in it). Checked against NiceGUI 3.7.0 and 3.18.0.
-py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields) {
-    py::list wanted;
-    wanted.append(py::list(py::reinterpret_borrow<py::object>(fields)));
-    // one list of names for the event's one argument (a plain list of names would be taken as
-    // that, and an empty one as "all fields")
-    el.attr("on")(type, handler, py::arg("args") = wanted);
-    py::object table = el.attr("_event_listeners");
-    py::object found = py::none();
-    for (py::handle id : snapshot(table)) {  // the newest last
-        py::object h = py::object(table[id]).attr("handler");
-        if (h.ptr() == handler.ptr()) found = py::reinterpret_borrow<py::object>(id);
-    }
-    return found;
-}
-
-void remove_listener(py::handle el, py::handle id) {
-    py::object table = el.attr("_event_listeners");
-    if (!contains(table, id)) return;
-    table.attr("pop")(id);
-    el.attr("update")();
-}
-
-}  // namespace lv

@@ -19,8 +19,6 @@ namespace lv::core {
     /* callbacks handed to the framework */                                                    \
     X(_form_disconnect) X(_image_error) X(_listbox_row_click) X(_panel_drag_end)               \
     X(_panel_release)                                                                          \
-    /* what enter_slot relies on of the framework (register_slot_entry) */                     \
-    X(_slot_get_stack) X(_slot_prune_stack) X(_element_enter) X(_element_exit)                 \
     /* the function behind the base size rule */                                              \
     X(_base_parse_size)                                                                        \
     /* the checks of the values browsers report (filter_browser_values) */                     \
@@ -99,19 +97,6 @@ void show_caption(py::handle self);
 py::object parse_size(py::handle self, py::handle v);
 
 bool effectively_enabled(py::handle self);
-
-// Entering a framework element whose class keeps the framework's own __enter__ and __exit__
-// only pushes its default slot on the slot stack of the running task (and leaving pops it
-// again); that is done here without the calls around it, and not at all when that slot is
-// already the current one. `enter_slot` returns false for any other element (the caller then
-// enters it as a context), or when the framework offers no such stack.
-struct SlotEntry {
-    py::object stack;  // the slot stack, while a slot pushed here is on it
-};
-bool enter_slot(py::handle element, SlotEntry &entry);
-void leave_slot(SlotEntry &entry);
-// Records what enter_slot relies on of the framework (at module start-up).
-void register_slot_entry();
 
 // Creates a component's main element inside its container: `with self._get_container(): ...`.
 template <typename F>

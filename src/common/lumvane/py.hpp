@@ -25,6 +25,8 @@
 //   an error that names it and what it takes.
 // - Browser values (browser.cpp): the values a visitor's browser reports for the framework's
 //   value elements, checked before they become the element's value.
+// - The seam to the framework (framework.cpp): every use of NiceGUI beyond its public API, in
+//   one place, each with why and the releases it was checked against.
 //
 // Built once as a static library and linked into each module: every .so holds its own copy of
 // the code and its state; nothing is shared between them.
@@ -168,14 +170,11 @@ class Name {
 // Browser values (browser.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// A framework value element takes each value its browser reports through the element's
-// _event_args_to_value(e) (e.args: what the browser sent), before any change handler runs. These
-// two put a check there, so that a value out of type or range never becomes the element's value
-// and runs no change handler; values the program assigns are not checked.
+// Each value a visitor's browser reports for a framework value element is checked by a filter
+// (filter_browser_values, in the framework seam) before it becomes the element's value, so that
+// a value out of type or range never becomes it and runs no change handler; values the program
+// assigns are not checked.
 //
-// Makes `element` hand every browser event `e` to `filter(e)` (a functools.partial of a module
-// function, holding what the check needs), which returns the value the element takes.
-void filter_browser_values(py::handle element, py::handle filter);
 // What a filter returns: the element's own conversion of `e` when the value is `accepted`, else
 // the element's present value (which changes nothing).
 py::object browser_value(py::handle element, py::handle e, bool accepted);
@@ -235,7 +234,8 @@ class Ref {
     X(routines)                    /* the library's own methods' C++ routines (call_method) */ \
     X(names)                       /* the interned names, by number (LV_NAME) */               \
     X(Enum)                        /* enum.Enum (set by the start-ups that make enumerations) */ \
-    X(ui)                          /* the framework's element module (set by each start-up) */
+    X(ui)                          /* the framework's element module (set by each start-up) */ \
+    X(element_enter) X(element_exit) X(slot_get_stack) X(slot_prune_stack) /* enter_slot */
 LV_REFS_STRUCT(ToolkitRefs, LV_TOOLKIT_REFS);
 
 // The state of every lumvane module: whether it has started and the toolkit's objects.
@@ -561,13 +561,6 @@ py::object listener(py::handle fn, A &&...a) {
 // What self.<name> gives, as a listener when it is a method of this library bound to `self`;
 // anything else (a method that an application subclass wrote in Python) as it is.
 py::object method_listener(py::handle self, py::handle name);
-// Registers `handler` for the element event `type` of `el` through the framework's `on`, the
-// browser sending only the fields `fields` (a sequence of names; none at all when empty) of its
-// event object; returns the framework's id of the new listener, for remove_listener.
-py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields);
-// Takes the listener `id` off `el` and updates the element, so that the browser drops its listener
-// and sends that event no more. Nothing when `el` has no such listener.
-void remove_listener(py::handle el, py::handle id);
 
 // ---------------------------------------------------------------------------------------------
 // Classes (classes.cpp)
@@ -958,5 +951,77 @@ py::list require_list_of(py::handle value, const std::string &where, const char 
 [[nodiscard]] inline py::object check_extent(py::handle self, const char *member, py::handle value) {
     return check_size(self, member, value, true);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The seam to the framework (framework.cpp): everything the library uses of NiceGUI beyond its
+// public API, each use there with why and the releases it was checked against.
+// ---------------------------------------------------------------------------------------------
+
+// Makes `element` (a framework value element) hand every browser event `e` to `filter(e)` (a
+// functools.partial of a module function, holding what the check needs), which returns the
+// value the element takes. RuntimeError when the framework offers no such place.
+void filter_browser_values(py::handle element, py::handle filter);
+// The element's own conversion of the browser event `e` into its value.
+py::object converted_browser_value(py::handle element, py::handle e);
+
+// Registers `handler` for the element event `type` of `el` through the framework's `on`, the
+// browser sending only the fields `fields` (a sequence of names; none at all when empty) of its
+// event object; returns the framework's id of the new listener, for remove_listener.
+py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields);
+// Takes the listener `id` off `el` and updates the element, so that the browser drops its listener
+// and sends that event no more. Nothing when `el` has no such listener.
+void remove_listener(py::handle el, py::handle id);
+
+// Entering a framework element whose class keeps the framework's own __enter__ and __exit__
+// only pushes its default slot on the slot stack of the running task (and leaving pops it
+// again); that is done here without the calls around it, and not at all when that slot is
+// already the current one. `enter_slot` returns false for any other element (the caller then
+// enters it as a context), or when the framework offers no such stack.
+struct SlotEntry {
+    py::object stack;  // the slot stack, while a slot pushed here is on it
+};
+bool enter_slot(py::handle element, SlotEntry &entry);
+void leave_slot(SlotEntry &entry);
+// Records what enter_slot relies on of the framework (at module start-up).
+void register_slot_entry();
+
+// The framework's app has started and its event loop runs.
+bool framework_loop_running();
+
+// Makes the framework serialize `element` (for the page and each update) with `serialize()`.
+void serialize_through(py::handle element, py::handle serialize);
+// The framework's own serialization of `element`.
+py::object framework_serialized(py::handle element);
+// props.get(key) of the element (None when it has no such prop).
+py::object element_prop(py::handle element, const char *key);
+// Puts `value` into the element's props under `key` without announcing a change.
+void store_prop_quietly(py::handle element, const char *key, py::handle value);
+
+// The framework's observable dict type (which its props keep as it is), or dict without one.
+py::object observable_dict_type();
+// d[key] = value with the dict's own store, past a subclass's __setitem__.
+void store_quietly(py::handle dict, const char *key, py::handle value);
+
+// An element's client and its outbox as far as they are used; `ok` false when the element has
+// none that works (it or its client deleted, or a framework without these parts). `connected`:
+// the client has its socket connection; `pending`: an update of the element waits to go out.
+struct Outbox {
+    bool ok = false, connected = false, pending = false;
+    py::object client, outbox;
+};
+Outbox outbox_of(py::handle element);
+// The messages waiting in the outbox (a new list).
+py::list outbox_messages(const Outbox &l);
+// The payload of an outbox message, or a null handle.
+py::handle outbox_payload(py::handle message);
+// Makes `kept` (a list of its messages) the outbox's waiting messages.
+void outbox_replace_messages(const Outbox &l, py::handle kept);
+// Queues `code` to run in the client's browser; returns the payload queued (the very object).
+py::dict outbox_run_javascript(const Outbox &l, const std::string &code);
+
+// Browser-side JavaScript: an expression true once the page's app has mounted, and one giving
+// the data the page holds of the element `id` (a JavaScript expression), shown or not.
+std::string js_page_mounted();
+std::string js_element_data(const std::string &id);
 
 }  // namespace lv

@@ -366,58 +366,6 @@ void show_caption(py::handle self) {
 // ---------------------------------------------------------------------------------------------
 // Shared component helpers
 
-void register_slot_entry() {
-    // nothing registered (the framework has changed): every container is entered as a context
-    try {
-        py::object element = py::module_::import("nicegui.element").attr("Element");
-        py::object slot = py::module_::import("nicegui.slot").attr("Slot");
-        py::object enter = element.attr("__dict__")[py::str("__enter__")];
-        py::object exit = element.attr("__dict__")[py::str("__exit__")];
-        py::object slot_dict = slot.attr("__dict__");
-        if (!slot_dict.contains("get_stack") || !slot_dict.contains("prune_stack")) return;
-        objects()._element_enter.set(enter);
-        objects()._element_exit.set(exit);
-        objects()._slot_get_stack.set(slot.attr("get_stack"));
-        objects()._slot_prune_stack.set(slot.attr("prune_stack"));
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) &&
-            !e.matches(PyExc_KeyError)) {
-            throw;
-        }
-    }
-}
-
-bool enter_slot(py::handle element, SlotEntry &entry) {
-    py::handle enter = objects()._element_enter.ptr();
-    if (!enter) return false;
-    // the class's own __enter__ and __exit__ (a function looked up on a class is the function)
-    py::handle type = py::type::handle_of(element);
-    if (!get_attr(type, LV_NAME("__enter__"), py::none()).is(enter) ||
-        !get_attr(type, LV_NAME("__exit__"), py::none()).is(objects()._element_exit)) {
-        return false;
-    }
-    py::object slot = element.attr(LV_NAME("default_slot"));
-    py::object stack = objects()._slot_get_stack.get()();
-    // a plain list (pybind11 checks no exact type)
-    if (!PyList_CheckExact(stack.ptr())) return false;
-    py::list list = py::reinterpret_borrow<py::list>(stack);
-    const size_t n = list.size();
-    if (n > 0 && list[n - 1].ptr() == slot.ptr()) return true;  // already current
-    list.append(slot);
-    entry.stack = std::move(list);
-    return true;
-}
-
-void leave_slot(SlotEntry &entry) {
-    if (!entry.stack) return;
-    py::list stack = py::reinterpret_steal<py::list>(entry.stack.release());
-    // as the slot's __exit__: the top of the stack goes (pybind11's list deletes no item), and an
-    // emptied stack is dropped
-    const Py_ssize_t n = static_cast<Py_ssize_t>(stack.size());
-    if (n > 0 && PyList_SetSlice(stack.ptr(), n - 1, n, nullptr) < 0) throw py::error_already_set();
-    if (stack.empty()) objects()._slot_prune_stack.get()();
-}
-
 void bind_event(py::handle self, const char *type, const char *handler) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;

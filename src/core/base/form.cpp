@@ -130,8 +130,7 @@ py::object form_get_guid(py::object self) { return self.attr("_form_guid"); }
 py::object form_get_caption(py::object self) { return self.attr("_caption"); }
 void form_set_caption(py::object self, py::object value) {
     self.attr("_caption") = value;
-    py::object loop = py::module_::import("nicegui.core").attr("loop");
-    if (truthy(loop) && truthy(loop.attr("is_running")())) {
+    if (framework_loop_running()) {
         ui().attr("run_javascript")(form_title_js(text(value)));
     }
 }

@@ -245,7 +245,7 @@ void img_add_child_style(py::object, py::object child) {
     py::object el = get_attr(child, "ui", py::none());
     if (!truthy(el)) return;
     el.attr("style")("pointer-events: auto; position: absolute;");
-    if (!el.attr("_style").contains("top")) el.attr("style")("top: 0; left: 0;");
+    if (!el.attr("style").contains("top")) el.attr("style")("top: 0; left: 0;");
 }
 
 }  // namespace

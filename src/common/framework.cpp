@@ -1,0 +1,232 @@
+// The seam to the framework (NiceGUI): every use of what it does not offer as public API lives
+// here, each with why no public API does the job and the releases it was checked against
+// (3.7.0, the lowest the package accepts, and 3.18.0). The rest of the library uses the
+// framework's public API only: `ui.*`, an element's `on`, `props`, `style`, `classes`,
+// `update`, `delete`, `is_deleted`, `default_slot`, `client`, `ui.context`, `run_javascript`,
+// `events.GenericEventArguments`, `background_tasks.create`, `json.dumps`, and in the browser
+// `getElement` and `getHtmlElement`.
+#include "lumvane/py.hpp"
+
+namespace lv {
+
+// ---- browser values ---------------------------------------------------------------------------
+// ValueElement._event_args_to_value(e) turns each browser event into the element's value before
+// any change handler runs; the framework has no public hook there, and a subclass of every value
+// element the library uses would change the elements' classes. A filter is kept on the instance,
+// where it comes before the class's conversion. Checked against NiceGUI 3.7.0 and 3.18.0.
+
+void filter_browser_values(py::handle element, py::handle filter) {
+    // Without that conversion no value could be checked: refuse loudly.
+    if (!has_attr(py::type::handle_of(element), LV_NAME("_event_args_to_value"))) {
+        throw std::runtime_error("lumvane: this version of the framework offers no way to check "
+                                 "the values a browser reports");
+    }
+    element.attr(LV_NAME("_event_args_to_value")) = filter;
+}
+
+py::object converted_browser_value(py::handle element, py::handle e) {
+    return py::type::handle_of(element).attr(LV_NAME("_event_args_to_value"))(element, e);
+}
+
+// ---- event listeners --------------------------------------------------------------------------
+// The framework's `on` neither returns its listener nor has a way to take one off: both go
+// through the element's listener table, Element._event_listeners (a dict of EventListener by
+// id, in the order of registration; the element's update sends the table to the browser, which
+// registers exactly the listeners in it). Checked against NiceGUI 3.7.0 and 3.18.0.
+
+py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields) {
+    py::list wanted;
+    wanted.append(py::list(py::reinterpret_borrow<py::object>(fields)));
+    // one list of names for the event's one argument (a plain list of names would be taken as
+    // that, and an empty one as "all fields")
+    el.attr("on")(type, handler, py::arg("args") = wanted);
+    py::object table = el.attr("_event_listeners");
+    py::object found = py::none();
+    for (py::handle id : snapshot(table)) {  // the newest last
+        py::object h = py::object(table[id]).attr("handler");
+        if (h.ptr() == handler.ptr()) found = py::reinterpret_borrow<py::object>(id);
+    }
+    return found;
+}
+
+void remove_listener(py::handle el, py::handle id) {
+    py::object table = el.attr("_event_listeners");
+    if (!contains(table, id)) return;
+    table.attr("pop")(id);
+    el.attr("update")();
+}
+
+// ---- the slot stack ---------------------------------------------------------------------------
+// `with element:` is the public way in; entering a component's container that way for every
+// control built costs the context-manager protocol twice. Element.__enter__ only pushes the
+// element's default slot on Slot.get_stack() (the running task's stack) and __exit__ pops it
+// and calls Slot.prune_stack(): done here directly, for elements whose class keeps exactly
+// those two methods. Checked against NiceGUI 3.7.0 and 3.18.0.
+
+void register_slot_entry() {
+    // nothing registered (the framework has changed): every container is entered as a context
+    try {
+        py::object element = py::module_::import("nicegui.element").attr("Element");
+        py::object slot = py::module_::import("nicegui.slot").attr("Slot");
+        py::object enter = element.attr("__dict__")[py::str("__enter__")];
+        py::object exit = element.attr("__dict__")[py::str("__exit__")];
+        py::object slot_dict = slot.attr("__dict__");
+        if (!slot_dict.contains("get_stack") || !slot_dict.contains("prune_stack")) return;
+        toolkit().element_enter.set(enter);
+        toolkit().element_exit.set(exit);
+        toolkit().slot_get_stack.set(slot.attr("get_stack"));
+        toolkit().slot_prune_stack.set(slot.attr("prune_stack"));
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) &&
+            !e.matches(PyExc_KeyError)) {
+            throw;
+        }
+    }
+}
+
+bool enter_slot(py::handle element, SlotEntry &entry) {
+    py::handle enter = toolkit().element_enter.ptr();
+    if (!enter) return false;
+    // the class's own __enter__ and __exit__ (a function looked up on a class is the function)
+    py::handle type = py::type::handle_of(element);
+    if (!get_attr(type, LV_NAME("__enter__"), py::none()).is(enter) ||
+        !get_attr(type, LV_NAME("__exit__"), py::none()).is(toolkit().element_exit)) {
+        return false;
+    }
+    py::object slot = element.attr(LV_NAME("default_slot"));
+    py::object stack = toolkit().slot_get_stack.get()();
+    // a plain list (pybind11 checks no exact type)
+    if (!PyList_CheckExact(stack.ptr())) return false;
+    py::list list = py::reinterpret_borrow<py::list>(stack);
+    const size_t n = list.size();
+    if (n > 0 && list[n - 1].ptr() == slot.ptr()) return true;  // already current
+    list.append(slot);
+    entry.stack = std::move(list);
+    return true;
+}
+
+void leave_slot(SlotEntry &entry) {
+    if (!entry.stack) return;
+    py::list stack = py::reinterpret_steal<py::list>(entry.stack.release());
+    // as the slot's __exit__: the top of the stack goes (pybind11's list deletes no item), and an
+    // emptied stack is dropped
+    const Py_ssize_t n = static_cast<Py_ssize_t>(stack.size());
+    if (n > 0 && PyList_SetSlice(stack.ptr(), n - 1, n, nullptr) < 0) throw py::error_already_set();
+    if (stack.empty()) toolkit().slot_prune_stack.get()();
+}
+
+// ---- the framework's event loop ---------------------------------------------------------------
+// nicegui.core.loop is the loop the app runs on once it has started (None before); nothing public
+// tells that the app is up, and asyncio's running loop is not it (a test's or a script's own loop
+// may run before the app does). Checked against NiceGUI 3.7.0 and 3.18.0.
+
+bool framework_loop_running() {
+    py::object loop = py::module_::import("nicegui.core").attr("loop");
+    return truthy(loop) && truthy(loop.attr("is_running")());
+}
+
+// ---- serialization and props ------------------------------------------------------------------
+// Element._to_dict() is what the framework serializes an element with, for the page and for each
+// update; no public hook tells when, or what, the browser is sent. Replaced on the instance (a
+// subclass would change the element's class). Element.props is the element's Props, an
+// ObservableDict; the dict's own store puts a value in without announcing a change (no update
+// queued). Checked against NiceGUI 3.7.0 and 3.18.0.
+
+void serialize_through(py::handle element, py::handle serialize) {
+    element.attr(LV_NAME("_to_dict")) = serialize;
+}
+
+py::object framework_serialized(py::handle element) {
+    return py::type::handle_of(element).attr(LV_NAME("_to_dict"))(element);
+}
+
+py::object element_prop(py::handle element, const char *key) {
+    return element.attr(LV_NAME("props")).attr(LV_NAME("get"))(key);
+}
+
+void store_prop_quietly(py::handle element, const char *key, py::handle value) {
+    py::object props = element.attr(LV_NAME("props"));
+    if (PyDict_Check(props.ptr())) store_quietly(props, key, value);
+}
+
+// ---- observable dicts -------------------------------------------------------------------------
+// nicegui.observables.ObservableDict: what an element's props wrap every dict in, item by item,
+// at each update, unless it is one already. Filled past its __setitem__ (which would announce each
+// store to observers it does not have yet). Checked against NiceGUI 3.7.0 and 3.18.0.
+
+py::object observable_dict_type() {
+    try {
+        py::object type = py::module_::import("nicegui.observables").attr("ObservableDict");
+        // a subclass of dict through its MRO (pybind11 has no subclass test)
+        if (py::isinstance<py::type>(type) &&
+            PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(type.ptr()), &PyDict_Type)) {
+            return type;
+        }
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError)) throw;
+    }
+    return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(&PyDict_Type));
+}
+
+void store_quietly(py::handle dict, const char *key, py::handle value) {
+    if (PyDict_SetItemString(dict.ptr(), key, value.ptr()) < 0) throw py::error_already_set();
+}
+
+// ---- the client's outbox ----------------------------------------------------------------------
+// Client.outbox: `updates` (the elements whose update waits, by id), `messages` (a deque of
+// (target, type, payload) tuples, sent after the updates) and enqueue_message(). The public
+// run_javascript queues the same message but keeps its payload to itself, and a queued call
+// cannot be taken back through it; points sent to a chart alone need both. Client.is_deleted
+// is not in 3.7.0 (deleting a client marks its elements deleted first there). Checked against
+// NiceGUI 3.7.0 and 3.18.0.
+
+Outbox outbox_of(py::handle element) {
+    Outbox l;
+    try {
+        if (truthy(element.attr(LV_NAME("is_deleted")))) return l;
+        l.client = element.attr(LV_NAME("client"));
+        if (truthy(get_attr(l.client, LV_NAME("is_deleted"), py::bool_(false)))) return l;
+        l.outbox = l.client.attr(LV_NAME("outbox"));
+        // what the calls need of the outbox
+        if (!has_attr(l.outbox, LV_NAME("messages")) || !has_attr(l.outbox, LV_NAME("enqueue_message"))) return l;
+        l.connected = truthy(l.client.attr(LV_NAME("has_socket_connection")));
+        l.pending = contains(l.outbox.attr(LV_NAME("updates")), element.attr(LV_NAME("id")));
+        l.ok = true;
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        l.ok = false;
+    }
+    return l;
+}
+
+py::list outbox_messages(const Outbox &l) { return snapshot(l.outbox.attr(LV_NAME("messages"))); }
+
+py::handle outbox_payload(py::handle message) {
+    if (!PyTuple_Check(message.ptr()) || PyTuple_GET_SIZE(message.ptr()) != 3) return py::handle();
+    return PyTuple_GET_ITEM(message.ptr(), 2);
+}
+
+void outbox_replace_messages(const Outbox &l, py::handle kept) {
+    py::object messages = l.outbox.attr(LV_NAME("messages"));
+    messages.attr(LV_NAME("clear"))();
+    messages.attr(LV_NAME("extend"))(kept);
+}
+
+py::dict outbox_run_javascript(const Outbox &l, const std::string &code) {
+    py::dict payload;
+    payload[LV_NAME("code")] = py::str(code);
+    l.outbox.attr(LV_NAME("enqueue_message"))("run_javascript", payload, l.client.attr(LV_NAME("id")));
+    return payload;
+}
+
+// ---- the page's app in the browser ------------------------------------------------------------
+// nicegui.js keeps the page's Vue app in the global `mounted_app` (undefined until it has
+// mounted) and every element's data, props included, in `mounted_app.elements` by id, also for
+// elements not shown (getElement finds mounted ones only). Checked against NiceGUI 3.7.0 and
+// 3.18.0.
+
+std::string js_page_mounted() { return "mounted_app"; }
+
+std::string js_element_data(const std::string &id) { return "mounted_app.elements[" + id + "]"; }
+
+}  // namespace lv
