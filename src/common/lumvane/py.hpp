@@ -573,26 +573,57 @@ void remove_listener(py::handle el, py::handle id);
 // Classes (classes.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// The attributes of an instance (a copy of its __dict__), to put back after a failed change.
-class AttributeSnapshot {
+// The attributes of one instance that a change (all_or_nothing) has stored so far, each with the
+// value it had before, to put back when the change fails. Changes nest (a setter whose reaction
+// sets another property): a store is recorded by the innermost change of that instance.
+class AttributeJournal {
   public:
-    explicit AttributeSnapshot(py::handle obj);
-    // Makes the instance's __dict__ hold exactly the saved attributes again (never raises).
+    explicit AttributeJournal(py::handle obj);
+    ~AttributeJournal();
+    AttributeJournal(const AttributeJournal &) = delete;
+    AttributeJournal &operator=(const AttributeJournal &) = delete;
+    // Puts every recorded attribute back as it was (one it did not have is taken away again);
+    // never raises.
     void restore() noexcept;
+    // Records `name`'s present value in the innermost change of `obj` (nothing outside one).
+    static void record(py::handle obj, py::handle name);
 
   private:
-    py::object dict_, saved_;
+    py::handle obj_;
+    AttributeJournal *outer_;
+    // each name stored, with its value before (null: the instance had none); the first few inline
+    static constexpr size_t kInline = 4;
+    using Entry = std::pair<py::object, py::object>;
+    Entry inline_[kInline];
+    std::vector<Entry> more_;
+    size_t count_ = 0;
 };
 
-// Runs `body`; when it raises, the instance's attributes are put back as they were before and
-// the error goes on. Property setters run this way (ClassBuilder::prop).
+// setattr(self, name, value), recorded for the change of `self` that runs (all_or_nothing). Every
+// attribute a property setter or its reaction stores goes in this way.
+void store(py::handle self, const char *name, py::handle value);
+void store(py::handle self, py::handle name, py::handle value);
+// The same for a C++ value (a number, a truth value), as pybind11 converts it.
+template <typename N, typename T,
+          typename = std::enable_if_t<!std::is_base_of<py::handle, std::decay_t<T>>::value>>
+void store(py::handle self, N &&name, T &&value) {
+    if constexpr (std::is_convertible<T, py::object>::value) {  // an attribute or item of an object
+        store(self, std::forward<N>(name), py::object(value));
+    } else {
+        store(self, std::forward<N>(name), py::cast(std::forward<T>(value)));
+    }
+}
+
+// Runs `body`; when it raises, the attributes it stored on `obj` (store) are put back as they
+// were before and the error goes on. Property setters run this way (ClassBuilder::prop). Nothing
+// is copied: only what is stored is recorded.
 template <typename F>
 void all_or_nothing(py::handle obj, F &&body) {
-    AttributeSnapshot saved(obj);
+    AttributeJournal journal(obj);
     try {
         body();
     } catch (...) {
-        saved.restore();
+        journal.restore();
         throw;
     }
 }
@@ -688,7 +719,8 @@ class ClassBuilder {
         return *this;
     }
     // Read/write property; the setter's parameter is named `param` ("value" by default). A
-    // setter that raises leaves the instance's attributes as they were before it ran.
+    // setter that raises leaves the instance's attributes that it (or its reaction) stored with
+    // store() as they were before it ran.
     template <typename G>
     ClassBuilder &prop(const char *name, G &&getter, void (*setter)(py::object, py::object),
                        const char *param = "value") {
