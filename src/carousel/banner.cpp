@@ -278,7 +278,7 @@ void define_TBanner() {
         .def("Home", &banner_home)
         .def("Goto", &banner_goto, py::arg("index"))
         .prop("Interval", &banner_get_interval, &banner_set_interval)
-        .field("Visible", "_visible", Then::call("_apply_visual_style"), "v")
+        .field("Visible", "_visible", Then::call("_apply_visual_style"), nullptr, "v")
         .handler("onMediaChange")
         .build();
 }

@@ -174,9 +174,8 @@ struct HandlerSet {
 };
 }  // namespace
 
-ClassBuilder &ClassBuilder::stored_property(const char *name, const char *attr, Then then,
-                                            const char *param,
-                                            py::object (*check)(py::handle, const char *, py::handle)) {
+ClassBuilder &ClassBuilder::field(const char *name, const char *attr, Then then, Check check,
+                                  const char *param) {
     Name stored(attr);
     py::object fget = internal::owned_method(qualname_, internal::Callee::Getter, name,
                                            [stored](py::object self) -> py::object {

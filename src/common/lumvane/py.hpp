@@ -736,27 +736,17 @@ class ClassBuilder {
         ns_[name] = toolkit().property.get()(fget, fset);
         return *this;
     }
+    // The check a stored property runs on a new value before anything is stored: check(self,
+    // name, value) (check_css_value for a value that goes into an inline CSS declaration, one of
+    // checks.cpp: check_position, check_extent ...) refuses a value with its error, or returns
+    // what to store (the value as checked: what every restyle writes).
+    using Check = py::object (*)(py::handle self, const char *name, py::handle value);
     // Read/write property `name` whose value lives in the instance attribute `attr`: the getter
-    // returns it, the setter (parameter `param`) stores the new value there, then does `then`
-    // (restyle, rebuild, call a method). A setter that raises leaves the instance's attributes
-    // as they were before it ran.
-    ClassBuilder &field(const char *name, const char *attr, Then then,
-                        const char *param = "value") {
-        return stored_property(name, attr, then, param, nullptr);
-    }
-    // The same for a value that goes into an inline CSS declaration (a colour, a size, a font):
-    // the setter first refuses, with check_css_value's ValueError, a value that would not stay
-    // inside its declaration, and stores what check_css_value keeps of it.
-    ClassBuilder &css_field(const char *name, const char *attr, Then then,
-                            const char *param = "value") {
-        return stored_property(name, attr, then, param, &check_css_value);
-    }
-    // The same with the check `check(self, name, value)` (one of checks.cpp: check_position,
-    // check_extent ...) before the store.
-    ClassBuilder &checked_field(const char *name, const char *attr, py::object (*check)(py::handle, const char *, py::handle),
-                                Then then, const char *param = "value") {
-        return stored_property(name, attr, then, param, check);
-    }
+    // returns it, the setter (parameter `param`) runs `check` (when given) on the new value, stores
+    // what it keeps there, then does `then` (restyle, rebuild, call a method). A setter that raises
+    // leaves the instance's attributes as they were before it ran.
+    ClassBuilder &field(const char *name, const char *attr, Then then, Check check = nullptr,
+                        const char *param = "value");
     // An event: a read/write property whose handler lives in the instance attribute of the same
     // name (the instance's __dict__); the setter takes a callable or None (require_handler),
     // refusing anything else with TypeError, before anything is stored.
@@ -791,9 +781,6 @@ class ClassBuilder {
     }
 
   private:
-    ClassBuilder &stored_property(const char *name, const char *attr, Then then,
-                                  const char *param,
-                                  py::object (*check)(py::handle, const char *, py::handle));
     std::string name_, qualname_;
     py::tuple bases_;
     py::dict ns_;

@@ -265,8 +265,8 @@ void define_TImage() {
         .def("_apply_visual_style", &img_apply_visual_style)
         .def("_apply_align", &img_apply_align)
         .def("_parse_size", &img_parse_size, py::arg("value"))
-        .checked_field("Width", "_width", &check_extent, restyle())
-        .checked_field("Height", "_height", &check_extent, restyle())
+        .field("Width", "_width", restyle(), &check_extent)
+        .field("Height", "_height", restyle(), &check_extent)
         .handler("onLoadImage")
         .handler("onLoadImageFinish")
         .build();

@@ -189,8 +189,8 @@ void define_TMediaPlayer() {
         .def("Play", &mp_play)
         .def("Pause", &mp_pause)
         .def("_extract_youtube_id", &mp_extract_youtube_id, py::arg("url"))
-        .field("Autoplay", "_autoplay", Then::nothing(), "v")
-        .field("Muted", "_muted", Then::nothing(), "v")
+        .field("Autoplay", "_autoplay", Then::nothing(), nullptr, "v")
+        .field("Muted", "_muted", Then::nothing(), nullptr, "v")
         .prop("Visible", &mp_get_visible, &mp_set_visible, "v")
         .prop("Volume", &mp_get_volume, &mp_set_volume)
         .build();

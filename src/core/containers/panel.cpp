@@ -291,12 +291,12 @@ void define_TPanel() {
     ClassBuilder("TPanel", bases_of({objects().TComponent}))
         .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
               py::arg_v("height", 200))
-        .field("Visible", "_visible", restyle(), "v")
-        .field("Sizeable", "_sizeable", restyle(), "v")
+        .field("Visible", "_visible", restyle(), nullptr, "v")
+        .field("Sizeable", "_sizeable", restyle(), nullptr, "v")
         .prop("DragDrop", &panel_get_drag_drop, &panel_set_drag_drop)
         .prop("Opacity", &panel_get_opacity, &panel_set_opacity)
-        .css_field("ZOrder", "_z_order", restyle())
-        .css_field("BorderRadius", "_border_radius", restyle())
+        .field("ZOrder", "_z_order", restyle(), &check_css_value)
+        .field("BorderRadius", "_border_radius", restyle(), &check_css_value)
         .def("handle_sync_all", &panel_handle_sync_all, py::arg("l"), py::arg("t"), py::arg("w"),
              py::arg("h"))
         .def("_handle_mouseup_sync", &panel_handle_mouseup_sync, py::arg("e"))
