@@ -70,8 +70,8 @@ std::string redraw_script(long long carousel_id) {
 // TBanner.TMediaManager
 
 void mm_init(py::object self, py::object owner) {
-    self.attr("owner") = owner;
-    self.attr("_items") = py::list();
+    store(self, "owner", owner);
+    store(self, "_items", py::list());
 }
 
 // The piece of a URL that tells its kind: the lower-cased URL without its query and fragment
@@ -127,10 +127,10 @@ py::object browser_slide(py::object banner, py::object element, py::object e) {
 
 void banner_init(py::object self, py::object parent) {
     objects().TComponent.get().attr("__init__")(self, parent);
-    self.attr("Medias") = self.attr("TMediaManager")(self);
-    self.attr("_interval") = py::float_(3.0);
-    self.attr("_is_playing") = true;
-    self.attr("onMediaChange") = py::none();
+    store(self, "Medias", self.attr("TMediaManager")(self));
+    store(self, "_interval", py::float_(3.0));
+    store(self, "_is_playing", true);
+    store(self, "onMediaChange", py::none());
     with_context(call_method(self, LV_NAME("_get_container")), [&] {
         py::object el = ui().attr("carousel")(
             py::arg("animated") = true, py::arg("arrows") = true, py::arg("navigation") = true,
@@ -140,7 +140,7 @@ void banner_init(py::object self, py::object parent) {
         // full-width controls are (its slides have no width of their own to give it)
         el.attr("classes")("w-full");
         filter_browser_values(el, partial(objects()._browser_slide.get(), self, el));
-        self.attr("ui") = el;
+        store(self, "ui", el);
     });
     call_method(self, LV_NAME("_apply_visual_style"));
 }
@@ -224,12 +224,12 @@ void banner_handle_value_change(py::object self, py::object e) {
 }
 
 void banner_play(py::object self) {
-    self.attr("_is_playing") = true;
+    store(self, "_is_playing", true);
     call_method(self, LV_NAME("_refresh_ui"));
 }
 
 void banner_stop(py::object self) {
-    self.attr("_is_playing") = false;
+    store(self, "_is_playing", false);
     call_method(self, LV_NAME("_refresh_ui"));
 }
 
@@ -245,7 +245,7 @@ void banner_goto(py::object self, py::object index) {
 py::object banner_get_interval(py::object self) { return self.attr("_interval"); }
 void banner_set_interval(py::object self, py::object value) {
     check_interval(self, value);
-    self.attr("_interval") = value;
+    store(self, "_interval", value);
     call_method(self, LV_NAME("_refresh_ui"));
 }
 
@@ -276,7 +276,7 @@ void define_TBanner() {
         .def("Home", &banner_home)
         .def("Goto", &banner_goto, py::arg("index"))
         .prop("Interval", &banner_get_interval, &banner_set_interval)
-        .field("Visible", "_visible", Then::call("_apply_visual_style"), "v")
+        .field("Visible", "_visible", Then::call("_apply_visual_style"), nullptr, "v")
         .handler("onMediaChange")
         .build();
 }

@@ -17,35 +17,35 @@ void series_init(py::object self, py::object name, py::object series_type, py::o
     if (!owner.is_none() && !has_attr(owner, "_refresh")) {
         wrong_type(member_name(self, "__init__() argument 'owner'"), "a TChart or None", owner);
     }
-    self.attr("_owner") = owner;
-    self.attr("Name") = name;
-    self.attr("SeriesType") = series_type;
-    self.attr("X") = py::list();
-    self.attr("Y") = py::list();
-    self.attr("LineColor") = "blue";
-    self.attr("LineWidth") = 2;
-    self.attr("LineStyle") = objects().TChartLineStyle.get().attr("Solid");
-    self.attr("BarColor") = "blue";
-    self.attr("BarWidth") = 0.8;
-    self.attr("BarShapeColor") = "black";
-    self.attr("BarShapeWidth") = 1;
-    self.attr("BarFillStyle") = objects().TBarFillStyle.get().attr("Solid");
-    self.attr("BarShapeStyle") = objects().TBarShapeStyle.get().attr("Rectangle");
-    self.attr("_pie_hole") = 0.0;
-    self.attr("PieShowLabel") = true;
-    self.attr("PieShowPercent") = true;
-    self.attr("PieTextColor") = "black";
-    self.attr("PieBorderColor") = "white";
-    self.attr("PieBorderWidth") = 1;
+    store(self, "_owner", owner);
+    store(self, "Name", name);
+    store(self, "SeriesType", series_type);
+    store(self, "X", py::list());
+    store(self, "Y", py::list());
+    store(self, "LineColor", "blue");
+    store(self, "LineWidth", 2);
+    store(self, "LineStyle", objects().TChartLineStyle.get().attr("Solid"));
+    store(self, "BarColor", "blue");
+    store(self, "BarWidth", 0.8);
+    store(self, "BarShapeColor", "black");
+    store(self, "BarShapeWidth", 1);
+    store(self, "BarFillStyle", objects().TBarFillStyle.get().attr("Solid"));
+    store(self, "BarShapeStyle", objects().TBarShapeStyle.get().attr("Rectangle"));
+    store(self, "_pie_hole", 0.0);
+    store(self, "PieShowLabel", true);
+    store(self, "PieShowPercent", true);
+    store(self, "PieTextColor", "black");
+    store(self, "PieBorderColor", "white");
+    store(self, "PieBorderWidth", 1);
     py::list colors;
     for (const char *c : {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
                           "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"})
         colors.append(c);
-    self.attr("PieColors") = colors;
-    self.attr("ExplodeIndex") = -1;
-    self.attr("ExplodeIndexes") = py::list();
-    self.attr("_explode_biggest") = false;
-    self.attr("ExplodeRadius") = 0.12;
+    store(self, "PieColors", colors);
+    store(self, "ExplodeIndex", -1);
+    store(self, "ExplodeIndexes", py::list());
+    store(self, "_explode_biggest", false);
+    store(self, "ExplodeRadius", 0.12);
 }
 
 void redraw_owner(py::handle self) {
@@ -59,42 +59,42 @@ void redraw_owner(py::handle self) {
 void chart_init(py::object self, py::object parent, py::object title) {
     py::object base = objects().TComponent.get();
     base.attr("__init__")(self, parent);
-    self.attr("_title") = title;
-    self.attr("_series") = py::list();
-    self.attr("_title_font_size") = 20;
-    self.attr("_title_font_name") = "Arial";
-    self.attr("_title_font_color") = "black";
-    self.attr("_grid_line_color") = "#DDDDDD";
-    self.attr("_axisx_title") = "";
-    self.attr("_axisy_title") = "";
-    self.attr("_axisx_font_color") = "black";
-    self.attr("_axisy_font_color") = "black";
-    self.attr("_axisx_font_size") = 14;
-    self.attr("_axisy_font_size") = 14;
-    self.attr("_axisx_log") = false;
-    self.attr("_axisy_log") = false;
+    store(self, "_title", title);
+    store(self, "_series", py::list());
+    store(self, "_title_font_size", 20);
+    store(self, "_title_font_name", "Arial");
+    store(self, "_title_font_color", "black");
+    store(self, "_grid_line_color", "#DDDDDD");
+    store(self, "_axisx_title", "");
+    store(self, "_axisy_title", "");
+    store(self, "_axisx_font_color", "black");
+    store(self, "_axisy_font_color", "black");
+    store(self, "_axisx_font_size", 14);
+    store(self, "_axisy_font_size", 14);
+    store(self, "_axisx_log", false);
+    store(self, "_axisy_log", false);
     with_context(call_method(self, LV_NAME("_get_container")), [&] {
         py::dict figure;
         figure["data"] = py::list();
         figure["layout"] = py::dict();
-        self.attr("ui") = ui().attr("plotly")(figure);
+        store(self, "ui", ui().attr("plotly")(figure));
     });
-    self.attr("_background_image") = py::none();
-    self.attr("_background_opacity") = 0.3;
-    self.attr("_background_stretch") = true;
-    self.attr("_axisx_position") = 0;
-    self.attr("_axisy_position") = 0;
-    self.attr("_legend_visible") = true;
-    self.attr("_legend_font_size") = 12;
-    self.attr("_legend_font_name") = "Arial";
-    self.attr("_legend_font_color") = "black";
-    self.attr("_legend_color") = "white";
+    store(self, "_background_image", py::none());
+    store(self, "_background_opacity", 0.3);
+    store(self, "_background_stretch", true);
+    store(self, "_axisx_position", 0);
+    store(self, "_axisy_position", 0);
+    store(self, "_legend_visible", true);
+    store(self, "_legend_font_size", 12);
+    store(self, "_legend_font_name", "Arial");
+    store(self, "_legend_font_color", "black");
+    store(self, "_legend_color", "white");
     // the timer of a retried update while it waits: a chart keeps at most one pending retry
-    self.attr("_retry_timer") = py::none();
+    store(self, "_retry_timer", py::none());
     // what the browser holds, for redraws that only append points (live.cpp): recorded each
     // time the framework serializes the element
     py::dict live = live_state_new(self, self.attr("ui"));
-    self.attr("_live") = live;
+    store(self, "_live", live);
     serialize_through(self.attr("ui"), partial(objects()._chart_serialized.get(), live));
     call_method(self, LV_NAME("_apply_visual_style"));
 }
@@ -214,7 +214,7 @@ py::object load_picture(py::object self, py::object file_name) {
         py::object lower = file_name.attr("lower")();
         bool link = truthy(lower.attr("startswith")(py::make_tuple("http://", "https://")));
         if (link) {
-            self.attr("_background_image") = file_name;
+            store(self, "_background_image", file_name);
         } else {
             py::object path = objects().os.get().attr("path");
             if (!truthy(path.attr("exists")(file_name))) return py::bool_(false);
@@ -228,7 +228,7 @@ py::object load_picture(py::object self, py::object file_name) {
                 encoded = objects().base64.get().attr("b64encode")(data).attr("decode")("ascii");
             });
             py::str head(std::string("data:") + mime + ";base64,");
-            self.attr("_background_image") = head + encoded;
+            store(self, "_background_image", head + encoded);
         }
         call_method(self, LV_NAME("_refresh"));
         return py::bool_(true);
@@ -240,7 +240,7 @@ py::object load_picture(py::object self, py::object file_name) {
 }
 
 void clear_picture(py::object self) {
-    self.attr("_background_image") = py::none();
+    store(self, "_background_image", py::none());
     call_method(self, LV_NAME("_refresh"));
 }
 
@@ -325,20 +325,20 @@ void define_TChart() {
         .def("ClearPicture", &clear_picture)
         .def("_refresh", &chart_refresh)
         .field("Title", "_title", Then::call("_refresh"))
-        .css_field("TitleFontSize", "_title_font_size", Then::call("_refresh"))
-        .css_field("TitleFontName", "_title_font_name", Then::call("_refresh"))
-        .css_field("TitleFontColor", "_title_font_color", Then::call("_refresh"))
-        .css_field("GridLineColor", "_grid_line_color", Then::call("_refresh"))
+        .field("TitleFontSize", "_title_font_size", Then::call("_refresh"), &check_css_value)
+        .field("TitleFontName", "_title_font_name", Then::call("_refresh"), &check_css_value)
+        .field("TitleFontColor", "_title_font_color", Then::call("_refresh"), &check_css_value)
+        .field("GridLineColor", "_grid_line_color", Then::call("_refresh"), &check_css_value)
         .field("AxisX_Title", "_axisx_title", Then::call("_refresh"))
         .field("AxisY_Title", "_axisy_title", Then::call("_refresh"))
         .field("BackgroundOpacity", "_background_opacity", Then::call("_refresh"))
         .field("AxisX_Logarithmic", "_axisx_log", Then::call("_refresh"))
         .field("AxisY_Logarithmic", "_axisy_log", Then::call("_refresh"))
         .field("LegendVisible", "_legend_visible", Then::call("_refresh"))
-        .css_field("LegendFontSize", "_legend_font_size", Then::call("_refresh"))
-        .css_field("LegendFontName", "_legend_font_name", Then::call("_refresh"))
-        .css_field("LegendFontColor", "_legend_font_color", Then::call("_refresh"))
-        .css_field("LegendColor", "_legend_color", Then::call("_refresh"))
+        .field("LegendFontSize", "_legend_font_size", Then::call("_refresh"), &check_css_value)
+        .field("LegendFontName", "_legend_font_name", Then::call("_refresh"), &check_css_value)
+        .field("LegendFontColor", "_legend_font_color", Then::call("_refresh"), &check_css_value)
+        .field("LegendColor", "_legend_color", Then::call("_refresh"), &check_css_value)
         .prop("AxisX_Position", &get_position<kAxisXPosition>, &set_position<kAxisXPosition>)
         .prop("AxisY_Position", &get_position<kAxisYPosition>, &set_position<kAxisYPosition>)
         .build();

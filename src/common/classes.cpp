@@ -1,24 +1,73 @@
 // Classes made with type(name, bases, namespace): the class builder, enumerations and the
-// attribute snapshot behind all-or-nothing property setters.
+// attribute journal behind all-or-nothing property setters.
 #include "lumvane/py.hpp"
 
 namespace lv {
 
-AttributeSnapshot::AttributeSnapshot(py::handle obj) {
-    PyObject *dict = PyObject_GenericGetDict(obj.ptr(), nullptr);
-    if (!dict) throw py::error_already_set();
-    dict_ = py::reinterpret_steal<py::object>(dict);
-    PyObject *copy = PyDict_Copy(dict);
-    if (!copy) throw py::error_already_set();
-    saved_ = py::reinterpret_steal<py::object>(copy);
+namespace {
+AttributeJournal *innermost = nullptr;  // the change that runs (the GIL orders them)
 }
 
-void AttributeSnapshot::restore() noexcept {
-    if (!dict_) return;
+AttributeJournal::AttributeJournal(py::handle obj) : obj_(obj), outer_(innermost) {
+    innermost = this;
+}
+
+AttributeJournal::~AttributeJournal() { innermost = outer_; }
+
+void AttributeJournal::record(py::handle obj, py::handle name) {
+    AttributeJournal *j = innermost;
+    while (j && !j->obj_.is(obj)) j = j->outer_;
+    if (!j) return;
+    for (size_t i = 0; i < j->count_; ++i) {
+        py::handle seen = i < kInline ? j->inline_[i].first : j->more_[i - kInline].first;
+        if (seen.is(name) || seen.equal(name)) return;  // the first value is the one to put back
+    }
+    // the instance's value as a look-up gives it (the names stored this way are the library's own
+    // attributes, which no class defines): nothing moves the attributes into a dict of their own
+    py::object before = get_attr(obj, name, py::handle());
+    auto entry = std::make_pair(py::reinterpret_borrow<py::object>(name), std::move(before));
+    if (j->count_ < kInline) {
+        j->inline_[j->count_] = std::move(entry);
+    } else {
+        j->more_.push_back(std::move(entry));
+    }
+    ++j->count_;
+}
+
+void AttributeJournal::restore() noexcept {
+    if (count_ == 0) return;
     // the error that ended the change is held by the caller's C++ exception, not pending here
     ErrorStash pending;
-    PyDict_Clear(dict_.ptr());
-    if (PyDict_Update(dict_.ptr(), saved_.ptr()) < 0) PyErr_Clear();
+    PyObject *dict = PyObject_GenericGetDict(obj_.ptr(), nullptr);
+    if (!dict) {
+        PyErr_Clear();
+        return;
+    }
+    for (size_t i = count_; i-- > 0;) {
+        const auto &entry = i < kInline ? inline_[i] : more_[i - kInline];
+        // a property (or any attribute a class defines) is no attribute of the instance's own
+        if (type_attribute(Py_TYPE(obj_.ptr()), entry.first.ptr()) || PyErr_Occurred()) {
+            PyErr_Clear();
+            continue;
+        }
+        int rc = entry.second ? PyDict_SetItem(dict, entry.first.ptr(), entry.second.ptr())
+                              : PyDict_DelItem(dict, entry.first.ptr());
+        if (rc < 0) PyErr_Clear();
+    }
+    Py_DECREF(dict);
+}
+
+void store(py::handle self, py::handle name, py::handle value) {
+    AttributeJournal::record(self, name);
+    if (PyObject_SetAttr(self.ptr(), name.ptr(), value.ptr()) < 0) throw py::error_already_set();
+}
+
+void store(py::handle self, const char *name, py::handle value) {
+    if (!innermost) {
+        if (PyObject_SetAttrString(self.ptr(), name, value.ptr()) < 0) throw py::error_already_set();
+        return;
+    }
+    store(self, py::str(name), value);
 }
 
 ClassBuilder::ClassBuilder(const char *name, py::tuple bases, const char *qualname)
@@ -85,7 +134,7 @@ struct StoreThen {
         // the value as checked: what is stored is what every restyle writes
         py::object kept = check ? check(self, name, value) : value;
         all_or_nothing(self, [&] {
-            self.attr(stored.handle()) = kept;
+            store(self, stored.handle(), kept);
             then(self);
         });
     }
@@ -125,9 +174,8 @@ struct HandlerSet {
 };
 }  // namespace
 
-ClassBuilder &ClassBuilder::stored_property(const char *name, const char *attr, Then then,
-                                            const char *param,
-                                            py::object (*check)(py::handle, const char *, py::handle)) {
+ClassBuilder &ClassBuilder::field(const char *name, const char *attr, Then then, Check check,
+                                  const char *param) {
     Name stored(attr);
     py::object fget = internal::owned_method(qualname_, internal::Callee::Getter, name,
                                            [stored](py::object self) -> py::object {

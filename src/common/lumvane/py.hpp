@@ -566,26 +566,57 @@ py::object method_listener(py::handle self, py::handle name);
 // Classes (classes.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// The attributes of an instance (a copy of its __dict__), to put back after a failed change.
-class AttributeSnapshot {
+// The attributes of one instance that a change (all_or_nothing) has stored so far, each with the
+// value it had before, to put back when the change fails. Changes nest (a setter whose reaction
+// sets another property): a store is recorded by the innermost change of that instance.
+class AttributeJournal {
   public:
-    explicit AttributeSnapshot(py::handle obj);
-    // Makes the instance's __dict__ hold exactly the saved attributes again (never raises).
+    explicit AttributeJournal(py::handle obj);
+    ~AttributeJournal();
+    AttributeJournal(const AttributeJournal &) = delete;
+    AttributeJournal &operator=(const AttributeJournal &) = delete;
+    // Puts every recorded attribute back as it was (one it did not have is taken away again);
+    // never raises.
     void restore() noexcept;
+    // Records `name`'s present value in the innermost change of `obj` (nothing outside one).
+    static void record(py::handle obj, py::handle name);
 
   private:
-    py::object dict_, saved_;
+    py::handle obj_;
+    AttributeJournal *outer_;
+    // each name stored, with its value before (null: the instance had none); the first few inline
+    static constexpr size_t kInline = 4;
+    using Entry = std::pair<py::object, py::object>;
+    Entry inline_[kInline];
+    std::vector<Entry> more_;
+    size_t count_ = 0;
 };
 
-// Runs `body`; when it raises, the instance's attributes are put back as they were before and
-// the error goes on. Property setters run this way (ClassBuilder::prop).
+// setattr(self, name, value), recorded for the change of `self` that runs (all_or_nothing). Every
+// attribute a property setter or its reaction stores goes in this way.
+void store(py::handle self, const char *name, py::handle value);
+void store(py::handle self, py::handle name, py::handle value);
+// The same for a C++ value (a number, a truth value), as pybind11 converts it.
+template <typename N, typename T,
+          typename = std::enable_if_t<!std::is_base_of<py::handle, std::decay_t<T>>::value>>
+void store(py::handle self, N &&name, T &&value) {
+    if constexpr (std::is_convertible<T, py::object>::value) {  // an attribute or item of an object
+        store(self, std::forward<N>(name), py::object(value));
+    } else {
+        store(self, std::forward<N>(name), py::cast(std::forward<T>(value)));
+    }
+}
+
+// Runs `body`; when it raises, the attributes it stored on `obj` (store) are put back as they
+// were before and the error goes on. Property setters run this way (ClassBuilder::prop). Nothing
+// is copied: only what is stored is recorded.
 template <typename F>
 void all_or_nothing(py::handle obj, F &&body) {
-    AttributeSnapshot saved(obj);
+    AttributeJournal journal(obj);
     try {
         body();
     } catch (...) {
-        saved.restore();
+        journal.restore();
         throw;
     }
 }
@@ -681,7 +712,8 @@ class ClassBuilder {
         return *this;
     }
     // Read/write property; the setter's parameter is named `param` ("value" by default). A
-    // setter that raises leaves the instance's attributes as they were before it ran.
+    // setter that raises leaves the instance's attributes that it (or its reaction) stored with
+    // store() as they were before it ran.
     template <typename G>
     ClassBuilder &prop(const char *name, G &&getter, void (*setter)(py::object, py::object),
                        const char *param = "value") {
@@ -697,27 +729,17 @@ class ClassBuilder {
         ns_[name] = toolkit().property.get()(fget, fset);
         return *this;
     }
+    // The check a stored property runs on a new value before anything is stored: check(self,
+    // name, value) (check_css_value for a value that goes into an inline CSS declaration, one of
+    // checks.cpp: check_position, check_extent ...) refuses a value with its error, or returns
+    // what to store (the value as checked: what every restyle writes).
+    using Check = py::object (*)(py::handle self, const char *name, py::handle value);
     // Read/write property `name` whose value lives in the instance attribute `attr`: the getter
-    // returns it, the setter (parameter `param`) stores the new value there, then does `then`
-    // (restyle, rebuild, call a method). A setter that raises leaves the instance's attributes
-    // as they were before it ran.
-    ClassBuilder &field(const char *name, const char *attr, Then then,
-                        const char *param = "value") {
-        return stored_property(name, attr, then, param, nullptr);
-    }
-    // The same for a value that goes into an inline CSS declaration (a colour, a size, a font):
-    // the setter first refuses, with check_css_value's ValueError, a value that would not stay
-    // inside its declaration, and stores what check_css_value keeps of it.
-    ClassBuilder &css_field(const char *name, const char *attr, Then then,
-                            const char *param = "value") {
-        return stored_property(name, attr, then, param, &check_css_value);
-    }
-    // The same with the check `check(self, name, value)` (one of checks.cpp: check_position,
-    // check_extent ...) before the store.
-    ClassBuilder &checked_field(const char *name, const char *attr, py::object (*check)(py::handle, const char *, py::handle),
-                                Then then, const char *param = "value") {
-        return stored_property(name, attr, then, param, check);
-    }
+    // returns it, the setter (parameter `param`) runs `check` (when given) on the new value, stores
+    // what it keeps there, then does `then` (restyle, rebuild, call a method). A setter that raises
+    // leaves the instance's attributes as they were before it ran.
+    ClassBuilder &field(const char *name, const char *attr, Then then, Check check = nullptr,
+                        const char *param = "value");
     // An event: a read/write property whose handler lives in the instance attribute of the same
     // name (the instance's __dict__); the setter takes a callable or None (require_handler),
     // refusing anything else with TypeError, before anything is stored.
@@ -752,9 +774,6 @@ class ClassBuilder {
     }
 
   private:
-    ClassBuilder &stored_property(const char *name, const char *attr, Then then,
-                                  const char *param,
-                                  py::object (*check)(py::handle, const char *, py::handle));
     std::string name_, qualname_;
     py::tuple bases_;
     py::dict ns_;

@@ -54,10 +54,10 @@ py::set shift_state(py::handle e, bool with_meta) {
 }
 
 void mouse_args_init(py::object self, py::object e) {
-    self.attr("raw") = e;
+    store(self, "raw", e);
     py::int_ zero(0);
-    self.attr("X") = event_value(e, "x", "x", zero);
-    self.attr("Y") = event_value(e, "y", "y", zero);
+    store(self, "X", event_value(e, "x", "x", zero));
+    store(self, "Y", event_value(e, "y", "y", zero));
     py::object button = event_value(e, "button", "button", zero);
     py::object mb = objects().TMouseButton.get();
     py::object member;
@@ -67,16 +67,16 @@ void mouse_args_init(py::object self, py::object e) {
         if (!err.matches(PyExc_ValueError)) throw;
         member = mb.attr("mbLeft");
     }
-    self.attr("Button") = member;
-    self.attr("Shift") = shift_state(e, true);
+    store(self, "Button", member);
+    store(self, "Shift", shift_state(e, true));
 }
 
 void key_args_init(py::object self, py::object e) {
-    self.attr("raw") = e;
+    store(self, "raw", e);
     py::str empty("");
-    self.attr("Key") = event_value(e, "key", "key", empty);
-    self.attr("Code") = event_value(e, "code", "code", empty);
-    self.attr("Shift") = shift_state(e, false);
+    store(self, "Key", event_value(e, "key", "key", empty));
+    store(self, "Code", event_value(e, "code", "code", empty));
+    store(self, "Shift", shift_state(e, false));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +87,7 @@ void tc_init(py::object self, py::object parent) { component_init(self, parent);
 py::object tc_enter(py::object self) {
     py::object ui = get_attr(self, "ui", py::none());
     py::object target = truthy(ui) ? ui : get_container(self);
-    self.attr("_ctx") = target.attr("__enter__")();
+    store(self, "_ctx", target.attr("__enter__")());
     return self;
 }
 
@@ -278,7 +278,7 @@ py::object tc_get_classname(py::object self) {
 py::object tc_get_enabled(py::object self) { return self.attr(LV_NAME("_enabled")); }
 void tc_set_enabled(py::object self, py::object v) {
     if (v.equal(self.attr(LV_NAME("_enabled")))) return;
-    self.attr(LV_NAME("_enabled")) = v;
+    store(self, LV_NAME("_enabled"), v);
     apply_style(self);
     py::object comp = objects().TComponent.get();
     for (py::handle child : snapshot(self.attr(LV_NAME("children")))) {
@@ -373,7 +373,7 @@ void bind_event(py::handle self, const char *type, const char *handler) {
     py::object bindings = event_bindings(self);
     if (bindings.is_none()) {
         bindings = py::dict();
-        self.attr("_event_bindings") = bindings;
+        store(self, "_event_bindings", bindings);
     }
     py::object entries = dict_item(bindings, handler);
     if (!entries) {
@@ -419,19 +419,19 @@ void component_init(py::handle self, py::handle parent) {
         Name("onClick"), Name("onMouseMove"), Name("onMouseKeyDown"), Name("onMouseKeyUp"),
         Name("onKeyDown"), Name("onKeyUp"), Name("_left"), Name("_top"), Name("_width"),
         Name("_height"), Name("_width_r"), Name("_height_r")};
-    self.attr(LV_NAME("parent")) = parent;
-    self.attr(LV_NAME("children")) = py::list();
-    self.attr(LV_NAME("Tag")) = py::int_(0);
+    store(self, LV_NAME("parent"), parent);
+    store(self, LV_NAME("children"), py::list());
+    store(self, LV_NAME("Tag"), py::int_(0));
     // straight into the instance dict: the handler properties have nothing to listen to yet
     py::object dict = instance_dict(self);
     for (const Name &name : none_attrs) dict[name.handle()] = py::none();
-    self.attr(LV_NAME("_font_name")) = LV_NAME("Arial");
-    self.attr(LV_NAME("_font_size")) = py::int_(14);
-    self.attr(LV_NAME("_font_color")) = LV_NAME("black");
-    self.attr(LV_NAME("_color")) = py::none();
-    self.attr(LV_NAME("_visible")) = py::bool_(true);
-    self.attr(LV_NAME("_enabled")) = py::bool_(true);
-    self.attr(LV_NAME("_align")) = py::none();
+    store(self, LV_NAME("_font_name"), LV_NAME("Arial"));
+    store(self, LV_NAME("_font_size"), py::int_(14));
+    store(self, LV_NAME("_font_color"), LV_NAME("black"));
+    store(self, LV_NAME("_color"), py::none());
+    store(self, LV_NAME("_visible"), py::bool_(true));
+    store(self, LV_NAME("_enabled"), py::bool_(true));
+    store(self, LV_NAME("_align"), py::none());
     if (!truthy(parent)) return;
     py::object owner = py::reinterpret_borrow<py::object>(parent);
     if (is_cell_parent(parent)) owner = owner[LV_NAME("owner")];
@@ -688,14 +688,14 @@ void define_TComponent() {
         .prop("onMouseKeyUp", &mouse_key_get<2>, &mouse_key_set<2>)
         .prop("onKeyDown", &mouse_key_get<3>, &mouse_key_set<3>)
         .prop("onKeyUp", &mouse_key_get<4>, &mouse_key_set<4>)
-        .field("Visible", "_visible", restyle(), "v")
+        .field("Visible", "_visible", restyle(), nullptr, "v")
         .field("Align", "_align", Then::run(&align_changed))
-        .checked_field("Left", "_left", &check_position, restyle())
-        .checked_field("Top", "_top", &check_position, restyle())
-        .css_field("FontName", "_font_name", restyle())
-        .css_field("FontSize", "_font_size", restyle())
-        .css_field("FontColor", "_font_color", restyle())
-        .css_field("Color", "_color", restyle())
+        .field("Left", "_left", restyle(), &check_position)
+        .field("Top", "_top", restyle(), &check_position)
+        .field("FontName", "_font_name", restyle(), &check_css_value)
+        .field("FontSize", "_font_size", restyle(), &check_css_value)
+        .field("FontColor", "_font_color", restyle(), &check_css_value)
+        .field("Color", "_color", restyle(), &check_css_value)
         .prop("Width", &tc_get_Width, &tc_set_Width)
         .prop("Height", &tc_get_Height, &tc_set_Height)
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)

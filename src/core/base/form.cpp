@@ -8,18 +8,18 @@ namespace {
 void form_init(py::object self, py::object url, py::object title, py::object kiosk,
                py::object /*favicon*/) {
     py::object hex = py::module_::import("uuid").attr("uuid4")().attr("hex");
-    self.attr("_form_guid") = hex[py::slice(0, 16, 1)].attr("upper")();
-    self.attr("url") = url;
-    self.attr("_caption") = title;
-    self.attr("is_kiosk") = kiosk;
-    self.attr("children") = py::list();
-    self.attr("ui") = py::none();
+    store(self, "_form_guid", hex[py::slice(0, 16, 1)].attr("upper")());
+    store(self, "url", url);
+    store(self, "_caption", title);
+    store(self, "is_kiosk", kiosk);
+    store(self, "children", py::list());
+    store(self, "ui", py::none());
     call_method(self, LV_NAME("_render_sync"));
 }
 
 void form_render_sync(py::object self) {
     py::object col = ui().attr("column")().attr("classes")("mirk-form");
-    self.attr("ui") = col;
+    store(self, "ui", col);
     col.attr("style")(form_root_style());
     self.attr("onCreate")();
     if (truthy(self.attr("is_kiosk"))) {
@@ -129,7 +129,7 @@ void form_on_create(py::object) {}
 py::object form_get_guid(py::object self) { return self.attr("_form_guid"); }
 py::object form_get_caption(py::object self) { return self.attr("_caption"); }
 void form_set_caption(py::object self, py::object value) {
-    self.attr("_caption") = value;
+    store(self, "_caption", value);
     if (framework_loop_running()) {
         ui().attr("run_javascript")(form_title_js(text(value)));
     }
@@ -137,7 +137,7 @@ void form_set_caption(py::object self, py::object value) {
 
 py::object form_get_icon(py::object self) { return get_attr(self, "_icon", py::none()); }
 void form_set_icon(py::object self, py::object url) {
-    self.attr("_icon") = url;
+    store(self, "_icon", url);
     ui().attr("run_javascript")(form_icon_js(text(url)));
 }
 

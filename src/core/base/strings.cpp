@@ -5,12 +5,12 @@ namespace lv::core {
 namespace {
 
 void strings_init(py::object self, py::object owner, py::object on_change) {
-    self.attr("_owner") = owner;
-    self.attr("_items") = py::list();
+    store(self, "_owner", owner);
+    store(self, "_items", py::list());
     // a false value means no callback
     require_handler(on_change, member_name(self, "__init__() argument 'on_change_callback'"),
                     "a function without arguments or None");
-    self.attr("_on_change") = on_change;
+    store(self, "_on_change", on_change);
 }
 
 bool in_range(py::object self, py::handle index) {
@@ -57,7 +57,7 @@ void strings_delete(py::object self, py::object index) {
 }
 
 void strings_clear(py::object self) {
-    self.attr("_items") = py::list();
+    store(self, "_items", py::list());
     call_method(self, LV_NAME("_update_behavior"));
 }
 

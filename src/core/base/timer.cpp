@@ -12,10 +12,10 @@ void check_interval(py::handle value, const std::string &where) {
 
 void timer_init(py::object self, py::object interval) {
     check_interval(interval, member_name(self, "__init__() argument 'interval'"));
-    self.attr("_interval") = interval;
-    self.attr("_enabled") = false;
-    self.attr("_timer") = py::none();
-    self.attr("onTimer") = py::none();
+    store(self, "_interval", interval);
+    store(self, "_enabled", false);
+    store(self, "_timer", py::none());
+    store(self, "onTimer", py::none());
 }
 
 void timer_stop_impl(py::object self) {
@@ -26,7 +26,7 @@ void timer_stop_impl(py::object self) {
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
     }
-    self.attr("_timer") = py::none();
+    store(self, "_timer", py::none());
 }
 
 // The framework timer is an element: it lives in the page's own content, not in whatever slot is
@@ -37,9 +37,9 @@ void timer_start_impl(py::object self) {
     call_method(self, LV_NAME("_stop"));
     py::object page_content = ui().attr("context").attr("client").attr("content");
     with_context(page_content, [&] {
-        self.attr("_timer") = ui().attr("timer")(self.attr("_interval"), self.attr("_tick"),
-                                                 py::arg("once") = false,
-                                                 py::arg("immediate") = false);
+        store(self, "_timer",
+              ui().attr("timer")(self.attr("_interval"), self.attr("_tick"),
+                                 py::arg("once") = false, py::arg("immediate") = false));
     });
 }
 
@@ -51,7 +51,7 @@ void timer_tick(py::object self) {
 py::object timer_get_enabled(py::object self) { return self.attr("_enabled"); }
 void timer_set_enabled(py::object self, py::object value) {
     if (value.equal(self.attr("_enabled"))) return;
-    self.attr("_enabled") = value;
+    store(self, "_enabled", value);
     if (truthy(value)) {
         call_method(self, LV_NAME("_start"));
     } else {
@@ -63,7 +63,7 @@ py::object timer_get_interval(py::object self) { return self.attr("_interval"); 
 void timer_set_interval(py::object self, py::object value) {
     check_interval(value, member_name(self, "Interval"));
     if (value.equal(self.attr("_interval"))) return;
-    self.attr("_interval") = value;
+    store(self, "_interval", value);
     if (truthy(self.attr("_enabled"))) {
         call_method(self, LV_NAME("_stop"));
         call_method(self, LV_NAME("_start"));

@@ -56,36 +56,36 @@ void img_init(py::object self, py::object parent, py::object src, py::object wid
     width = check_extent(self, "__init__() width", width);
     height = check_extent(self, "__init__() height", height);
     component_init(self, parent);
-    self.attr("_src") = src;
-    self.attr("_width") = width;
-    self.attr("_height") = height;
+    store(self, "_src", src);
+    store(self, "_width", width);
+    store(self, "_height", height);
     py::none none;
-    self.attr("onLoadImage") = none;
-    self.attr("onLoadImageFinish") = none;
-    self.attr("onClick") = none;
-    self.attr("Align") = none;
-    self.attr("Stretch") = false;
-    self.attr("DisplayStyle") = objects().TImageDisplayStyle.get().attr("Normal");
+    store(self, "onLoadImage", none);
+    store(self, "onLoadImageFinish", none);
+    store(self, "onClick", none);
+    store(self, "Align", none);
+    store(self, "Stretch", false);
+    store(self, "DisplayStyle", objects().TImageDisplayStyle.get().attr("Normal"));
     self.attr(kLoadReport) = none;
     in_container(self, [&] {
         py::object wrapper = ui().attr("element")("div");
         wrapper.attr("style")(kWrapperStyle);
         wrapper.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
-        self.attr("wrapper") = wrapper;
-        self.attr("ui") = wrapper;
+        store(self, "wrapper", wrapper);
+        store(self, "ui", wrapper);
         with_context(wrapper, [&] {
             py::object spinner = ui().attr("spinner")(py::arg("size") = "lg");
             spinner.attr("style")(kSpinnerStyle);
-            self.attr("spinner") = spinner;
+            store(self, "spinner", spinner);
             spinner.attr("set_visibility")(false);
             py::object img = ui().attr("image")(self.attr("_src"));
             img.attr("style")(kImageStyle);
-            self.attr("img_obj") = img;
+            store(self, "img_obj", img);
             img.attr("on")("load", method_listener(self, LV_NAME("_handle_load_finish")));
             img.attr("on")("error", listener(objects()._image_error.get(), self));
             py::object layer = ui().attr("element")("div");
             layer.attr("style")(kLayerStyle);
-            self.attr("child_layer") = layer;
+            store(self, "child_layer", layer);
         });
     });
     self.attr("ui").attr(LV_NAME("on"))(
@@ -111,7 +111,7 @@ void img_load_image(py::object self, py::object src) {
     if (!img.is_none()) remove_animation(img);
     self.attr("_set_loading")(true);
     fire_event(self, LV_NAME("onLoadImage"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
-    self.attr("_src") = src;
+    store(self, "_src", src);
     if (img.is_none()) return;
     py::object shown = shown_source(img);
     img.attr("set_source")(src);
@@ -133,7 +133,7 @@ void img_load_image(py::object self, py::object src) {
 }
 
 void img_clear(py::object self) {
-    self.attr("_src") = "";
+    store(self, "_src", "");
     py::object img = get_attr(self, "img_obj", py::none());
     if (!img.is_none()) {
         img.attr("set_source")("");
@@ -265,8 +265,8 @@ void define_TImage() {
         .def("_apply_visual_style", &img_apply_visual_style)
         .def("_apply_align", &img_apply_align)
         .def("_parse_size", &img_parse_size, py::arg("value"))
-        .checked_field("Width", "_width", &check_extent, restyle())
-        .checked_field("Height", "_height", &check_extent, restyle())
+        .field("Width", "_width", restyle(), &check_extent)
+        .field("Height", "_height", restyle(), &check_extent)
         .handler("onLoadImage")
         .handler("onLoadImageFinish")
         .build();

@@ -29,13 +29,13 @@ const char *own_display(py::handle self) {
 
 void layout_base_fields(py::handle self) {
     py::none none;
-    self.attr("_width") = none;
-    self.attr("_height") = none;
-    self.attr("_color") = none;
-    self.attr("_gap_top") = 0;
-    self.attr("_gap_bottom") = 0;
-    self.attr("_gap_left") = 0;
-    self.attr("_gap_right") = 0;
+    store(self, "_width", none);
+    store(self, "_height", none);
+    store(self, "_color", none);
+    store(self, "_gap_top", 0);
+    store(self, "_gap_bottom", 0);
+    store(self, "_gap_left", 0);
+    store(self, "_gap_right", 0);
 }
 
 void layout_base_init(py::object self, py::object parent) {
@@ -64,7 +64,7 @@ void flex_init(py::object self, py::object parent, const char *element, const ch
     in_container(self, [&] {
         py::object el = ui().attr(element)();
         el.attr("classes")(classes);
-        self.attr("ui") = el;
+        store(self, "ui", el);
     });
     call_method(self, LV_NAME("_apply_style"));
 }
@@ -160,13 +160,13 @@ const char *const kCellStyle =
 
 void grid_init(py::object self, py::object parent) {
     layout_base_init(self, parent);
-    self.attr("_cols") = 1;
-    self.attr("_rows") = 1;
-    self.attr("_cells") = py::dict();
+    store(self, "_cols", 1);
+    store(self, "_rows", 1);
+    store(self, "_cells", py::dict());
     in_container(self, [&] {
         py::object el = ui().attr("element")("div");
         el.attr("style")(kGridElementStyle);
-        self.attr("ui") = el;
+        store(self, "ui", el);
     });
     call_method(self, LV_NAME("_apply_grid_style"));
 }
@@ -184,12 +184,12 @@ py::int_ grid_count(py::handle self, py::handle v, const char *what) {
 
 py::object grid_get_cols(py::object self) { return self.attr("_cols"); }
 void grid_set_cols(py::object self, py::object v) {
-    self.attr("_cols") = grid_count(self, v, "Cols");
+    store(self, "_cols", grid_count(self, v, "Cols"));
     call_method(self, LV_NAME("_apply_grid_style"));
 }
 py::object grid_get_rows(py::object self) { return self.attr("_rows"); }
 void grid_set_rows(py::object self, py::object v) {
-    self.attr("_rows") = grid_count(self, v, "Rows");
+    store(self, "_rows", grid_count(self, v, "Rows"));
     call_method(self, LV_NAME("_apply_grid_style"));
 }
 
@@ -229,7 +229,7 @@ void grid_rebuild_cells(py::object self) {
     const long long cols = grid_count(self, self.attr("_cols"), "Cols").cast<long long>();
     grid_el.attr("clear")();
     py::dict cells;
-    self.attr("_cells") = cells;
+    store(self, "_cells", cells);
     with_context(grid_el, [&] {
         for (long long r = 1; r <= rows; ++r) {
             for (long long c = 1; c <= cols; ++c) {
@@ -263,13 +263,13 @@ void grid_add_child_style(py::object, py::object child) {
 void define_TMIRKLayoutBase() {
     ClassBuilder("TMIRKLayoutBase", bases_of({objects().TComponent}))
         .init(&layout_base_init, py::arg_v("parent", py::none()))
-        .checked_field("Width", "_width", &check_extent, Then::call("_apply_style"))
-        .checked_field("Height", "_height", &check_extent, Then::call("_apply_style"))
-        .css_field("Color", "_color", Then::call("_apply_style"))
-        .css_field("Gap_Top", "_gap_top", Then::call("_apply_style"))
-        .css_field("Gap_Bottom", "_gap_bottom", Then::call("_apply_style"))
-        .css_field("Gap_Left", "_gap_left", Then::call("_apply_style"))
-        .css_field("Gap_Right", "_gap_right", Then::call("_apply_style"))
+        .field("Width", "_width", Then::call("_apply_style"), &check_extent)
+        .field("Height", "_height", Then::call("_apply_style"), &check_extent)
+        .field("Color", "_color", Then::call("_apply_style"), &check_css_value)
+        .field("Gap_Top", "_gap_top", Then::call("_apply_style"), &check_css_value)
+        .field("Gap_Bottom", "_gap_bottom", Then::call("_apply_style"), &check_css_value)
+        .field("Gap_Left", "_gap_left", Then::call("_apply_style"), &check_css_value)
+        .field("Gap_Right", "_gap_right", Then::call("_apply_style"), &check_css_value)
         .def("_get_padding_style", &lb_get_padding_style)
         .def("_parse_size", &lb_parse_size, py::arg("value"))
         .def("_apply_style", &lb_apply_style)

@@ -74,16 +74,16 @@ void send_volume(py::handle player, py::handle percent) {
 
 void mp_init(py::object self, py::object parent) {
     component_init(self, parent);
-    self.attr("_url") = "";
-    self.attr("_autoplay") = false;
-    self.attr("_muted") = false;
-    self.attr("_visible") = true;
-    self.attr("_volume") = 50;
+    store(self, "_url", "");
+    store(self, "_autoplay", false);
+    store(self, "_muted", false);
+    store(self, "_visible", true);
+    store(self, "_volume", 50);
     in_container(self, [&] {
         py::object area = ui().attr("element")("div");
         area.attr("classes")(kAreaClasses);
-        self.attr("ui_container") = area;
-        self.attr("ui") = area;
+        store(self, "ui_container", area);
+        store(self, "ui", area);
     });
     apply_style(self);
 }
@@ -93,7 +93,7 @@ void mp_load_media(py::object self, py::object url) {
     if (!py::isinstance<py::str>(url)) {
         wrong_type(member_name(self, "LoadMedia() argument 'url'"), "a text (an address)", url);
     }
-    self.attr("_url") = url;
+    store(self, "_url", url);
     py::object area = self.attr("ui_container");
     area.attr("clear")();
     py::object lower = url.attr("lower")();
@@ -105,7 +105,7 @@ void mp_load_media(py::object self, py::object url) {
                 py::object html = ui().attr("html")(frame_markup(text(id)),
                                                     py::arg("sanitize") = false);
                 html.attr("classes")("w-full h-full relative");
-                self.attr("player") = html;
+                store(self, "player", html);
             } else {
                 ui().attr("label")(kUnknownLink).attr("classes")("text-white");
                 // the element shown before went with the clear: no medium is shown now, as
@@ -126,7 +126,7 @@ void mp_load_media(py::object self, py::object url) {
                 py::object audio = ui().attr("audio")(url, py::arg("controls") = true,
                                                       py::arg("autoplay") = self.attr("_autoplay"));
                 audio.attr("classes")("w-3/4");
-                self.attr("player") = audio;
+                store(self, "player", audio);
             });
             send_volume(self.attr("player"), self.attr("_volume"));
             return;
@@ -134,7 +134,7 @@ void mp_load_media(py::object self, py::object url) {
         py::object video = ui().attr("video")(url, py::arg("autoplay") = self.attr("_autoplay"),
                                               py::arg("muted") = self.attr("_muted"));
         video.attr("classes")("w-full h-full");
-        self.attr("player") = video;
+        store(self, "player", video);
         send_volume(video, self.attr("_volume"));
     });
 }
@@ -164,7 +164,7 @@ py::object mp_extract_youtube_id(py::object, py::object url) {
 
 py::object mp_get_visible(py::object self) { return self.attr("_visible"); }
 void mp_set_visible(py::object self, py::object v) {
-    self.attr("_visible") = v;
+    store(self, "_visible", v);
     py::object area = get_attr(self, "ui_container", py::none());
     if (truthy(area)) area.attr("set_visibility")(truthy(v));
 }
@@ -175,7 +175,7 @@ void mp_set_volume(py::object self, py::object value) {
     py::module_ b = py::module_::import("builtins");
     py::object clamped = b.attr("max")(0, b.attr("min")(100, value));
     if (py::object(self.attr("_volume")).equal(clamped)) return;
-    self.attr("_volume") = clamped;
+    store(self, "_volume", clamped);
     py::object player = get_attr(self, "player", py::none());
     if (!player.is_none()) send_volume(player, clamped);
 }
@@ -189,8 +189,8 @@ void define_TMediaPlayer() {
         .def("Play", &mp_play)
         .def("Pause", &mp_pause)
         .def("_extract_youtube_id", &mp_extract_youtube_id, py::arg("url"))
-        .field("Autoplay", "_autoplay", Then::nothing(), "v")
-        .field("Muted", "_muted", Then::nothing(), "v")
+        .field("Autoplay", "_autoplay", Then::nothing(), nullptr, "v")
+        .field("Muted", "_muted", Then::nothing(), nullptr, "v")
         .prop("Visible", &mp_get_visible, &mp_set_visible, "v")
         .prop("Volume", &mp_get_volume, &mp_set_volume)
         .build();

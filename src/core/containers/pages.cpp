@@ -72,37 +72,37 @@ const char *const kPanelsClasses = "w-full flex-grow min-h-0";
 
 void pc_init(py::object self, py::object parent) {
     py::none none;
-    self.attr("ui") = none;
-    self.attr("tabs_ui") = none;
-    self.attr("panels_ui") = none;
-    self.attr("main_container") = none;
-    self.attr("onChange") = none;
-    self.attr("_focus_color") = "primary";
+    store(self, "ui", none);
+    store(self, "tabs_ui", none);
+    store(self, "panels_ui", none);
+    store(self, "main_container", none);
+    store(self, "onChange", none);
+    store(self, "_focus_color", "primary");
     component_init(self, parent);
-    self.attr("Tabs") = objects().TPageControl_TabsProxy.get()(self);
+    store(self, "Tabs", objects().TPageControl_TabsProxy.get()(self));
     // The name of the page last accepted (chosen in the browser while enabled, or selected
     // through ActivePageIndex): a refused tab change returns the tab row and the panel area
     // to it. The two elements are bound to each other, so neither of them still holds the
     // previous name when the change event arrives.
-    self.attr("_accepted_page") = none;
+    store(self, "_accepted_page", none);
     in_container(self, [&] {
         py::object col = ui().attr("column")().attr("classes")(kColumnClasses);
-        self.attr("main_container") = col;
-        self.attr("ui") = col;
+        store(self, "main_container", col);
+        store(self, "ui", col);
     });
     py::object col = self.attr("ui");
     with_context(col, [&] {
         py::object tabs = ui().attr("tabs")().attr(LV_NAME("classes"))(LV_NAME("w-full"));
         filter_browser_values(tabs, partial(objects()._browser_page.get(), self, tabs));
         tabs.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_tab_change")));
-        self.attr("tabs_ui") = tabs;
+        store(self, "tabs_ui", tabs);
         py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());
         panels.attr("classes")(kPanelsClasses);
         panels.attr("style")("height: 0");
-        self.attr("panels_ui") = panels;
+        store(self, "panels_ui", panels);
     });
     apply_style(self);
-    self.attr("FocusColor") = self.attr("_focus_color");
+    store(self, "FocusColor", self.attr("_focus_color"));
 }
 
 py::object pc_new_tab_sheet(py::object self, py::object caption) {
@@ -116,7 +116,7 @@ py::object pc_new_tab_sheet(py::object self, py::object caption) {
     }
     call_method(self, LV_NAME("_update_tabs"));
     if (py::object(self.attr("Tabs").attr("Count")).equal(py::int_(1))) {
-        self.attr("ActivePageIndex") = 0;
+        store(self, "ActivePageIndex", 0);
     }
     return sheet;
 }
@@ -178,14 +178,14 @@ void pc_handle_tab_change(py::object self, py::object e) {
     py::object name = has_attr(e, "value") ? e.attr("value") : e.attr("args");
     if (!names_a_tab(self, name)) return;  // not one of its tabs: ignored
     if (truthy(panels)) panels.attr("value") = name;
-    self.attr("_accepted_page") = name;
+    store(self, "_accepted_page", name);
     fire_change(self);
 }
 
 py::object pc_get_enabled(py::object self) { return self.attr("_enabled"); }
 void pc_set_enabled(py::object self, py::object v) {
     if (py::object(self.attr("_enabled")).equal(v)) return;
-    self.attr("_enabled") = v;
+    store(self, "_enabled", v);
     apply_style(self);
     call_method(self, LV_NAME("_update_tabs"));
     py::object comp = objects().TComponent.get();
@@ -201,7 +201,7 @@ void pc_set_enabled(py::object self, py::object v) {
 py::object pc_get_focus_color(py::object self) { return self.attr("_focus_color"); }
 void pc_set_focus_color(py::object self, py::object value) {
     value = check_class_color(self, "FocusColor", value);
-    self.attr("_focus_color") = value;
+    store(self, "_focus_color", value);
     py::object tabs = self.attr("tabs_ui");
     if (!truthy(tabs)) return;
     // each prop on its own key: the colour text cannot add other props (nor, checked, classes)
@@ -233,7 +233,7 @@ void pc_set_active_page_index(py::object self, py::object index) {
     tabs.attr("value") = caption;
     py::object panels = self.attr("panels_ui");
     if (truthy(panels)) panels.attr("value") = caption;
-    self.attr("_accepted_page") = caption;
+    store(self, "_accepted_page", caption);
 }
 
 void pc_apply_visual_style(py::object self) {
@@ -281,21 +281,21 @@ void check_caption(py::handle self, py::handle caption, const char *where) {
 void ts_init(py::object self, py::object parent, py::object caption) {
     check_caption(self, caption, "__init__() argument 'caption'");
     py::none none;
-    self.attr("_caption") = caption;
-    self.attr("_icon_url") = none;
-    self.attr("_icon_size") = 24;
-    self.attr("_visible") = true;
-    self.attr("_font_name") = "Arial";
-    self.attr("_font_size") = 14;
-    self.attr("_font_color") = "black";
-    self.attr("TabSheet") = none;
-    self.attr("ui") = none;
+    store(self, "_caption", caption);
+    store(self, "_icon_url", none);
+    store(self, "_icon_size", 24);
+    store(self, "_visible", true);
+    store(self, "_font_name", "Arial");
+    store(self, "_font_size", 14);
+    store(self, "_font_color", "black");
+    store(self, "TabSheet", none);
+    store(self, "ui", none);
     component_init(self, parent);
     in_container(self, [&] {
         py::object panel = ui().attr("tab_panel")(self.attr("_caption"));
         panel.attr("classes")("w-full h-full p-4");
-        self.attr("TabSheet") = panel;
-        self.attr("ui") = panel;
+        store(self, "TabSheet", panel);
+        store(self, "ui", panel);
     });
 }
 
@@ -310,8 +310,8 @@ void redraw_parent_tabs(py::object self) {
 void ts_set_icon(py::object self, py::object icon_url, py::object icon_size) {
     icon_size = check_css_value(self, "SetIcon() icon_size", icon_size);
     all_or_nothing(self, [&] {
-        self.attr("_icon_url") = icon_url;
-        self.attr("_icon_size") = icon_size;
+        store(self, "_icon_url", icon_url);
+        store(self, "_icon_size", icon_size);
         redraw_parent_tabs(self);
     });
 }
@@ -321,9 +321,9 @@ void ts_set_font(py::object self, py::object name, py::object size, py::object c
     size = check_css_value(self, "SetFont() size", size);
     color = check_css_value(self, "SetFont() color", color);
     all_or_nothing(self, [&] {
-        if (!name.is_none()) self.attr("_font_name") = name;
-        if (!size.is_none()) self.attr("_font_size") = size;
-        if (!color.is_none()) self.attr("_font_color") = color;
+        if (!name.is_none()) store(self, "_font_name", name);
+        if (!size.is_none()) store(self, "_font_size", size);
+        if (!color.is_none()) store(self, "_font_color", color);
         redraw_parent_tabs(self);
     });
 }
@@ -362,7 +362,7 @@ void ts_set_caption(py::object self, py::object value) {
             index = mine;
         }
     }
-    self.attr("_caption") = value;
+    store(self, "_caption", value);
     // The panel takes the new name too, so that the renamed tab still shows it.
     py::object panel = self.attr("TabSheet");
     if (truthy(panel)) panel.attr("props")[py::str("name")] = value;

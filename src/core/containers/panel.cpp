@@ -79,18 +79,18 @@ void panel_init(py::object self, py::object parent, py::object width, py::object
     width = check_extent(self, "__init__() width", width);
     height = check_extent(self, "__init__() height", height);
     component_init(self, parent);
-    self.attr("_width") = width;
-    self.attr("_height") = height;
-    self.attr("_drag_drop") = false;
-    self.attr("_opacity") = 100;
-    self.attr("_z_order") = 1;
-    self.attr("_border_radius") = 0;
-    self.attr("_sizeable") = false;
+    store(self, "_width", width);
+    store(self, "_height", height);
+    store(self, "_drag_drop", false);
+    store(self, "_opacity", 100);
+    store(self, "_z_order", 1);
+    store(self, "_border_radius", 0);
+    store(self, "_sizeable", false);
     in_container(self, [&] {
         py::object el = ui().attr("element")("div");
         el.attr("classes")("mirk-panel mirk-scrollbar");
-        self.attr("panel_ui") = el;
-        self.attr("ui") = el;
+        store(self, "panel_ui", el);
+        store(self, "ui", el);
     });
     call_method(self, LV_NAME("_bind_events"));
     // The route of a move to handle_sync_all: one listener for the panel's whole life; it passes
@@ -143,7 +143,7 @@ void panel_apply_visual_style(py::object self) {
 
 py::object panel_get_drag_drop(py::object self) { return self.attr("_drag_drop"); }
 void panel_set_drag_drop(py::object self, py::object value) {
-    self.attr("_drag_drop") = value;
+    store(self, "_drag_drop", value);
     py::object el = get_attr(self, "panel_ui", py::none());
     if (el.is_none()) return;
     if (truthy(value)) {
@@ -171,10 +171,10 @@ void panel_handle_sync_all(py::object self, py::object l, py::object t, py::obje
     w = check_extent(self, "handle_sync_all() w", w);
     h = check_extent(self, "handle_sync_all() h", h);
     all_or_nothing(self, [&] {  // a move that cannot be shown changes nothing
-        self.attr("_left") = l;
-        self.attr("_top") = t;
-        self.attr("_width") = w;
-        self.attr("_height") = h;
+        store(self, "_left", l);
+        store(self, "_top", t);
+        store(self, "_width", w);
+        store(self, "_height", h);
         apply_style(self);
     });
 }
@@ -278,7 +278,7 @@ py::object panel_get_opacity(py::object self) { return self.attr("_opacity"); }
 void panel_set_opacity(py::object self, py::object value) {
     require_number(value, member_name(self, "Opacity"), "a number (percent: 100 opaque, 0 invisible)");
     // kept as a plain number: the style's division and text are the interpreter's own then
-    self.attr("_opacity") = plain_number_of(value);
+    store(self, "_opacity", plain_number_of(value));
     apply_style(self);
 }
 
@@ -291,12 +291,12 @@ void define_TPanel() {
     ClassBuilder("TPanel", bases_of({objects().TComponent}))
         .init(&panel_init, py::arg_v("parent", py::none()), py::arg_v("width", 300),
               py::arg_v("height", 200))
-        .field("Visible", "_visible", restyle(), "v")
-        .field("Sizeable", "_sizeable", restyle(), "v")
+        .field("Visible", "_visible", restyle(), nullptr, "v")
+        .field("Sizeable", "_sizeable", restyle(), nullptr, "v")
         .prop("DragDrop", &panel_get_drag_drop, &panel_set_drag_drop)
         .prop("Opacity", &panel_get_opacity, &panel_set_opacity)
-        .css_field("ZOrder", "_z_order", restyle())
-        .css_field("BorderRadius", "_border_radius", restyle())
+        .field("ZOrder", "_z_order", restyle(), &check_css_value)
+        .field("BorderRadius", "_border_radius", restyle(), &check_css_value)
         .def("handle_sync_all", &panel_handle_sync_all, py::arg("l"), py::arg("t"), py::arg("w"),
              py::arg("h"))
         .def("_handle_mouseup_sync", &panel_handle_mouseup_sync, py::arg("e"))

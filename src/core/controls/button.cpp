@@ -7,9 +7,9 @@ namespace {
 void button_init(py::object self, py::object parent, py::object caption, py::object on_click) {
     require_handler(on_click, member_name(self, "__init__() argument 'onClick'"));
     component_init(self, parent);
-    self.attr(LV_NAME("_caption")) = caption;
-    self.attr(LV_NAME("_shape")) = objects().TButtonShape.get().attr(LV_NAME("Rectangle"));
-    self.attr(LV_NAME("onClick")) = on_click;
+    store(self, LV_NAME("_caption"), caption);
+    store(self, LV_NAME("_shape"), objects().TButtonShape.get().attr(LV_NAME("Rectangle")));
+    store(self, LV_NAME("onClick"), on_click);
     in_container(self, [&] {
         self.attr(LV_NAME("ui")) =
             ui().attr(LV_NAME("button"))(self.attr(LV_NAME("_caption")),
@@ -62,13 +62,13 @@ void button_set_shape(py::object self, py::object v) {
     py::object shapes = objects().TButtonShape.get();
     bool was_circle = py::object(self.attr("_shape")).equal(shapes.attr("Circle"));
     if (py::isinstance(v, shapes)) {
-        self.attr("_shape") = v;
+        store(self, "_shape", v);
     } else {
         try {
-            self.attr("_shape") = shapes(v);
+            store(self, "_shape", shapes(v));
         } catch (py::error_already_set &e) {
             if (!e.matches(PyExc_ValueError)) throw;
-            self.attr("_shape") = shapes.attr("Rectangle");
+            store(self, "_shape", shapes.attr("Rectangle"));
         }
     }
     if (was_circle && !py::object(self.attr("_shape")).equal(shapes.attr("Circle"))) {

@@ -9,15 +9,15 @@ namespace {
 
 void checkbox_init(py::object self, py::object parent, py::object caption) {
     component_init(self, parent);
-    self.attr("_caption") = caption;
-    self.attr("onChange") = py::none();
-    self.attr("onClick") = py::none();
+    store(self, "_caption", caption);
+    store(self, "onChange", py::none());
+    store(self, "onClick", py::none());
     in_container(self, [&] {
         py::object el = ui().attr("checkbox")(self.attr("_caption"),
                                               py::arg("on_change") =
                                                   method_listener(self, LV_NAME("_handle_change")));
         take_browser_flag(el);
-        self.attr("ui") = el.attr("props")("dense");
+        store(self, "ui", el.attr("props")("dense"));
         self.attr("ui").attr(LV_NAME("on"))(LV_NAME("click"),
                                             method_listener(self, LV_NAME("_handle_click")));
     });
@@ -64,10 +64,10 @@ py::dict single_option(py::handle caption) {
 
 void radio_init(py::object self, py::object parent, py::object caption) {
     component_init(self, parent);
-    self.attr("_caption") = caption;
-    self.attr("onClick") = py::none();
-    self.attr("Tag") = 0;
-    self.attr("_button_color") = "primary";
+    store(self, "_caption", caption);
+    store(self, "onClick", py::none());
+    store(self, "Tag", 0);
+    store(self, "_button_color", "primary");
     in_container(self, [&] {
         py::object el = ui().attr("radio")(single_option(self.attr("_caption")),
                                            py::arg("value") = py::none(),
@@ -75,7 +75,7 @@ void radio_init(py::object self, py::object parent, py::object caption) {
                                                method_listener(self, LV_NAME("_handle_change")));
         el = el.attr("classes")("whitespace-normal flex-wrap");
         filter_browser_values(el, partial(objects()._browser_option.get(), el));
-        self.attr("ui") = el;
+        store(self, "ui", el);
         el.attr("props")("dense");
         // the colour is an application value: its own prop key, the value as given
         el.attr("props")[py::str("color")] = self.attr("_button_color");
@@ -86,7 +86,7 @@ void radio_init(py::object self, py::object parent, py::object caption) {
 // Assigns the element's value on the program's behalf: while the assignment runs, the change
 // handler can tell it from a change the user made (the marker exists only during the call).
 void radio_set_value_by_program(py::handle self, py::handle value) {
-    self.attr("_program_change") = true;
+    store(self, "_program_change", true);
     try {
         self.attr("ui").attr("value") = value;
     } catch (...) {
@@ -144,7 +144,7 @@ py::object radio_get_caption(py::object self) { return self.attr("_caption"); }
 // itself: assigning the options alone reaches the browser only with the next update.
 void radio_set_caption(py::object self, py::object v) {
     bool was_checked = radio_is_checked(self);
-    self.attr("_caption") = v;
+    store(self, "_caption", v);
     py::object el = self.attr("ui");
     el.attr("options") = single_option(v);
     if (was_checked) {
@@ -157,7 +157,7 @@ void radio_set_caption(py::object self, py::object v) {
 py::object radio_get_button_color(py::object self) { return self.attr("_button_color"); }
 void radio_set_button_color(py::object self, py::object v) {
     v = check_class_color(self, "ButtonColor", v);
-    self.attr("_button_color") = v;
+    store(self, "_button_color", v);
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;
     el.attr("props")[py::str("color")] = v;

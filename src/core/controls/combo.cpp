@@ -16,13 +16,13 @@ void combo_init(py::object self, py::object parent, py::object items) {
     component_init(self, parent);
     // A fresh list for every box without items: two boxes never share their options.
     if (!truthy(items)) items = py::list();
-    self.attr("onChange") = py::none();
+    store(self, "onChange", py::none());
     in_container(self, [&] {
         py::object el = ui().attr("select")(
             items, py::arg("on_change") = method_listener(self, LV_NAME("_on_change")));
         el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
         filter_browser_values(el, partial(objects()._browser_choice.get(), el));
-        self.attr("ui") = el;
+        store(self, "ui", el);
         el.attr("props")("outlined dense");
     });
     apply_style(self);
@@ -106,7 +106,7 @@ void grid_init(py::object self, py::object parent, py::object columns) {
         }
         py::object el = ui().attr("table")(py::arg("columns") = records, py::arg("rows") = py::list());
         el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-string-grid"));
-        self.attr("ui") = el;
+        store(self, "ui", el);
     });
     apply_style(self);
 }

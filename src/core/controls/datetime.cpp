@@ -126,7 +126,7 @@ py::object make_popup(const PickerKind &kind, py::handle self, bool centered, py
         for (py::handle b : before) old = old || b.is(el);
         if (!old) traces.append(el);
     }
-    self.attr("_popup_traces") = traces;
+    store(self, "_popup_traces", traces);
     // closed by the user (a click beside it, Escape) before the minute was chosen: what the
     // picker shows is the pick
     if (kind.commits) {
@@ -138,11 +138,11 @@ py::object make_popup(const PickerKind &kind, py::handle self, bool centered, py
 void picker_init(const PickerKind &kind, py::object self, py::object parent, py::object start,
                  py::object caption) {
     component_init(self, parent);
-    self.attr("onChange") = py::none();
-    self.attr("_caption") = caption;
-    self.attr("PopupWidth") = "300px";
-    self.attr("PopupHeight") = "auto";
-    self.attr("PopupCentered") = false;
+    store(self, "onChange", py::none());
+    store(self, "_caption", caption);
+    store(self, "PopupWidth", "300px");
+    store(self, "PopupHeight", "auto");
+    store(self, "PopupCentered", false);
     if (!truthy(start)) {
         // the current local date or time, read at construction
         py::object now = py::module_::import("datetime").attr("datetime").attr("now")();
@@ -154,7 +154,7 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                                               py::arg("on_change") =
                                                   method_listener(self, LV_NAME("_handle_change")));
         take_browser_moment(kind, field);
-        self.attr("ui") = field;
+        store(self, "ui", field);
         field.attr("props")("readonly outline dense");
         field.attr(LV_NAME("classes"))(LV_NAME("mirk-field"));
         py::object slot = field.attr("add_slot")("append");
@@ -165,7 +165,7 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                 icon.attr(LV_NAME("on"))(LV_NAME("click"),
                                          method_listener(self, LV_NAME("_open_picker")));
             py::object popup = make_popup(kind, self, truthy(self.attr("PopupCentered")), slot);
-            self.attr("picker_container") = popup;
+            store(self, "picker_container", popup);
             // the card's size goes into its inline style: checked like every CSS value
             const std::string width = text(check_css_value(self, "PopupWidth", self.attr("PopupWidth")));
             const std::string height =
@@ -174,7 +174,7 @@ void picker_init(const PickerKind &kind, py::object self, py::object parent, py:
                 py::object card = ui().attr("card")();
                 card.attr("style")("width: " + width + "; height: " + height +
                                    "; padding: 0; overflow: hidden;");
-                self.attr("_picker_card") = card;
+                store(self, "_picker_card", card);
                 with_context(card, [&] {
                     py::object picker = ui().attr(kind.picker)();
                     take_browser_moment(kind, picker);
@@ -220,7 +220,7 @@ void open_picker(py::object self) {
         gone.append(popup);
         py::object made = make_popup(K, self, centered, slot);
         card.attr("move")(made);
-        self.attr("picker_container") = made;
+        store(self, "picker_container", made);
         for (py::handle el : gone) {
             if (!truthy(get_attr(el, "is_deleted", py::bool_(true)))) el.attr("delete")();
         }

@@ -104,7 +104,7 @@ Py_ssize_t strings_count(py::handle listbox) {
 
 void items_init(py::object self, py::object owner, py::object on_change) {
     objects().TStrings.get().attr("__init__")(self, owner, on_change);
-    self.attr(LV_NAME("_items")) = new_string_list();
+    store(self, LV_NAME("_items"), new_string_list());
 }
 
 void items_delete(py::object self, py::object index) {
@@ -125,7 +125,7 @@ void items_delete(py::object self, py::object index) {
 
 void items_clear(py::object self) {
     self.attr("_owner").attr("_selected_index") = -1;
-    self.attr(LV_NAME("_items")) = new_string_list();
+    store(self, LV_NAME("_items"), new_string_list());
     call_method(self, LV_NAME("_update_behavior"));
 }
 
@@ -134,24 +134,24 @@ void items_clear(py::object self) {
 
 void listbox_init(py::object self, py::object parent) {
     component_init(self, parent);
-    self.attr("onClick") = py::none();
-    self.attr("onMouseDown") = py::none();
-    self.attr("onMouseUp") = py::none();
-    self.attr("_selected_index") = -1;
-    self.attr("_item_height") = 0;
-    self.attr("_select_color") = "#3b82f6";
-    self.attr("_select_text_color") = "white";
+    store(self, "onClick", py::none());
+    store(self, "onMouseDown", py::none());
+    store(self, "onMouseUp", py::none());
+    store(self, "_selected_index", -1);
+    store(self, "_item_height", 0);
+    store(self, "_select_color", "#3b82f6");
+    store(self, "_select_text_color", "white");
     in_container(self, [&] {
         py::object area = ui().attr("scroll_area")();
         area.attr("classes")("border border-gray-300 bg-white rounded");
-        self.attr("ui") = area;
+        store(self, "ui", area);
         with_context(area, [&] {
             py::object list = ui().attr("list")();
             list.attr("classes")("w-full p-0 gap-0");
-            self.attr("list_container") = list;
+            store(self, "list_container", list);
         });
     });
-    self.attr("Items") = objects()._ListBoxStrings.get()(self, self.attr("_refresh_items"));
+    store(self, "Items", objects()._ListBoxStrings.get()(self, self.attr("_refresh_items")));
     call_method(self, LV_NAME("_bind_events"));
     apply_style(self);
     call_method(self, LV_NAME("_refresh_items"));
@@ -384,7 +384,7 @@ void place_row(py::handle list, py::handle row, Py_ssize_t pos) {
 // may change them, and the caller rebuilds again then.
 bool rebuild(py::object self) {
     py::object shown = get_attr(self, LV_NAME("_shown"), py::none());
-    self.attr(LV_NAME("_shown")) = py::none();  // no record until this rebuild has ended well
+    store(self, LV_NAME("_shown"), py::none());  // no record until this rebuild has ended well
     py::object list = self.attr("list_container");
     py::object items = self.attr("Items");
     py::object own = own_strings(self, items);
@@ -519,7 +519,7 @@ bool rebuild(py::object self) {
         }
     } catch (...) {
         // the rows on the page are not known now: the next rebuild builds them all anew
-        self.attr("_rows") = py::none();
+        store(self, "_rows", py::none());
         throw;
     }
 
@@ -538,7 +538,7 @@ bool rebuild(py::object self) {
             published = py::none();  // changed meanwhile: the next rebuild builds every row anew
         }
     }
-    self.attr("_rows") = published;
+    store(self, "_rows", published);
 
     // Did the rows end up showing the strings as they are now? The list element holds the rows
     // alone, in order, and the strings are those shown.
@@ -624,7 +624,7 @@ void listbox_refresh_items(py::object self) {
 
 void listbox_on_item_click(py::object self, py::object index) {
     if (!event_heard(self, WhenDisabled::Dropped)) return;
-    self.attr("_selected_index") = index;
+    store(self, "_selected_index", index);
     call_method(self, LV_NAME("_refresh_items"));
     call_handler(self.attr("onClick"), {}, {kNoArgs});
 }
@@ -679,7 +679,7 @@ void listbox_set_item_index(py::object self, py::object index) {
     require_index(index, member_name(self, "ItemIndex"));
     if (!(index >= py::int_(-1))) return;
     if (!(index < py::int_(strings_count(self)))) return;
-    self.attr("_selected_index") = index;
+    store(self, "_selected_index", index);
     call_method(self, LV_NAME("_refresh_items"));
 }
 
@@ -688,7 +688,7 @@ py::object listbox_get_item_height(py::object self) { return self.attr("_item_he
 // rebuild, which may come much later (the next Add).
 void listbox_set_item_height(py::object self, py::object value) {
     require_number(value, member_name(self, "ItemHeight"), "a number of pixels");
-    self.attr("_item_height") = value;
+    store(self, "_item_height", value);
     call_method(self, LV_NAME("_refresh_items"));
 }
 
@@ -724,8 +724,8 @@ void define_TListBox() {
         .def("_bind_events", &listbox_bind_events)
         .prop("ItemIndex", &listbox_get_item_index, &listbox_set_item_index, "index")
         .prop("ItemHeight", &listbox_get_item_height, &listbox_set_item_height)
-        .css_field("SelectColor", "_select_color", Then::call("_refresh_items"))
-        .css_field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"))
+        .field("SelectColor", "_select_color", Then::call("_refresh_items"), &check_css_value)
+        .field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"), &check_css_value)
         .prop_ro("Count", &listbox_get_count)
         .handler("onMouseDown")
         .handler("onMouseUp")

@@ -31,10 +31,10 @@ py::object browser_position(py::object bar, py::object element, py::object e) {
 
 void slide_init(py::object self, py::object parent) {
     component_init(self, parent);
-    self.attr("onChange") = py::none();
-    self.attr("_min") = 0;
-    self.attr("_max") = 100;
-    self.attr("_value") = 50;
+    store(self, "onChange", py::none());
+    store(self, "_min", 0);
+    store(self, "_max", 100);
+    store(self, "_value", 50);
     in_container(self, [&] {
         py::object el = ui().attr("slider")(py::arg("min") = self.attr("_min"),
                                             py::arg("max") = self.attr("_max"),
@@ -42,7 +42,7 @@ void slide_init(py::object self, py::object parent) {
         el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         el.attr("props")("selection-color=primary");
         filter_browser_values(el, partial(objects()._browser_position.get(), self, el));
-        self.attr("ui") = el;
+        store(self, "ui", el);
         el.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_change")),
                       py::arg("throttle") = 0.1);
     });
@@ -56,7 +56,7 @@ void slide_handle_change(py::object self, py::object e) {
     if (value.is_none()) return;
     if (!is_position(self, value)) return;  // no position: ignored
     if (value.equal(self.attr("_value"))) return;
-    self.attr("_value") = value;
+    store(self, "_value", value);
     try {
         call_handler(self.attr("onChange"), {}, {kNoArgs});
     } catch (py::error_already_set &err) {
@@ -69,7 +69,7 @@ py::object slide_get_position(py::object self) { return self.attr("_value"); }
 void slide_set_position(py::object self, py::object v) {
     require_number(v, member_name(self, "Position"), "a number");
     if (v.equal(self.attr("_value"))) return;
-    self.attr("_value") = v;
+    store(self, "_value", v);
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) el.attr("set_value")(v);
 }
@@ -77,7 +77,7 @@ void slide_set_position(py::object self, py::object v) {
 py::object slide_get_min(py::object self) { return self.attr("_min"); }
 void slide_set_min(py::object self, py::object v) {
     require_number(v, member_name(self, "Min"), "a number");
-    self.attr("_min") = v;
+    store(self, "_min", v);
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) set_prop(el, "min", v);
 }
@@ -85,7 +85,7 @@ void slide_set_min(py::object self, py::object v) {
 py::object slide_get_max(py::object self) { return self.attr("_max"); }
 void slide_set_max(py::object self, py::object v) {
     require_number(v, member_name(self, "Max"), "a number");
-    self.attr("_max") = v;
+    store(self, "_max", v);
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) set_prop(el, "max", v);
 }
@@ -95,14 +95,14 @@ void slide_set_max(py::object self, py::object v) {
 
 void progress_init(py::object self, py::object parent) {
     component_init(self, parent);
-    self.attr("_min") = 0;
-    self.attr("_max") = 100;
-    self.attr("_position") = 0;
-    self.attr("_bar_color") = "primary";
+    store(self, "_min", 0);
+    store(self, "_max", 100);
+    store(self, "_position", 0);
+    store(self, "_bar_color", "primary");
     in_container(self, [&] {
         py::object el = ui().attr("linear_progress")(py::arg("value") = 0);
         el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
-        self.attr("ui") = el;
+        store(self, "ui", el);
     });
     call_method(self, LV_NAME("_trigger_layout"));
     apply_style(self);
@@ -141,7 +141,7 @@ void progress_set_max(py::object self, py::object v) { progress_store(self, v, "
 py::object progress_get_bar_color(py::object self) { return self.attr("_bar_color"); }
 void progress_set_bar_color(py::object self, py::object v) {
     v = check_class_color(self, "BarColor", v);
-    self.attr("_bar_color") = v;
+    store(self, "_bar_color", v);
     py::object el = get_attr(self, "ui", py::none());
     if (truthy(el)) set_prop(el, "color", v);
 }

@@ -11,11 +11,11 @@ namespace {
 void label_init(py::object self, py::object parent, py::object caption, py::object on_click) {
     require_handler(on_click, member_name(self, "__init__() argument 'onClick'"));
     component_init(self, parent);
-    self.attr(LV_NAME("_caption")) = caption;
-    self.attr(LV_NAME("onClick")) = on_click;
+    store(self, LV_NAME("_caption"), caption);
+    store(self, LV_NAME("onClick"), on_click);
     in_container(self, [&] {
         py::object el = ui().attr(LV_NAME("label"))(self.attr(LV_NAME("_caption")));
-        self.attr(LV_NAME("ui")) = el;
+        store(self, LV_NAME("ui"), el);
         el.attr(LV_NAME("on"))(LV_NAME("click"), method_listener(self, LV_NAME("_handle_click")));
         el.attr(LV_NAME("classes"))(LV_NAME("cursor-pointer"));
     });
@@ -32,12 +32,12 @@ void label_handle_click(py::object self, py::object /*e*/) {
 
 void edit_init(py::object self, py::object parent, py::object text_value) {
     component_init(self, parent);
-    self.attr(LV_NAME("_text")) = text_value;
-    self.attr(LV_NAME("onChange")) = py::none();
+    store(self, LV_NAME("_text"), text_value);
+    store(self, LV_NAME("onChange"), py::none());
     in_container(self, [&] {
         py::object el = ui().attr(LV_NAME("input"))(py::arg("value") = self.attr(LV_NAME("_text")));
         take_browser_text(el);
-        self.attr(LV_NAME("ui")) = el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
+        store(self, LV_NAME("ui"), el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field")));
     });
     apply_style(self);
     self.attr(LV_NAME("ui")).attr(LV_NAME("value")) = self.attr(LV_NAME("_text"));
@@ -61,7 +61,7 @@ void edit_change(py::object self, py::object e) {
         py::object el = self.attr(LV_NAME("ui"));
         if (has_attr(el, "value")) value = el.attr(LV_NAME("value"));
     }
-    self.attr(LV_NAME("_text")) = value;
+    store(self, LV_NAME("_text"), value);
     call_handler(self.attr(LV_NAME("onChange")), {self}, {kArg0});  // a handler takes the sender
 }
 
@@ -70,15 +70,15 @@ void edit_change(py::object self, py::object e) {
 
 void memo_init(py::object self, py::object parent) {
     component_init(self, parent);
-    self.attr("onChange") = py::none();
+    store(self, "onChange", py::none());
     in_container(self, [&] {
         py::object el =
             ui().attr("textarea")(py::arg("on_change") =
                                       method_listener(self, LV_NAME("_handle_change")));
         take_browser_text(el);
-        self.attr("ui") = el.attr("classes")("w-full h-full mirk-field");
+        store(self, "ui", el.attr("classes")("w-full h-full mirk-field"));
     });
-    self.attr("Lines") = objects().TStrings.get()(self, self.attr("_refresh_from_lines"));
+    store(self, "Lines", objects().TStrings.get()(self, self.attr("_refresh_from_lines")));
     apply_style(self);
 }
 
