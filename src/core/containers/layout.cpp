@@ -14,14 +14,67 @@ std::string padding_style(py::handle self) {
            "px " + text(self.attr("_gap_bottom")) + "px " + text(self.attr("_gap_left")) + "px";
 }
 
+// The shape of a layout: a row, a column, a grid, or none (a layout class of an application's
+// own, which has no style of its own here).
+enum class Shape { None, Row, Column, Grid };
+Shape shape_of(py::handle self) {
+    if (py::isinstance(self, objects().TGridLayout.get())) return Shape::Grid;
+    if (py::isinstance(self, objects().THLayout.get())) return Shape::Row;
+    if (py::isinstance(self, objects().TVLayout.get())) return Shape::Column;
+    return Shape::None;
+}
+
 // The display a shown layout keeps ("flex" for rows and columns, "grid" for the grid).
-const char *own_display(py::handle self) {
-    if (py::isinstance(self, objects().TGridLayout.get())) return "grid";
-    if (py::isinstance(self, objects().THLayout.get()) ||
-        py::isinstance(self, objects().TVLayout.get())) {
-        return "flex";
+const char *own_display(Shape shape) {
+    switch (shape) {
+        case Shape::Grid: return "grid";
+        case Shape::Row:
+        case Shape::Column: return "flex";
+        case Shape::None: break;
     }
     return nullptr;
+}
+
+// The layout's own style: its shape (a row or column: the flex box with the padding of its
+// gaps; the grid: its tracks), then its colour and size, and the hiding declaration of a hidden
+// layout (a hidden layout stays hidden when its own style is rebuilt). Written alone, without the
+// common declarations: the layout's constructor and its own setters send it (`_apply_style`),
+// while the common style routine (`_apply_visual_style`) sends the common declarations with the
+// layout's display.
+void layout_apply_style(py::object self) {
+    py::object el = get_attr(self, LV_NAME("ui"), py::none());
+    if (!truthy(el)) return;
+    const Shape shape = shape_of(self);
+    std::vector<std::string> s;
+    if (shape == Shape::Grid) {
+        s = {"display: grid",
+             "grid-template-columns: repeat(" + text(self.attr("_cols")) + ", 1fr)",
+             "grid-template-rows: repeat(" + text(self.attr("_rows")) + ", 1fr)", "gap: 2px"};
+    } else if (shape != Shape::None) {
+        s = {"display: flex",
+             std::string("flex-direction: ") + (shape == Shape::Row ? "row" : "column"),
+             "width: 100%",
+             "height: 100%",
+             "box-sizing: border-box",
+             "overflow: hidden",
+             padding_style(self)};
+    } else {
+        return;
+    }
+    py::object color = self.attr("_color");
+    if (truthy(color)) s.emplace_back("background-color: " + text(color));
+    py::object width = self.attr("_width");
+    if (truthy(width)) s.emplace_back("width: " + text(parse_size(self, width)));
+    py::object height = self.attr("_height");
+    if (truthy(height)) {
+        s.emplace_back("height: " + text(parse_size(self, height)));
+        std::string keep = keep_height_css(self);
+        if (!keep.empty()) s.emplace_back(std::move(keep));
+    }
+    if (!truthy(self.attr("_visible"))) s.emplace_back("display: none !important");
+    std::string css = join_css(s);
+    if (shape == Shape::Grid) css += "; ";  // the grid's text ends with its separator
+    el.attr("style")(css);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -52,7 +105,7 @@ void lb_apply_style(py::object) {}
 void lb_apply_visual_style(py::object self) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
-    const char *display = truthy(self.attr("_visible")) ? own_display(self) : nullptr;
+    const char *display = truthy(self.attr("_visible")) ? own_display(shape_of(self)) : nullptr;
     style_with_base(self, el, display ? std::string("display: ") + display : std::string());
 }
 
@@ -73,34 +126,6 @@ void hlayout_init(py::object self, py::object parent) {
     flex_init(self, parent, "row", "gap-0 flex-nowrap items-stretch");
 }
 void vlayout_init(py::object self, py::object parent) { flex_init(self, parent, "column", "gap-0"); }
-
-void flex_apply_style(py::handle self, const char *direction) {
-    py::object el = get_attr(self, "ui", py::none());
-    if (!truthy(el)) return;
-    std::vector<std::string> s{"display: flex",
-                               std::string("flex-direction: ") + direction,
-                               "width: 100%",
-                               "height: 100%",
-                               "box-sizing: border-box",
-                               "overflow: hidden",
-                               padding_style(self)};
-    py::object color = self.attr("_color");
-    if (truthy(color)) s.emplace_back("background-color: " + text(color));
-    py::object width = self.attr("_width");
-    if (truthy(width)) s.emplace_back("width: " + text(parse_size(self, width)));
-    py::object height = self.attr("_height");
-    if (truthy(height)) {
-        s.emplace_back("height: " + text(parse_size(self, height)));
-        std::string keep = keep_height_css(self);
-        if (!keep.empty()) s.emplace_back(std::move(keep));
-    }
-    // a hidden layout stays hidden when its own style is rebuilt
-    if (!truthy(self.attr("_visible"))) s.emplace_back("display: none !important");
-    el.attr("style")(join_css(s));
-}
-
-void hlayout_apply_style(py::object self) { flex_apply_style(self, "row"); }
-void vlayout_apply_style(py::object self) { flex_apply_style(self, "column"); }
 
 // The child's element, or None when it has none yet.
 py::object child_element(py::handle child) { return get_attr(child, "ui", py::none()); }
@@ -176,44 +201,10 @@ void grid_init(py::object self, py::object parent) {
 constexpr long long kMaxGridCount = 100;
 
 // A row or column count: int(v) (a float is cut, a digit text converted), from 1 to
-// kMaxGridCount. The setters check it before they store or clear anything.
-py::int_ grid_count(py::handle self, py::handle v, const char *what) {
+// kMaxGridCount, checked before anything is stored or cleared.
+py::object grid_count(py::handle self, const char *what, py::handle v) {
     return py::int_(require_count(v, member_name(self, what),
                                   "a whole number (or its digits as text)", 1, kMaxGridCount));
-}
-
-py::object grid_get_cols(py::object self) { return self.attr("_cols"); }
-void grid_set_cols(py::object self, py::object v) {
-    store(self, "_cols", grid_count(self, v, "Cols"));
-    call_method(self, LV_NAME("_apply_grid_style"));
-}
-py::object grid_get_rows(py::object self) { return self.attr("_rows"); }
-void grid_set_rows(py::object self, py::object v) {
-    store(self, "_rows", grid_count(self, v, "Rows"));
-    call_method(self, LV_NAME("_apply_grid_style"));
-}
-
-// The grid's own style: its shape, colour and size (and the hiding declaration of a hidden grid).
-// Every setter of the layout writes it; only a new shape rebuilds the cells.
-void grid_apply_style(py::object self) {
-    py::object el = get_attr(self, LV_NAME("ui"), py::none());
-    if (!truthy(el)) return;
-    std::string s = "display: grid; grid-template-columns: repeat(" + text(self.attr("_cols")) +
-                    ", 1fr); grid-template-rows: repeat(" + text(self.attr("_rows")) +
-                    ", 1fr); gap: 2px; ";
-    py::object color = self.attr("_color");
-    if (truthy(color)) s += "background-color: " + text(color) + "; ";
-    py::object width = self.attr("_width");
-    if (truthy(width)) s += "width: " + text(parse_size(self, width)) + "; ";
-    py::object height = self.attr("_height");
-    if (truthy(height)) {
-        s += "height: " + text(parse_size(self, height)) + "; ";
-        std::string keep = keep_height_css(self);
-        if (!keep.empty()) s += keep + "; ";
-    }
-    // a hidden grid stays hidden when it is reshaped
-    if (!truthy(self.attr("_visible"))) s += "display: none !important; ";
-    el.attr("style")(s);
 }
 
 // A new shape: the grid's style, then new cells.
@@ -225,8 +216,8 @@ void grid_apply_grid_style(py::object self) {
 
 void grid_rebuild_cells(py::object self) {
     py::object grid_el = self.attr("ui");
-    const long long rows = grid_count(self, self.attr("_rows"), "Rows").cast<long long>();
-    const long long cols = grid_count(self, self.attr("_cols"), "Cols").cast<long long>();
+    const long long rows = grid_count(self, "Rows", self.attr("_rows")).cast<long long>();
+    const long long cols = grid_count(self, "Cols", self.attr("_cols")).cast<long long>();
     grid_el.attr("clear")();
     py::dict cells;
     store(self, "_cells", cells);
@@ -280,7 +271,7 @@ void define_TMIRKLayoutBase() {
 void define_THLayout() {
     ClassBuilder("THLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&hlayout_init, py::arg_v("parent", py::none()))
-        .def("_apply_style", &hlayout_apply_style)
+        .def("_apply_style", &layout_apply_style)
         .def("add_child_style", &hlayout_add_child_style, py::arg("child"))
         .build(objects().THLayout);
 }
@@ -288,7 +279,7 @@ void define_THLayout() {
 void define_TVLayout() {
     ClassBuilder("TVLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&vlayout_init, py::arg_v("parent", py::none()))
-        .def("_apply_style", &vlayout_apply_style)
+        .def("_apply_style", &layout_apply_style)
         .def("add_child_style", &vlayout_add_child_style, py::arg("child"))
         .build(objects().TVLayout);
 }
@@ -296,9 +287,9 @@ void define_TVLayout() {
 void define_TGridLayout() {
     ClassBuilder("TGridLayout", bases_of({objects().TMIRKLayoutBase}))
         .init(&grid_init, py::arg_v("parent", py::none()))
-        .prop("Cols", &grid_get_cols, &grid_set_cols, "v")
-        .prop("Rows", &grid_get_rows, &grid_set_rows, "v")
-        .def("_apply_style", &grid_apply_style)
+        .field("Cols", "_cols", Then::call("_apply_grid_style"), &grid_count, "v")
+        .field("Rows", "_rows", Then::call("_apply_grid_style"), &grid_count, "v")
+        .def("_apply_style", &layout_apply_style)
         .def("_apply_grid_style", &grid_apply_grid_style)
         .def("_rebuild_cells", &grid_rebuild_cells)
         .def("Grid", &grid_grid, py::arg("row"), py::arg("col"))

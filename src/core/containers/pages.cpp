@@ -198,13 +198,12 @@ void pc_set_enabled(py::object self, py::object v) {
     }
 }
 
-py::object pc_get_focus_color(py::object self) { return self.attr("_focus_color"); }
-void pc_set_focus_color(py::object self, py::object value) {
-    value = check_class_color(self, "FocusColor", value);
-    store(self, "_focus_color", value);
+// The tab row shows the FocusColor: each prop on its own key, so the colour text cannot add
+// other props (nor, checked, classes).
+void show_focus_color(py::handle self) {
     py::object tabs = self.attr("tabs_ui");
     if (!truthy(tabs)) return;
-    // each prop on its own key: the colour text cannot add other props (nor, checked, classes)
+    py::object value = self.attr("_focus_color");
     py::object props = tabs.attr("props");
     props[py::str("active-color")] = to_str(value);
     props[py::str("active-bg-color")] = py::str(text(value) + "/10");
@@ -236,24 +235,22 @@ void pc_set_active_page_index(py::object self, py::object index) {
     store(self, "_accepted_page", caption);
 }
 
+// The common style with the page control's display (a shown page control is a column); the tab
+// row is redrawn first, and when that fails the element still gets the common style of the state
+// it is in. The panel area takes the background colour.
 void pc_apply_visual_style(py::object self) {
     py::object el = self.attr(LV_NAME("ui"));
     if (!truthy(el)) return;
-    bool disabled = false;
-    std::vector<std::string> base = base_style_declarations(self, &disabled);
     try {
         call_method(self, LV_NAME("_update_tabs"));
     } catch (...) {
-        el.attr("style")(join_css(base));  // the element keeps the look of the state it is in
-        set_inert(el, disabled);
+        style_with_base(self, el, std::string());
         throw;
     }
-    // A hidden page control disappears; a shown one is a column.
-    base.emplace_back(truthy(self.attr("_visible"))
-                          ? "display: flex !important; flex-direction: column !important;"
-                          : "display: none !important; flex-direction: column !important;");
-    el.attr("style")(join_css(base));
-    set_inert(el, disabled);
+    style_with_base(self, el,
+                    truthy(self.attr("_visible"))
+                        ? "display: flex !important; flex-direction: column !important;"
+                        : "display: none !important; flex-direction: column !important;");
     py::object colour = self.attr("_color");
     py::object panels = self.attr("panels_ui");
     if (truthy(colour) && truthy(panels)) {
@@ -386,6 +383,7 @@ void define_TTabSheet() {
         .def("SetFont", &ts_set_font, py::arg_v("name", py::none()), py::arg_v("size", py::none()),
              py::arg_v("color", py::none()))
         .def("_get_container", &ts_get_container)
+        // not a field: it learns whether the sheet was the selected one before it stores the name
         .prop("Caption", &ts_get_caption, &ts_set_caption)
         .field("Visible", "_visible", Then::run(&update_parent_tabs))
         .build(objects().TTabSheet);
@@ -407,8 +405,10 @@ void define_TPageControl() {
         .def("NewTabSheet", &pc_new_tab_sheet, py::arg_v("caption", "New Page"))
         .def("_update_tabs", &pc_update_tabs)
         .def("_handle_tab_change", &pc_handle_tab_change, py::arg("e"))
+        // not a field: an unchanged value does nothing, a new one restyles the sheets' children too
         .prop("Enabled", &pc_get_enabled, &pc_set_enabled, "v")
-        .prop("FocusColor", &pc_get_focus_color, &pc_set_focus_color)
+        .field("FocusColor", "_focus_color", Then::run(&show_focus_color), &check_class_color)
+        // not a field: the page is the tab row's value, read from the element
         .prop("ActivePageIndex", &pc_get_active_page_index, &pc_set_active_page_index, "index")
         .def("_apply_visual_style", &pc_apply_visual_style)
         .handler("onChange")
