@@ -153,7 +153,9 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
 // its element `el` (its `ui`) as well: one style call with the base routine's declarations first
 // and `own` after them. The element's merge lets a later declaration of a property replace the
 // earlier one in its place, so the element ends up with the style that the base routine's call
-// followed by a call with `own` gives, and sends one change instead of two.
+// followed by a call with `own` gives, and sends one change instead of two. An element that tests
+// false gets `own` alone (the base routine styles no such element). Every component's style goes
+// to its element this way; a layout's own style (`_apply_style`) alone is the one exception.
 void style_with_base(py::handle self, py::handle el, const std::string &own,
                      const char *remove = nullptr);
 

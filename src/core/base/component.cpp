@@ -596,18 +596,28 @@ std::vector<std::string> base_style_declarations(py::handle self, bool *disabled
     return s;
 }
 
+namespace {
+void send_style(py::handle el, const std::string &css, const char *remove) {
+    if (remove) {
+        el.attr(LV_NAME("style"))(css, py::arg("remove") = remove);
+    } else {
+        el.attr(LV_NAME("style"))(css);
+    }
+}
+}  // namespace
+
 void style_with_base(py::handle self, py::handle el, const std::string &own, const char *remove) {
+    if (!truthy(el)) {  // the common routine styles no element that tests false
+        send_style(el, own, remove);
+        return;
+    }
     bool disabled = false;
     std::string css = join_css(base_style_declarations(self, &disabled));
     if (!own.empty()) {
         css += "; ";
         css += own;
     }
-    if (remove) {
-        el.attr(LV_NAME("style"))(css, py::arg("remove") = remove);
-    } else {
-        el.attr(LV_NAME("style"))(css);
-    }
+    send_style(el, css, remove);
     set_inert(el, disabled);
 }
 

@@ -134,11 +134,7 @@ void panel_apply_visual_style(py::object self) {
     if (py::object(self.attr("_align")).equal(py::str("alClient"))) {
         s.emplace_back("width: 100% !important; height: 100% !important; top: 0; left: 0");
     }
-    if (truthy(el)) {
-        style_with_base(self, el, join_css(s));
-    } else {
-        el.attr("style")(join_css(s));
-    }
+    style_with_base(self, el, join_css(s));
 }
 
 py::object panel_get_drag_drop(py::object self) { return self.attr("_drag_drop"); }

@@ -129,10 +129,6 @@ void grid_apply_visual_style(py::object self) {
     // the rows scroll within the grid's Height.
     std::string own = "font-size: " + text(self.attr("_font_size")) + "px !important;";
     if (truthy(self.attr(LV_NAME("_visible")))) own += " display: flex;";
-    if (!truthy(el)) {
-        el.attr("style")(own);  // an element that tests false: its own declarations alone
-        return;
-    }
     style_with_base(self, el, own);
 }
 

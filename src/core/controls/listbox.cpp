@@ -640,11 +640,7 @@ void listbox_apply_visual_style(py::object self) {
     // the list box always has a height (150 px unless given one)
     std::string keep = keep_height_css(self);
     if (!keep.empty()) own += " " + keep + ";";
-    if (!truthy(el)) {
-        el.attr("style")(own);  // an element that tests false: its own declarations alone
-    } else {
-        style_with_base(self, el, own);
-    }
+    style_with_base(self, el, own);
     // Rows built with another font take the new one (the rows carry the font themselves).
     py::object rows = get_attr(self, LV_NAME("_rows"), py::none());
     if (!PyList_Check(rows.ptr()) || PyList_GET_SIZE(rows.ptr()) == 0) return;
