@@ -744,11 +744,15 @@ class ClassBuilder {
     // name (the instance's __dict__); the setter takes a callable or None (require_handler),
     // refusing anything else with TypeError, before anything is stored.
     ClassBuilder &handler(const char *name);
+    // Read-only property; `doc` (when given) is its docstring and its getter's, as
+    // property(fget, doc=doc) shows it.
     template <typename G>
-    ClassBuilder &prop_ro(const char *name, G &&getter) {
+    ClassBuilder &prop_ro(const char *name, G &&getter, const char *doc = nullptr) {
         py::object fget =
-            internal::owned_method(qualname_, internal::Callee::Getter, name,
-                                   std::forward<G>(getter));
+            doc ? internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                         std::forward<G>(getter), py::doc(doc))
+                : internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                         std::forward<G>(getter));
         ns_[name] = toolkit().property.get()(fget);
         return *this;
     }
@@ -957,6 +961,10 @@ void require_handler(py::handle value, const std::string &where,
 // for anything else, naming the first item refused ("not a list holding a dict").
 py::list require_list_of(py::handle value, const std::string &where, const char *takes,
                          bool (*item_ok)(py::handle));
+// A period in seconds given to `member` of `self` (a timer's or a carousel's interval): a real
+// number (else TypeError) that is finite and greater than 0 (else ValueError); 0 would run
+// without pause. Returns the value itself, to store.
+[[nodiscard]] py::object check_interval(py::handle self, const char *member, py::handle value);
 // A position (`Left`, `Top`; `size` false) or a size (`Width`, `Height`; `size` true) of a
 // component, given to `member` of `self`: TypeError unless it is None, a text or a real number
 // (not a bool), check_css_value's ValueError for a text that would leave its declaration, and

@@ -5,14 +5,9 @@ namespace lv::core {
 namespace {
 
 // The period goes to the framework's timer only when the timer starts: a value that is no
-// positive finite number (0 would run the handler without pause) is refused where it is given.
-void check_interval(py::handle value, const std::string &where) {
-    require_positive_finite(value, where, "a positive finite number of seconds");
-}
-
+// interval is refused where it is given.
 void timer_init(py::object self, py::object interval) {
-    check_interval(interval, member_name(self, "__init__() argument 'interval'"));
-    store(self, "_interval", interval);
+    store(self, "_interval", check_interval(self, "__init__() argument 'interval'", interval));
     store(self, "_enabled", false);
     store(self, "_timer", py::none());
     store(self, "onTimer", py::none());
@@ -61,7 +56,7 @@ void timer_set_enabled(py::object self, py::object value) {
 
 py::object timer_get_interval(py::object self) { return self.attr("_interval"); }
 void timer_set_interval(py::object self, py::object value) {
-    check_interval(value, member_name(self, "Interval"));
+    value = check_interval(self, "Interval", value);
     if (value.equal(self.attr("_interval"))) return;
     store(self, "_interval", value);
     if (truthy(self.attr("_enabled"))) {
@@ -83,6 +78,7 @@ void define_TTimer() {
         .def("_tick", &timer_tick)
         .def("start", &timer_start)
         .def("stop", &timer_stop)
+        // not fields: an unchanged value does nothing (the framework's timer keeps running)
         .prop("Enabled", &timer_get_enabled, &timer_set_enabled)
         .prop("Interval", &timer_get_interval, &timer_set_interval)
         .handler("onTimer")

@@ -162,11 +162,10 @@ py::object mp_extract_youtube_id(py::object, py::object url) {
     return py::none();
 }
 
-py::object mp_get_visible(py::object self) { return self.attr("_visible"); }
-void mp_set_visible(py::object self, py::object v) {
-    store(self, "_visible", v);
+// After a new Visible: the area is shown or hidden.
+void show_visibility(py::handle self) {
     py::object area = get_attr(self, "ui_container", py::none());
-    if (truthy(area)) area.attr("set_visibility")(truthy(v));
+    if (truthy(area)) area.attr("set_visibility")(truthy(self.attr("_visible")));
 }
 
 py::object mp_get_volume(py::object self) { return self.attr("_volume"); }
@@ -191,7 +190,8 @@ void define_TMediaPlayer() {
         .def("_extract_youtube_id", &mp_extract_youtube_id, py::arg("url"))
         .field("Autoplay", "_autoplay", Then::nothing(), nullptr, "v")
         .field("Muted", "_muted", Then::nothing(), nullptr, "v")
-        .prop("Visible", &mp_get_visible, &mp_set_visible, "v")
+        .field("Visible", "_visible", Then::run(&show_visibility), nullptr, "v")
+        // not a field: the value is clamped, and an unchanged one sends nothing to the player
         .prop("Volume", &mp_get_volume, &mp_set_volume)
         .build();
 }
