@@ -673,6 +673,14 @@ class Then {
     static Then run(void (*fn)(py::handle self)) { return Then(nullptr, fn); }
     // Nothing: the value is only stored.
     static Then nothing() { return Then(nullptr, nullptr); }
+    // The same, for a new value only: one equal (==) to the value stored is neither stored nor
+    // acted on (a timer's interval that does not change keeps the timer running).
+    Then if_changed() const {
+        Then t = *this;
+        t.if_changed_ = true;
+        return t;
+    }
+    bool only_if_changed() const { return if_changed_; }
     void operator()(py::handle self) const;
 
   private:
@@ -681,6 +689,7 @@ class Then {
     bool has_method_;
     Name method_;
     void (*fn_)(py::handle);
+    bool if_changed_ = false;
 };
 
 class ClassBuilder {
@@ -736,7 +745,8 @@ class ClassBuilder {
     using Check = py::object (*)(py::handle self, const char *name, py::handle value);
     // Read/write property `name` whose value lives in the instance attribute `attr`: the getter
     // returns it, the setter (parameter `param`) runs `check` (when given) on the new value, stores
-    // what it keeps there, then does `then` (restyle, rebuild, call a method). A setter that raises
+    // what it keeps there, then does `then` (restyle, rebuild, call a method; with
+    // Then::if_changed, both only for a value unequal to the one stored). A setter that raises
     // leaves the instance's attributes as they were before it ran.
     ClassBuilder &field(const char *name, const char *attr, Then then, Check check = nullptr,
                         const char *param = "value");

@@ -275,10 +275,8 @@ py::object tc_get_classname(py::object self) {
     return py::type::handle_of(self).attr("__name__");
 }
 
-py::object tc_get_enabled(py::object self) { return self.attr(LV_NAME("_enabled")); }
-void tc_set_enabled(py::object self, py::object v) {
-    if (v.equal(self.attr(LV_NAME("_enabled")))) return;
-    store(self, LV_NAME("_enabled"), v);
+// After a new Enabled: the component and its direct children restyle.
+void enabled_changed(py::handle self) {
     apply_style(self);
     py::object comp = objects().TComponent.get();
     for (py::handle child : snapshot(self.attr(LV_NAME("children")))) {
@@ -682,8 +680,7 @@ void define_TComponent() {
         .def("_apply_visual_style", &base_apply_visual_style)
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
-        // not a field: an unchanged value does nothing; a new one restyles the children too
-        .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")
+        .field("Enabled", "_enabled", Then::run(&enabled_changed).if_changed(), nullptr, "v")
         // not events of handler(): each gives None when unset, and its setter brings the
         // element's listeners in line with the handler
         .prop("onMouseMove", &mouse_key_get<0>, &mouse_key_set<0>)

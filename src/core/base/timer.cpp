@@ -43,22 +43,13 @@ void timer_tick(py::object self) {
     call_handler(self.attr("onTimer"), {self}, {kArg0, kNoArgs});
 }
 
-py::object timer_get_enabled(py::object self) { return self.attr("_enabled"); }
-void timer_set_enabled(py::object self, py::object value) {
-    if (value.equal(self.attr("_enabled"))) return;
-    store(self, "_enabled", value);
-    if (truthy(value)) {
-        call_method(self, LV_NAME("_start"));
-    } else {
-        call_method(self, LV_NAME("_stop"));
-    }
+// After a new Enabled: the framework's timer starts or stops.
+void start_or_stop(py::handle self) {
+    call_method(self, truthy(self.attr("_enabled")) ? LV_NAME("_start") : LV_NAME("_stop"));
 }
 
-py::object timer_get_interval(py::object self) { return self.attr("_interval"); }
-void timer_set_interval(py::object self, py::object value) {
-    value = check_interval(self, "Interval", value);
-    if (value.equal(self.attr("_interval"))) return;
-    store(self, "_interval", value);
+// After a new Interval: a running timer starts again with it.
+void restart(py::handle self) {
     if (truthy(self.attr("_enabled"))) {
         call_method(self, LV_NAME("_stop"));
         call_method(self, LV_NAME("_start"));
@@ -78,9 +69,9 @@ void define_TTimer() {
         .def("_tick", &timer_tick)
         .def("start", &timer_start)
         .def("stop", &timer_stop)
-        // not fields: an unchanged value does nothing (the framework's timer keeps running)
-        .prop("Enabled", &timer_get_enabled, &timer_set_enabled)
-        .prop("Interval", &timer_get_interval, &timer_set_interval)
+        // an unchanged value does nothing: the framework's timer keeps running
+        .field("Enabled", "_enabled", Then::run(&start_or_stop).if_changed())
+        .field("Interval", "_interval", Then::run(&restart).if_changed(), &check_interval)
         .handler("onTimer")
         .build(objects().TTimer);
 }

@@ -168,15 +168,17 @@ void show_visibility(py::handle self) {
     if (truthy(area)) area.attr("set_visibility")(truthy(self.attr("_visible")));
 }
 
-py::object mp_get_volume(py::object self) { return self.attr("_volume"); }
-void mp_set_volume(py::object self, py::object value) {
-    require_number(value, member_name(self, "Volume"), "a number from 0 to 100");
+// A volume is a number, kept within 0..100.
+py::object check_volume(py::handle self, const char *name, py::handle value) {
+    require_number(value, member_name(self, name), "a number from 0 to 100");
     py::module_ b = py::module_::import("builtins");
-    py::object clamped = b.attr("max")(0, b.attr("min")(100, value));
-    if (py::object(self.attr("_volume")).equal(clamped)) return;
-    store(self, "_volume", clamped);
+    return b.attr("max")(0, b.attr("min")(100, value));
+}
+
+// After a new Volume: the player on show takes it.
+void show_volume(py::handle self) {
     py::object player = get_attr(self, "player", py::none());
-    if (!player.is_none()) send_volume(player, clamped);
+    if (!player.is_none()) send_volume(player, self.attr("_volume"));
 }
 
 }  // namespace
@@ -191,8 +193,8 @@ void define_TMediaPlayer() {
         .field("Autoplay", "_autoplay", Then::nothing(), nullptr, "v")
         .field("Muted", "_muted", Then::nothing(), nullptr, "v")
         .field("Visible", "_visible", Then::run(&show_visibility), nullptr, "v")
-        // not a field: the value is clamped, and an unchanged one sends nothing to the player
-        .prop("Volume", &mp_get_volume, &mp_set_volume)
+        // an unchanged volume sends nothing to the player
+        .field("Volume", "_volume", Then::run(&show_volume).if_changed(), &check_volume)
         .build();
 }
 

@@ -81,13 +81,10 @@ void slide_handle_change(py::object self, py::object e) {
     }
 }
 
-py::object slide_get_position(py::object self) { return self.attr("_value"); }
-void slide_set_position(py::object self, py::object v) {
-    v = check_number(self, "Position", v);
-    if (v.equal(self.attr("_value"))) return;
-    store(self, "_value", v);
+// After a new Position: the slider moves to it.
+void show_position(py::handle self) {
     py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) el.attr("set_value")(v);
+    if (truthy(el)) el.attr("set_value")(self.attr("_value"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,8 +128,7 @@ void define_TSlideBar() {
     ClassBuilder("TSlideBar", bases_of({objects().TComponent}))
         .init(&slide_init, py::arg_v("parent", py::none()))
         .def("_handle_change", &slide_handle_change, py::arg("e"))
-        // not a field: an unchanged position does nothing
-        .prop("Position", &slide_get_position, &slide_set_position)
+        .field("Position", "_value", Then::run(&show_position).if_changed(), &check_number)
         .field("Min", "_min", Then::run(&show_prop<kMin, kMinKey>), &check_number)
         .field("Max", "_max", Then::run(&show_prop<kMax, kMaxKey>), &check_number)
         .handler("onChange")
