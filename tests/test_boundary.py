@@ -8,7 +8,10 @@ import pytest
 from nicegui import ui
 
 from helpers.interpreter import run_python_json
-from lumvane.Lumvanemirk import TImage, TImageDisplayStyle, TPageControl, TPanel, TStrings
+from lumvane.Lumvanemirk import (TImage, TImageDisplayStyle, TLabel, TListBox, TPageControl, TPanel, TProgressBar,
+                                 TRadioButton, TSlideBar, TStrings)
+from lumvane.Lumvaneplot import TChart
+from lumvane.Lumvaneslide import TBanner
 
 # ---- coroutine objects --------------------------------------------------------------------------
 
@@ -166,3 +169,59 @@ def test_every_module_readies_its_own_coroutine_type() -> None:
         print(json.dumps({'counts': counts, 'registered': [issubclass(t, collections.abc.Coroutine) for t in readied()]}))
     ''')
     assert out == {'counts': [2, 3], 'registered': [True, True, True]}
+
+
+# ---- failed setters -------------------------------------------------------------------------------
+
+
+def element_state(component) -> dict:
+    """What a setter may change of a component: its attributes (the very objects) and its
+    element's props, classes and style."""
+    el = component.ui
+    return {'attrs': [(k, id(v)) for k, v in vars(component).items()], 'props': dict(el.props),
+            'classes': list(el.classes), 'style': dict(el.style)}
+
+
+@pytest.mark.parametrize(('cls', 'name', 'refused'), [
+    (TBanner, 'Interval', 0), (TPanel, 'Opacity', '50%'), (TListBox, 'ItemHeight', '30px'),
+    (TRadioButton, 'ButtonColor', 'red blink'), (TSlideBar, 'Min', '0'), (TSlideBar, 'Max', None),
+    (TProgressBar, 'Position', '5'), (TProgressBar, 'Min', []), (TProgressBar, 'Max', 'x'),
+    (TProgressBar, 'BarColor', 'a\nb'), (TChart, 'AxisX_Position', 'left'), (TChart, 'AxisY_Position', None),
+], ids=lambda v: v.__name__ if isinstance(v, type) else None)
+async def test_a_refused_value_leaves_the_property_and_its_element_as_they_were(page, cls, name, refused) -> None:
+    def build(form) -> tuple:
+        component = cls(form)
+        value, before = getattr(component, name), element_state(component)
+        with pytest.raises((TypeError, ValueError)):
+            setattr(component, name, refused)
+        return value, getattr(component, name), before, element_state(component)
+
+    value, after, before, state = await page(build)
+    assert after is value and state == before
+
+
+def no_reaction() -> None:
+    raise LookupError('no reaction')
+
+
+@pytest.mark.parametrize(('cls', 'reaction', 'name', 'value'), [
+    (TLabel, '_apply_visual_style', 'Width', 120),  # the relative size ends too
+    (TLabel, '_apply_visual_style', 'HeightR', 30),  # stored with the size in percent
+    (TProgressBar, '_update_ui', 'Position', 40),
+    (TProgressBar, '_update_ui', 'Max', 80),
+    (TChart, '_refresh', 'AxisX_Position', 50),
+    (TBanner, '_refresh_ui', 'Interval', 5),
+    (TPanel, '_apply_visual_style', 'Opacity', 50),
+], ids=lambda v: v.__name__ if isinstance(v, type) else None)
+async def test_a_setter_whose_reaction_fails_puts_back_what_it_stored(page, cls, reaction, name, value) -> None:
+    def build(form) -> tuple:
+        component = cls(form)
+        component.WidthR = component.HeightR = 50
+        setattr(component, reaction, no_reaction)  # the instance's own, as a restyle calls it
+        before = dict(vars(component))
+        with pytest.raises(LookupError, match='no reaction'):
+            setattr(component, name, value)
+        return before, dict(vars(component))
+
+    before, after = await page(build)
+    assert after.keys() == before.keys() and all(after[k] is before[k] for k in before)

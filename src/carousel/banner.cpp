@@ -30,13 +30,6 @@ const char *const kCarouselProps =
 const char *const kVolumeRowClasses =
     "absolute bottom-10 left-1/2 -translate-x-1/2 bg-black/40 p-2 rounded items-center";
 
-// The interval must be a real number (not a boolean), finite and greater than 0; anything else
-// would make every later rebuild fail after the slides were cleared.
-void check_interval(py::handle self, py::handle value) {
-    require_positive_finite(value, member_name(self, "Interval"),
-                            "a positive finite number of seconds");
-}
-
 // The autoplay prop: whole milliseconds of the interval (truncated toward zero), kept within
 // what the browser's timers honour, so that a positive interval never switches autoplay off.
 py::object autoplay_ms(py::handle interval) {
@@ -242,13 +235,6 @@ void banner_goto(py::object self, py::object index) {
     if (index_in_range(index, self.attr("Medias").attr("Count"))) self.attr("ui").attr("value") = index;
 }
 
-py::object banner_get_interval(py::object self) { return self.attr("_interval"); }
-void banner_set_interval(py::object self, py::object value) {
-    check_interval(self, value);
-    store(self, "_interval", value);
-    call_method(self, LV_NAME("_refresh_ui"));
-}
-
 }  // namespace
 
 void define_TBanner() {
@@ -260,8 +246,7 @@ void define_TBanner() {
             .init(&mm_init, py::arg("owner"))
             .def("Add", &mm_add, py::arg("url"), py::doc("新增媒體 (支援圖片與影片)"))
             .def("Delete", &mm_delete, py::arg("index"), py::doc("刪除指定索引的媒體"))
-            .attr("Count", toolkit().property.get()(
-                               method("Count", &mm_count, py::doc("回傳目前媒體總數"))))
+            .prop_ro("Count", &mm_count, "回傳目前媒體總數")
             .build_nested();
     ClassBuilder("TBanner", bases_of({objects().TComponent}))
         .attr("TMediaManager", media_manager)
@@ -275,7 +260,9 @@ void define_TBanner() {
         .def("Prior", &banner_prior)
         .def("Home", &banner_home)
         .def("Goto", &banner_goto, py::arg("index"))
-        .prop("Interval", &banner_get_interval, &banner_set_interval)
+        // checked before it is stored: a value that is no interval would make every later
+        // rebuild fail after the slides were cleared
+        .field("Interval", "_interval", Then::call("_refresh_ui"), &check_interval)
         .field("Visible", "_visible", Then::call("_apply_visual_style"), nullptr, "v")
         .handler("onMediaChange")
         .build();

@@ -245,18 +245,9 @@ void clear_picture(py::object self) {
 }
 
 // The axis positions are given in percent and kept as fractions; each new one redraws.
-constexpr char kAxisXPosition[] = "_axisx_position";
-constexpr char kAxisYPosition[] = "_axisy_position";
-template <const char *Field>
-py::object get_position(py::object self) {
-    return self.attr(Field);
-}
-template <const char *Field>
-void set_position(py::object self, py::object value) {
-    require_number(value, member_name(self, Field == kAxisXPosition ? "AxisX_Position" : "AxisY_Position"),
-                   "a number (percent of the plotting area)");
-    self.attr(Field) = value / py::float_(100.0);
-    call_method(self, LV_NAME("_refresh"));
+py::object check_axis_position(py::handle self, const char *name, py::handle value) {
+    require_number(value, member_name(self, name), "a number (percent of the plotting area)");
+    return value / py::float_(100.0);
 }
 
 }  // namespace
@@ -339,8 +330,8 @@ void define_TChart() {
         .field("LegendFontName", "_legend_font_name", Then::call("_refresh"), &check_css_value)
         .field("LegendFontColor", "_legend_font_color", Then::call("_refresh"), &check_css_value)
         .field("LegendColor", "_legend_color", Then::call("_refresh"), &check_css_value)
-        .prop("AxisX_Position", &get_position<kAxisXPosition>, &set_position<kAxisXPosition>)
-        .prop("AxisY_Position", &get_position<kAxisYPosition>, &set_position<kAxisYPosition>)
+        .field("AxisX_Position", "_axisx_position", Then::call("_refresh"), &check_axis_position)
+        .field("AxisY_Position", "_axisy_position", Then::call("_refresh"), &check_axis_position)
         .build();
 }
 

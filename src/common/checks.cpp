@@ -171,6 +171,11 @@ static bool negative_text(py::handle value) {
     return i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.');
 }
 
+py::object check_interval(py::handle self, const char *member, py::handle value) {
+    require_positive_finite(value, member_name(self, member), "a positive finite number of seconds");
+    return py::reinterpret_borrow<py::object>(value);
+}
+
 py::object check_size(py::handle self, const char *member, py::handle value, bool size) {
     if (value.is_none()) return py::none();
     if (!py::isinstance<py::str>(value) && !is_real(value)) {

@@ -123,7 +123,8 @@ void Then::operator()(py::handle self) const {
 
 namespace {
 // The setter of a stored property: checks the value with `check` (when given), stores it in the
-// attribute `stored`, then does `then`; a setter that raises leaves the attributes as they were.
+// attribute `stored` (unless `then` is only for a new value and it is not), then does `then`; a
+// setter that raises leaves the attributes as they were.
 struct StoreThen {
     Name stored;
     Then then;
@@ -133,6 +134,7 @@ struct StoreThen {
     void operator()(py::object self, py::object value) const {
         // the value as checked: what is stored is what every restyle writes
         py::object kept = check ? check(self, name, value) : value;
+        if (then.only_if_changed() && kept.equal(self.attr(stored.handle()))) return;
         all_or_nothing(self, [&] {
             store(self, stored.handle(), kept);
             then(self);

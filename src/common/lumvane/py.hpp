@@ -673,6 +673,14 @@ class Then {
     static Then run(void (*fn)(py::handle self)) { return Then(nullptr, fn); }
     // Nothing: the value is only stored.
     static Then nothing() { return Then(nullptr, nullptr); }
+    // The same, for a new value only: one equal (==) to the value stored is neither stored nor
+    // acted on (a timer's interval that does not change keeps the timer running).
+    Then if_changed() const {
+        Then t = *this;
+        t.if_changed_ = true;
+        return t;
+    }
+    bool only_if_changed() const { return if_changed_; }
     void operator()(py::handle self) const;
 
   private:
@@ -681,6 +689,7 @@ class Then {
     bool has_method_;
     Name method_;
     void (*fn_)(py::handle);
+    bool if_changed_ = false;
 };
 
 class ClassBuilder {
@@ -736,7 +745,8 @@ class ClassBuilder {
     using Check = py::object (*)(py::handle self, const char *name, py::handle value);
     // Read/write property `name` whose value lives in the instance attribute `attr`: the getter
     // returns it, the setter (parameter `param`) runs `check` (when given) on the new value, stores
-    // what it keeps there, then does `then` (restyle, rebuild, call a method). A setter that raises
+    // what it keeps there, then does `then` (restyle, rebuild, call a method; with
+    // Then::if_changed, both only for a value unequal to the one stored). A setter that raises
     // leaves the instance's attributes as they were before it ran.
     ClassBuilder &field(const char *name, const char *attr, Then then, Check check = nullptr,
                         const char *param = "value");
@@ -744,11 +754,15 @@ class ClassBuilder {
     // name (the instance's __dict__); the setter takes a callable or None (require_handler),
     // refusing anything else with TypeError, before anything is stored.
     ClassBuilder &handler(const char *name);
+    // Read-only property; `doc` (when given) is its docstring and its getter's, as
+    // property(fget, doc=doc) shows it.
     template <typename G>
-    ClassBuilder &prop_ro(const char *name, G &&getter) {
+    ClassBuilder &prop_ro(const char *name, G &&getter, const char *doc = nullptr) {
         py::object fget =
-            internal::owned_method(qualname_, internal::Callee::Getter, name,
-                                   std::forward<G>(getter));
+            doc ? internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                         std::forward<G>(getter), py::doc(doc))
+                : internal::owned_method(qualname_, internal::Callee::Getter, name,
+                                         std::forward<G>(getter));
         ns_[name] = toolkit().property.get()(fget);
         return *this;
     }
@@ -957,6 +971,10 @@ void require_handler(py::handle value, const std::string &where,
 // for anything else, naming the first item refused ("not a list holding a dict").
 py::list require_list_of(py::handle value, const std::string &where, const char *takes,
                          bool (*item_ok)(py::handle));
+// A period in seconds given to `member` of `self` (a timer's or a carousel's interval): a real
+// number (else TypeError) that is finite and greater than 0 (else ValueError); 0 would run
+// without pause. Returns the value itself, to store.
+[[nodiscard]] py::object check_interval(py::handle self, const char *member, py::handle value);
 // A position (`Left`, `Top`; `size` false) or a size (`Width`, `Height`; `size` true) of a
 // component, given to `member` of `self`: TypeError unless it is None, a text or a real number
 // (not a bool), check_css_value's ValueError for a text that would leave its declaration, and

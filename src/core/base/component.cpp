@@ -275,10 +275,8 @@ py::object tc_get_classname(py::object self) {
     return py::type::handle_of(self).attr("__name__");
 }
 
-py::object tc_get_enabled(py::object self) { return self.attr(LV_NAME("_enabled")); }
-void tc_set_enabled(py::object self, py::object v) {
-    if (v.equal(self.attr(LV_NAME("_enabled")))) return;
-    store(self, LV_NAME("_enabled"), v);
+// After a new Enabled: the component and its direct children restyle.
+void enabled_changed(py::handle self) {
     apply_style(self);
     py::object comp = objects().TComponent.get();
     for (py::handle child : snapshot(self.attr(LV_NAME("children")))) {
@@ -302,8 +300,8 @@ bool ends_with_percent(py::handle v) {
 void set_size(py::handle self, py::handle value, const char *prop, py::handle attr,
               py::handle rel_attr) {
     py::object v = check_extent(self, prop, value);
-    self.attr(attr) = v;
-    if (!ends_with_percent(v)) self.attr(rel_attr) = py::none();
+    store(self, attr, v);
+    if (!ends_with_percent(v)) store(self, rel_attr, py::none());
     apply_style(self);
 }
 py::object tc_get_Width(py::object self) { return self.attr(LV_NAME("_width")); }
@@ -327,8 +325,8 @@ void set_relative(py::object self, py::object v, const char *prop, const char *r
     require_number(v, member_name(self, prop), "a number (percent of the parent's size) or None");
     // a number, unless the value only compares like one
     py::object c = check_css_value(self, prop, clamp_percent(v));
-    self.attr(rel_attr) = c;
-    self.attr(size_attr) = py::str(ftext(c) + "%");
+    store(self, rel_attr, c);
+    store(self, size_attr, py::str(ftext(c) + "%"));
     apply_style(self);
 }
 py::object tc_get_WidthR(py::object self) { return self.attr("_width_r"); }
@@ -692,7 +690,9 @@ void define_TComponent() {
         .def("_apply_visual_style", &base_apply_visual_style)
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
-        .prop("Enabled", &tc_get_enabled, &tc_set_enabled, "v")
+        .field("Enabled", "_enabled", Then::run(&enabled_changed).if_changed(), nullptr, "v")
+        // not events of handler(): each gives None when unset, and its setter brings the
+        // element's listeners in line with the handler
         .prop("onMouseMove", &mouse_key_get<0>, &mouse_key_set<0>)
         .prop("onMouseKeyDown", &mouse_key_get<1>, &mouse_key_set<1>)
         .prop("onMouseKeyUp", &mouse_key_get<2>, &mouse_key_set<2>)
@@ -706,8 +706,10 @@ void define_TComponent() {
         .field("FontSize", "_font_size", restyle(), &check_css_value)
         .field("FontColor", "_font_color", restyle(), &check_css_value)
         .field("Color", "_color", restyle(), &check_css_value)
+        // not fields: a size that is no percentage also ends the relative one
         .prop("Width", &tc_get_Width, &tc_set_Width)
         .prop("Height", &tc_get_Height, &tc_set_Height)
+        // not fields: None is ignored, and the size in percent is stored with the relative one
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)
         .prop("HeightR", &tc_get_HeightR, &tc_set_HeightR)
         .handler("onClick")

@@ -127,11 +127,10 @@ void form_close(py::object) { ui().attr("run_javascript")(form_close_js()); }
 void form_on_create(py::object) {}
 
 py::object form_get_guid(py::object self) { return self.attr("_form_guid"); }
-py::object form_get_caption(py::object self) { return self.attr("_caption"); }
-void form_set_caption(py::object self, py::object value) {
-    store(self, "_caption", value);
+// After a new Caption: the page's title follows, while the framework runs.
+void show_title(py::handle self) {
     if (framework_loop_running()) {
-        ui().attr("run_javascript")(form_title_js(text(value)));
+        ui().attr("run_javascript")(form_title_js(text(self.attr("_caption"))));
     }
 }
 
@@ -158,7 +157,8 @@ void define_TForm() {
         .def("Close", &form_close)
         .def("onCreate", &form_on_create)
         .prop_ro("FormGUID", &form_get_guid)
-        .prop("Caption", &form_get_caption, &form_set_caption)
+        .field("Caption", "_caption", Then::run(&show_title))
+        // not a field: the getter gives None until an icon is set
         .prop("icon", &form_get_icon, &form_set_icon, "url")
         .build();
 }

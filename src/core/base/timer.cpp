@@ -5,14 +5,9 @@ namespace lv::core {
 namespace {
 
 // The period goes to the framework's timer only when the timer starts: a value that is no
-// positive finite number (0 would run the handler without pause) is refused where it is given.
-void check_interval(py::handle value, const std::string &where) {
-    require_positive_finite(value, where, "a positive finite number of seconds");
-}
-
+// interval is refused where it is given.
 void timer_init(py::object self, py::object interval) {
-    check_interval(interval, member_name(self, "__init__() argument 'interval'"));
-    store(self, "_interval", interval);
+    store(self, "_interval", check_interval(self, "__init__() argument 'interval'", interval));
     store(self, "_enabled", false);
     store(self, "_timer", py::none());
     store(self, "onTimer", py::none());
@@ -48,22 +43,13 @@ void timer_tick(py::object self) {
     call_handler(self.attr("onTimer"), {self}, {kArg0, kNoArgs});
 }
 
-py::object timer_get_enabled(py::object self) { return self.attr("_enabled"); }
-void timer_set_enabled(py::object self, py::object value) {
-    if (value.equal(self.attr("_enabled"))) return;
-    store(self, "_enabled", value);
-    if (truthy(value)) {
-        call_method(self, LV_NAME("_start"));
-    } else {
-        call_method(self, LV_NAME("_stop"));
-    }
+// After a new Enabled: the framework's timer starts or stops.
+void start_or_stop(py::handle self) {
+    call_method(self, truthy(self.attr("_enabled")) ? LV_NAME("_start") : LV_NAME("_stop"));
 }
 
-py::object timer_get_interval(py::object self) { return self.attr("_interval"); }
-void timer_set_interval(py::object self, py::object value) {
-    check_interval(value, member_name(self, "Interval"));
-    if (value.equal(self.attr("_interval"))) return;
-    store(self, "_interval", value);
+// After a new Interval: a running timer starts again with it.
+void restart(py::handle self) {
     if (truthy(self.attr("_enabled"))) {
         call_method(self, LV_NAME("_stop"));
         call_method(self, LV_NAME("_start"));
@@ -83,8 +69,9 @@ void define_TTimer() {
         .def("_tick", &timer_tick)
         .def("start", &timer_start)
         .def("stop", &timer_stop)
-        .prop("Enabled", &timer_get_enabled, &timer_set_enabled)
-        .prop("Interval", &timer_get_interval, &timer_set_interval)
+        // an unchanged value does nothing: the framework's timer keeps running
+        .field("Enabled", "_enabled", Then::run(&start_or_stop).if_changed())
+        .field("Interval", "_interval", Then::run(&restart).if_changed(), &check_interval)
         .handler("onTimer")
         .build(objects().TTimer);
 }

@@ -162,22 +162,23 @@ py::object mp_extract_youtube_id(py::object, py::object url) {
     return py::none();
 }
 
-py::object mp_get_visible(py::object self) { return self.attr("_visible"); }
-void mp_set_visible(py::object self, py::object v) {
-    store(self, "_visible", v);
+// After a new Visible: the area is shown or hidden.
+void show_visibility(py::handle self) {
     py::object area = get_attr(self, "ui_container", py::none());
-    if (truthy(area)) area.attr("set_visibility")(truthy(v));
+    if (truthy(area)) area.attr("set_visibility")(truthy(self.attr("_visible")));
 }
 
-py::object mp_get_volume(py::object self) { return self.attr("_volume"); }
-void mp_set_volume(py::object self, py::object value) {
-    require_number(value, member_name(self, "Volume"), "a number from 0 to 100");
+// A volume is a number, kept within 0..100.
+py::object check_volume(py::handle self, const char *name, py::handle value) {
+    require_number(value, member_name(self, name), "a number from 0 to 100");
     py::module_ b = py::module_::import("builtins");
-    py::object clamped = b.attr("max")(0, b.attr("min")(100, value));
-    if (py::object(self.attr("_volume")).equal(clamped)) return;
-    store(self, "_volume", clamped);
+    return b.attr("max")(0, b.attr("min")(100, value));
+}
+
+// After a new Volume: the player on show takes it.
+void show_volume(py::handle self) {
     py::object player = get_attr(self, "player", py::none());
-    if (!player.is_none()) send_volume(player, clamped);
+    if (!player.is_none()) send_volume(player, self.attr("_volume"));
 }
 
 }  // namespace
@@ -191,8 +192,9 @@ void define_TMediaPlayer() {
         .def("_extract_youtube_id", &mp_extract_youtube_id, py::arg("url"))
         .field("Autoplay", "_autoplay", Then::nothing(), nullptr, "v")
         .field("Muted", "_muted", Then::nothing(), nullptr, "v")
-        .prop("Visible", &mp_get_visible, &mp_set_visible, "v")
-        .prop("Volume", &mp_get_volume, &mp_set_volume)
+        .field("Visible", "_visible", Then::run(&show_visibility), nullptr, "v")
+        // an unchanged volume sends nothing to the player
+        .field("Volume", "_volume", Then::run(&show_volume).if_changed(), &check_volume)
         .build();
 }
 

@@ -137,12 +137,11 @@ void panel_apply_visual_style(py::object self) {
     style_with_base(self, el, join_css(s));
 }
 
-py::object panel_get_drag_drop(py::object self) { return self.attr("_drag_drop"); }
-void panel_set_drag_drop(py::object self, py::object value) {
-    store(self, "_drag_drop", value);
+// After a new DragDrop: the element is made draggable (or no longer), then restyled.
+void show_drag_drop(py::handle self) {
     py::object el = get_attr(self, "panel_ui", py::none());
     if (el.is_none()) return;
-    if (truthy(value)) {
+    if (truthy(self.attr("_drag_drop"))) {
         py::object props = el.attr("props");
         props[py::str("draggable")] = py::str("true");
         el.attr("classes")("mirk-panel-resizable cursor-move");
@@ -269,13 +268,11 @@ void panel_bind_events(py::object self) {
     bind_component_events(self, listener(objects()._panel_release.get(), self));
 }
 
-py::object panel_get_opacity(py::object self) { return self.attr("_opacity"); }
-// The style divides the opacity by 100: it takes a number.
-void panel_set_opacity(py::object self, py::object value) {
-    require_number(value, member_name(self, "Opacity"), "a number (percent: 100 opaque, 0 invisible)");
-    // kept as a plain number: the style's division and text are the interpreter's own then
-    store(self, "_opacity", plain_number_of(value));
-    apply_style(self);
+// The style divides the opacity by 100: it takes a number, kept as a plain number (the style's
+// division and text are the interpreter's own then).
+py::object check_opacity(py::handle self, const char *name, py::handle value) {
+    require_number(value, member_name(self, name), "a number (percent: 100 opaque, 0 invisible)");
+    return plain_number_of(value);
 }
 
 }  // namespace
@@ -289,8 +286,8 @@ void define_TPanel() {
               py::arg_v("height", 200))
         .field("Visible", "_visible", restyle(), nullptr, "v")
         .field("Sizeable", "_sizeable", restyle(), nullptr, "v")
-        .prop("DragDrop", &panel_get_drag_drop, &panel_set_drag_drop)
-        .prop("Opacity", &panel_get_opacity, &panel_set_opacity)
+        .field("DragDrop", "_drag_drop", Then::run(&show_drag_drop))
+        .field("Opacity", "_opacity", restyle(), &check_opacity)
         .field("ZOrder", "_z_order", restyle(), &check_css_value)
         .field("BorderRadius", "_border_radius", restyle(), &check_css_value)
         .def("handle_sync_all", &panel_handle_sync_all, py::arg("l"), py::arg("t"), py::arg("w"),

@@ -85,6 +85,7 @@ void define_TButton() {
               py::arg_v("onClick", py::none()))
         .def("_apply_visual_style", &button_apply_visual_style)
         .def("_click", &button_click, py::arg_v("e", py::none()))
+        // not a field: the shape before is read first (leaving Circle drops its aspect)
         .prop("Shape", &button_get_shape, &button_set_shape, "v")
         .field("Caption", "_caption", Then::run(&show_caption))
         .build();

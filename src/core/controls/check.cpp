@@ -154,13 +154,11 @@ void radio_set_caption(py::object self, py::object v) {
     }
 }
 
-py::object radio_get_button_color(py::object self) { return self.attr("_button_color"); }
-void radio_set_button_color(py::object self, py::object v) {
-    v = check_class_color(self, "ButtonColor", v);
-    store(self, "_button_color", v);
+// After a new ButtonColor: the element takes it as its colour prop.
+void show_button_color(py::handle self) {
     py::object el = get_attr(self, "ui", py::none());
     if (!truthy(el)) return;
-    el.attr("props")[py::str("color")] = v;
+    el.attr("props")[py::str("color")] = self.attr("_button_color");
     el.attr("update")();
 }
 
@@ -174,8 +172,10 @@ void define_TRadioButton() {
               py::arg_v("caption", py::str("RadioButton")))
         .def("_handle_change", &radio_handle_change, py::arg("e"))
         .def("_apply_visual_style", &radio_apply_visual_style)
-        .prop("ButtonColor", &radio_get_button_color, &radio_set_button_color)
+        .field("ButtonColor", "_button_color", Then::run(&show_button_color), &check_class_color)
+        // not a field: the checked state is the element's value
         .prop("Checked", &radio_get_checked, &radio_set_checked, "v")
+        // not a field: the checked state is read before the new caption is stored, and kept
         .prop("Caption", &radio_get_caption, &radio_set_caption)
         .build(objects().TRadioButton);
 }
@@ -187,6 +187,7 @@ void define_TCheckBox() {
         .def("_handle_change", &checkbox_handle_change, py::arg_v("e", py::none()))
         .def("_handle_click", &checkbox_handle_click, py::arg_v("e", py::none()))
         .def("_apply_visual_style", &checkbox_apply_visual_style)
+        // not a field: the checked state is the element's value
         .prop("Checked", &checkbox_get_checked, &checkbox_set_checked, "v")
         .field("Caption", "_caption", Then::run(&show_caption))
         .handler("onChange")

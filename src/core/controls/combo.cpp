@@ -141,6 +141,7 @@ void define_TComboBox() {
         .init(&combo_init, py::arg_v("parent", py::none()), py::arg_v("items", py::none()))
         .def("_apply_visual_style", &field_apply_visual_style)
         .def("_on_change", &combo_on_change, py::arg("e"))
+        // not a field: the index is the position of the element's value among its options
         .prop("ItemIndex", &combo_get_item_index, &combo_set_item_index, "index")
         .handler("onChange")
         .build();

@@ -281,6 +281,7 @@ void define_field(const char *name, Init init, const char *text_param, const cha
     cls.def("_handle_change", &handle_change, py::arg("e"))
         .def("_apply_visual_style", &apply_visual_style<K>)
         .field("Caption", "_caption", Then::run(&show_label))
+        // not a field: the date (or time) is the element's value
         .prop(value_prop, &get_value, &set_value)
         .handler("onChange")
         .build();

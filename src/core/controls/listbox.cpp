@@ -679,13 +679,11 @@ void listbox_set_item_index(py::object self, py::object index) {
     call_method(self, LV_NAME("_refresh_items"));
 }
 
-py::object listbox_get_item_height(py::object self) { return self.attr("_item_height"); }
-// A number of pixels (0 or less: rows fit their text), checked here rather than at the next
-// rebuild, which may come much later (the next Add).
-void listbox_set_item_height(py::object self, py::object value) {
-    require_number(value, member_name(self, "ItemHeight"), "a number of pixels");
-    store(self, "_item_height", value);
-    call_method(self, LV_NAME("_refresh_items"));
+// A number of pixels (0 or less: rows fit their text), checked when it is given rather than at
+// the next rebuild, which may come much later (the next Add).
+py::object check_item_height(py::handle self, const char *name, py::handle value) {
+    require_number(value, member_name(self, name), "a number of pixels");
+    return py::reinterpret_borrow<py::object>(value);
 }
 
 py::object listbox_get_count(py::object self) { return py::int_(strings_count(self)); }
@@ -718,8 +716,10 @@ void define_TListBox() {
         .def("_refresh_items", &listbox_refresh_items)
         .def("_on_item_click", &listbox_on_item_click, py::arg("index"))
         .def("_bind_events", &listbox_bind_events)
+        // not a field: an index out of range is ignored, and the getter gives -1 for a selection
+        // it cannot read
         .prop("ItemIndex", &listbox_get_item_index, &listbox_set_item_index, "index")
-        .prop("ItemHeight", &listbox_get_item_height, &listbox_set_item_height)
+        .field("ItemHeight", "_item_height", Then::call("_refresh_items"), &check_item_height)
         .field("SelectColor", "_select_color", Then::call("_refresh_items"), &check_css_value)
         .field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"), &check_css_value)
         .prop_ro("Count", &listbox_get_count)

@@ -9,6 +9,22 @@ void set_prop(py::handle el, const char *key, py::handle value) {
     el.attr("props")[py::str(key)] = value;
 }
 
+// Position, Min and Max of both bars take numbers.
+py::object check_number(py::handle self, const char *name, py::handle value) {
+    require_number(value, member_name(self, name), "a number");
+    return py::reinterpret_borrow<py::object>(value);
+}
+
+// After a new value of `Attr` (a colour, a bound of the range): the element's prop `Key` takes
+// it, once the element exists.
+template <const char *Attr, const char *Key>
+void show_prop(py::handle self) {
+    py::object el = get_attr(self, "ui", py::none());
+    if (truthy(el)) set_prop(el, Key, self.attr(Attr));
+}
+constexpr char kMin[] = "_min", kMax[] = "_max", kBarColor[] = "_bar_color";
+constexpr char kMinKey[] = "min", kMaxKey[] = "max", kColorKey[] = "color";
+
 // ---------------------------------------------------------------------------------------------
 // TSlideBar
 
@@ -65,29 +81,10 @@ void slide_handle_change(py::object self, py::object e) {
     }
 }
 
-py::object slide_get_position(py::object self) { return self.attr("_value"); }
-void slide_set_position(py::object self, py::object v) {
-    require_number(v, member_name(self, "Position"), "a number");
-    if (v.equal(self.attr("_value"))) return;
-    store(self, "_value", v);
+// After a new Position: the slider moves to it.
+void show_position(py::handle self) {
     py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) el.attr("set_value")(v);
-}
-
-py::object slide_get_min(py::object self) { return self.attr("_min"); }
-void slide_set_min(py::object self, py::object v) {
-    require_number(v, member_name(self, "Min"), "a number");
-    store(self, "_min", v);
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) set_prop(el, "min", v);
-}
-
-py::object slide_get_max(py::object self) { return self.attr("_max"); }
-void slide_set_max(py::object self, py::object v) {
-    require_number(v, member_name(self, "Max"), "a number");
-    store(self, "_max", v);
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) set_prop(el, "max", v);
+    if (truthy(el)) el.attr("set_value")(self.attr("_value"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,29 +120,6 @@ void progress_update_ui(py::object self) {
     }
 }
 
-// Position, Min and Max take numbers: the fraction shown is computed from them at once.
-void progress_store(py::object self, py::object v, const char *attr, const char *name) {
-    require_number(v, member_name(self, name), "a number");
-    self.attr(attr) = v;
-    call_method(self, LV_NAME("_update_ui"));
-}
-py::object progress_get_position(py::object self) { return self.attr("_position"); }
-void progress_set_position(py::object self, py::object v) {
-    progress_store(self, v, "_position", "Position");
-}
-py::object progress_get_min(py::object self) { return self.attr("_min"); }
-void progress_set_min(py::object self, py::object v) { progress_store(self, v, "_min", "Min"); }
-py::object progress_get_max(py::object self) { return self.attr("_max"); }
-void progress_set_max(py::object self, py::object v) { progress_store(self, v, "_max", "Max"); }
-
-py::object progress_get_bar_color(py::object self) { return self.attr("_bar_color"); }
-void progress_set_bar_color(py::object self, py::object v) {
-    v = check_class_color(self, "BarColor", v);
-    store(self, "_bar_color", v);
-    py::object el = get_attr(self, "ui", py::none());
-    if (truthy(el)) set_prop(el, "color", v);
-}
-
 }  // namespace
 
 void define_TSlideBar() {
@@ -154,9 +128,9 @@ void define_TSlideBar() {
     ClassBuilder("TSlideBar", bases_of({objects().TComponent}))
         .init(&slide_init, py::arg_v("parent", py::none()))
         .def("_handle_change", &slide_handle_change, py::arg("e"))
-        .prop("Position", &slide_get_position, &slide_set_position)
-        .prop("Min", &slide_get_min, &slide_set_min)
-        .prop("Max", &slide_get_max, &slide_set_max)
+        .field("Position", "_value", Then::run(&show_position).if_changed(), &check_number)
+        .field("Min", "_min", Then::run(&show_prop<kMin, kMinKey>), &check_number)
+        .field("Max", "_max", Then::run(&show_prop<kMax, kMaxKey>), &check_number)
         .handler("onChange")
         .build();
 }
@@ -165,10 +139,11 @@ void define_TProgressBar() {
     ClassBuilder("TProgressBar", bases_of({objects().TComponent}))
         .init(&progress_init, py::arg_v("parent", py::none()))
         .def("_update_ui", &progress_update_ui)
-        .prop("Position", &progress_get_position, &progress_set_position)
-        .prop("Min", &progress_get_min, &progress_set_min)
-        .prop("Max", &progress_get_max, &progress_set_max)
-        .prop("BarColor", &progress_get_bar_color, &progress_set_bar_color)
+        // the fraction shown is computed from Position, Min and Max at once
+        .field("Position", "_position", Then::call("_update_ui"), &check_number)
+        .field("Min", "_min", Then::call("_update_ui"), &check_number)
+        .field("Max", "_max", Then::call("_update_ui"), &check_number)
+        .field("BarColor", "_bar_color", Then::run(&show_prop<kBarColor, kColorKey>), &check_class_color)
         .build();
 }
 

@@ -154,6 +154,7 @@ void define_TEdit() {
     ClassBuilder("TEdit", bases_of({objects().TComponent}))
         .init(&edit_init, py::arg_v("parent", py::none()), py::arg_v("text", py::str("")))
         .def("_apply_visual_style", &field_apply_visual_style)
+        // not a field: the text is the element's value
         .prop("text", &edit_get_text, &edit_set_text)
         .def("_change", &edit_change, py::arg("e"))
         .handler("onChange")
@@ -166,6 +167,7 @@ void define_TMemo() {
         .def("_apply_visual_style", &memo_apply_visual_style)
         .def("_handle_change", &memo_handle_change, py::arg("e"))
         .def("_refresh_from_lines", &memo_refresh_from_lines)
+        // not a field: the text is the element's value, and the lines are replaced first
         .prop("Text", &memo_get_text, &memo_set_text)
         .handler("onChange")
         .build();
