@@ -146,6 +146,11 @@ void require_handler(py::handle value, const std::string &where, const char *tak
     if (!is_handler(value)) wrong_type(where, takes, value);
 }
 
+void require_member(py::handle value, py::handle enumeration, const std::string &where,
+                    const char *takes) {
+    if (!py::isinstance(value, enumeration)) wrong_type(where, takes, value);
+}
+
 py::list require_list_of(py::handle value, const std::string &where, const char *takes,
                          bool (*item_ok)(py::handle)) {
     if (!py::isinstance<py::list>(value) && !py::isinstance<py::tuple>(value)) {

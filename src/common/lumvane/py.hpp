@@ -966,6 +966,9 @@ bool is_handler(py::handle value);
 // wrong_type unless is_handler(value). `takes` defaults to "a function (a handler) or None".
 void require_handler(py::handle value, const std::string &where,
                      const char *takes = "a function (a handler) or None");
+// wrong_type(where, takes) unless `value` is a member of the enumeration `enumeration`.
+void require_member(py::handle value, py::handle enumeration, const std::string &where,
+                    const char *takes);
 // A list (or a tuple) whose every item passes `item_ok`: a new list of those items, the very
 // objects checked, whatever the caller does to its own list later. wrong_type(where, takes)
 // for anything else, naming the first item refused ("not a list holding a dict").

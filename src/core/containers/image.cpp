@@ -162,10 +162,8 @@ Step load_finish_step(py::handle state, int stage, py::handle) {
         py::object styles = objects().TImageDisplayStyle.get();
         py::object style = self.attr("DisplayStyle");
         // a plain attribute: checked when it is used, here
-        if (!py::isinstance(style, styles)) {
-            wrong_type(member_name(self, "DisplayStyle"),
-                       "a TImageDisplayStyle member (such as TImageDisplayStyle.FadeIn)", style);
-        }
+        require_member(style, styles, member_name(self, "DisplayStyle"),
+                       "a TImageDisplayStyle member (such as TImageDisplayStyle.FadeIn)");
         if (!style.equal(styles.attr("Normal"))) {
             py::object img = self.attr("img_obj");
             remove_animation(img);
