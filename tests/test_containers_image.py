@@ -173,6 +173,14 @@ async def test_load_completion_is_a_coroutine_reading_the_style_after_the_pause(
     assert 'self' in inspect.signature(TImage._handle_load_finish).parameters  # inspectable (called bare above)
 
 
+async def test_load_completion_refuses_a_display_style_that_is_no_member(page):
+    img = await page(TImage)
+    img.DisplayStyle = 'FadeIn'  # a plain attribute: checked where it is used
+    with pytest.raises(TypeError, match=r"^TImage\.DisplayStyle must be a TImageDisplayStyle member "
+                                        r"\(such as TImageDisplayStyle\.FadeIn\), not "):
+        await img._handle_load_finish()  # pylint: disable=protected-access
+
+
 @pytest.mark.parametrize('report, finishes', [('load', True), ('error', False), (None, False)])
 async def test_load_image_with_the_source_already_shown(page, report, finishes):
     """Nothing reaches the browser, so no new report comes back: the load ends with the report the
