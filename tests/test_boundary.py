@@ -8,7 +8,7 @@ import pytest
 from nicegui import ui
 
 from helpers.interpreter import run_python_json
-from lumvane.Lumvanemirk import (TImage, TImageDisplayStyle, TLabel, TListBox, TPageControl, TPanel, TProgressBar,
+from lumvane.Lumvanemirk import (TButton, TImage, TImageDisplayStyle, TLabel, TListBox, TPageControl, TPanel, TProgressBar,
                                  TRadioButton, TSlideBar, TStrings)
 from lumvane.Lumvaneplot import TChart
 from lumvane.Lumvaneslide import TBanner
@@ -225,3 +225,29 @@ async def test_a_setter_whose_reaction_fails_puts_back_what_it_stored(page, cls,
 
     before, after = await page(build)
     assert after.keys() == before.keys() and all(after[k] is before[k] for k in before)
+
+
+def mouse_listeners(element) -> list:
+    return [(listener.type, listener.args) for listener in element._event_listeners.values()]  # pylint: disable=protected-access
+
+
+@pytest.mark.parametrize('before', [None, lambda sender, e: None], ids=['none before', 'one before'])
+async def test_a_mouse_handler_whose_listener_cannot_follow_leaves_the_one_before(page, before) -> None:
+    def build(form) -> tuple:
+        button = TButton(form)
+        button.onMouseMove = before
+        listeners = mouse_listeners(button.ui)
+        refusals = [LookupError('no listener')]
+
+        def once_refused(*args, **kwargs):  # the element takes no new listener, once
+            if refusals:
+                raise refusals.pop()
+            return type(button.ui).on(button.ui, *args, **kwargs)
+
+        button.ui.on = once_refused
+        with pytest.raises(LookupError, match='no listener'):
+            button.onMouseMove = lambda: None
+        return listeners, button.onMouseMove, mouse_listeners(button.ui)
+
+    listeners, handler, after = await page(build)
+    assert handler is before and after == listeners  # listened to as before

@@ -222,11 +222,26 @@ py::object mouse_key_get(py::object self) {
     py::object v = dict_item(instance_dict(self), kMouseKeyEvents[I].handler);
     return v ? v : py::none();
 }
+// The handler is stored first (the listeners follow what it reads); when the listeners cannot
+// follow, the handler before is put back and listened to again, and the error goes on.
 template <int I>
 void mouse_key_set(py::object self, py::object v) {
-    if (!is_handler(v)) require_handler(v, member_name(self, kMouseKeyEvents[I].handler));
-    instance_dict(self)[kMouseKeyEvents[I].handler] = v;
-    listen_as_heard(self, kMouseKeyEvents[I]);
+    const MouseKeyEvent &ev = kMouseKeyEvents[I];
+    if (!is_handler(v)) require_handler(v, member_name(self, ev.handler));
+    py::object d = instance_dict(self);
+    py::object before = dict_item(d, ev.handler);
+    d[ev.handler] = v;
+    try {
+        listen_as_heard(self, ev);
+    } catch (...) {
+        if (before) {
+            d[ev.handler] = before;
+        } else if (PyDict_DelItemString(d.ptr(), ev.handler) != 0) {
+            throw py::error_already_set();
+        }
+        listen_as_heard(self, ev);
+        throw;
+    }
 }
 
 }  // namespace
