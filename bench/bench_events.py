@@ -15,9 +15,9 @@ The plain elements get Python handlers doing what the library does for that even
 walk up the parents, reading the application's handler when the event fires, the event's record
 (the key's, with its modifier set) and the same calling convention. Both sides call the same
 application handler, which counts the events. Prints microseconds per event and the ratio,
-lumvane against NiceGUI, measured alternately in the same run: the median of the rounds' ratios,
-with their spread and the machine's load. The library goes first in odd rounds, NiceGUI in even
-ones; times are the CPU time of the thread (time.thread_time), which other processes on the
+lumvane against NiceGUI, measured alternately in the same run (bench/paired.py): the median of
+the rounds' ratios, with their spread and the machine's load. The library goes first in odd
+rounds, NiceGUI in even ones; times are the CPU time of the thread (time.thread_time), which other processes on the
 machine disturb less than the clock.
 
     PYTHONPATH=<dir with the built package> python bench/bench_events.py [--events N] [--rounds R]
@@ -27,8 +27,6 @@ from __future__ import annotations
 import argparse
 import gc
 import json
-import os
-import statistics
 import time
 from collections.abc import Callable
 from typing import Any
@@ -37,6 +35,7 @@ from nicegui import Client, ui
 from nicegui.helpers import event_type_to_camel_case
 
 from lumvane.Lumvanemirk import TButton, TCheckBox, TComboBox, TEdit, TForm
+from paired import Table, new_client, paired
 
 OPTIONS = ['Red', 'Green', 'Blue']
 KEY = {'key': 'a', 'code': 'KeyA', 'shiftKey': True, 'altKey': False, 'ctrlKey': False, 'metaKey': False,
@@ -235,29 +234,26 @@ def build(client: Client, counter: Counter) -> list[tuple[str, Case, Case]]:
     return cases
 
 
+def counted(name: str, side: str, case: Case, n: int, counter: Counter) -> Callable[[], float]:
+    """A round of n events on one side, which must call the application's handler once per event."""
+    def run() -> float:
+        before = counter.calls
+        seconds = case.run(n)
+        assert counter.calls - before == n, f'{name}: {side} called the handler {counter.calls - before} times'
+        return seconds
+    return run
+
+
 def main(n: int, rounds: int) -> None:
-    client = Client(ui.page('/bench'))
+    client = new_client()
     counter = Counter()
     cases = build(client, counter)
-    print(f'one browser event through Client.handle_event, {rounds} paired rounds of {n} events')
-    print(f'  {"event":36} {"lumvane":>10} {"NiceGUI":>10} {"ratio":>6} {"spread":>13}')
+    table = Table(f'one browser event through Client.handle_event, {rounds} paired rounds of {n} events',
+                  f'{"event":36}')
     for name, lib_case, plain_case in cases:
-        libs, plains, ratios = [], [], []
-        for r in range(rounds):  # alternate, so that both see the same machine state
-            times = {}
-            for side, case in ((('lumvane', lib_case), ('NiceGUI', plain_case)) if r % 2 == 0
-                               else (('NiceGUI', plain_case), ('lumvane', lib_case))):
-                before = counter.calls
-                times[side] = case.run(n)
-                assert counter.calls - before == n, f'{name}: {side} called the handler {counter.calls - before} times'
-            lib, plain = times['lumvane'], times['NiceGUI']
-            libs.append(lib)
-            plains.append(plain)
-            ratios.append(lib / plain)
-        print(f'  {name:36} {statistics.median(libs) * 1e6:7.1f} us {statistics.median(plains) * 1e6:7.1f} us '
-              f'{statistics.median(ratios):6.2f} {min(ratios):6.2f}-{max(ratios):.2f}')
-    print(f'  (medians of the rounds; spread: the lowest and highest ratio of a round; '
-          f'load average {" ".join(f"{x:.1f}" for x in os.getloadavg())})')
+        table.row(name, paired(counted(name, 'lumvane', lib_case, n, counter),
+                               counted(name, 'NiceGUI', plain_case, n, counter), rounds), 'us')
+    table.end()
     client.delete()
 
 

@@ -4,34 +4,27 @@ For each size N, fills a list box with N strings, one `Items.Add` each, and buil
 with NiceGUI directly, one at a time as an application would: a scroll area holding a list, one
 clickable item with its label per string, each item given the list box's classes and row style,
 and the scroll area updated after each new row. The two sides run in alternating rounds in the
-same process (the library first in odd rounds, NiceGUI first in even ones); the script prints the
-median of the rounds' ratios with their spread (the lowest and highest round), the median times
-of both sides and the machine's load average, and how each side grows with N (each round of the
-larger size against each of the smaller: a list filled in linear time costs about 10 times as
-much for 10 times the strings). Times are the CPU time of the thread (time.thread_time), which
-other processes on the machine disturb less than the clock.
+same process (the library first in odd rounds, NiceGUI first in even ones: bench/paired.py); the
+script prints the median of the rounds' ratios with their spread (the lowest and highest round),
+the median times of both sides and the machine's load average, and how each side grows with N
+(each round of the larger size against each of the smaller: a list filled in linear time costs
+about 10 times as much for 10 times the strings). Times are the CPU time of the thread
+(time.thread_time), which other processes on the machine disturb less than the clock.
 
     PYTHONPATH=<dir with the built package> python bench/bench_listbox.py [--sizes 100 1000 10000] [--rounds R]
 """
 from __future__ import annotations
 
 import argparse
-import gc
-import os
-import statistics
-import time
 
-from nicegui import Client, ui
+from nicegui import ui
 
 from lumvane.Lumvanemirk import TForm, TListBox
+from paired import Table, growth, paired, spread, timed_page
 
 ROW_CLASSES = 'cursor-pointer hover:bg-blue-100 p-2 w-full flex items-center'
 ROW_STYLE = ('background-color: transparent; color: inherit; min-height: 2em; '
              'font-family: Arial; font-size: 14px;')
-
-
-def new_client() -> Client:
-    return Client(ui.page('/bench'))
 
 
 def fill_library(n: int) -> None:
@@ -59,50 +52,19 @@ def fill_plain(n: int) -> None:
         area.update()
 
 
-def timed(fill, n: int) -> float:
-    client = new_client()
-    gc.collect()
-    with client:
-        start = time.thread_time()
-        fill(n)
-        elapsed = time.thread_time() - start
-    client.delete()
-    return elapsed
-
-
-def load() -> str:
-    one, five, fifteen = os.getloadavg()
-    return f'load average {one:.2f} / {five:.2f} / {fifteen:.2f} (1 / 5 / 15 min) on {os.cpu_count()} cores'
-
-
-def spread(values: list[float], digits: int = 2) -> str:
-    values = sorted(values)
-    return f'{statistics.median(values):.{digits}f} ({values[0]:.{digits}f}-{values[-1]:.{digits}f})'
-
-
 def main(sizes: list[int], rounds: int) -> None:
-    timed(fill_library, 100)  # warm-up: the first page of the process
-    timed(fill_plain, 100)
-    print(f'list box filled one Items.Add at a time; {rounds} paired rounds')
-    print(f'  {load()}')
-    print(f'  {"strings":>8}  {"lumvane":>10}  {"NiceGUI":>10}  ratio (spread)')
-    lib, plain = {}, {}
+    timed_page(fill_library, 100)  # warm-up: the first page of the process
+    timed_page(fill_plain, 100)
+    table = Table(f'list box filled one Items.Add at a time; {rounds} paired rounds', f'{"strings":>8}')
+    fills = {}
     for n in sizes:
-        lib[n], plain[n] = [], []
-        for r in range(rounds):
-            if r % 2 == 0:
-                lib[n].append(timed(fill_library, n))
-                plain[n].append(timed(fill_plain, n))
-            else:
-                plain[n].append(timed(fill_plain, n))
-                lib[n].append(timed(fill_library, n))
-        print(f'  {n:8,d}  {statistics.median(lib[n]) * 1e3:7.1f} ms  {statistics.median(plain[n]) * 1e3:7.1f} ms  '
-              f'{spread([a / b for a, b in zip(lib[n], plain[n])])}', flush=True)
+        fills[n] = paired(lambda: timed_page(fill_library, n), lambda: timed_page(fill_plain, n), rounds)
+        table.row(f'{n:8,d}', fills[n], 'ms')
     for small, large in zip(sizes, sizes[1:]):
-        grow = {side: [t / b for t in times[large] for b in times[small]] for side, times in (('lumvane', lib), ('NiceGUI', plain))}
-        print(f'  growth {small} -> {large} strings (x{large / small:.3g}):  lumvane x{spread(grow["lumvane"], 1)}   '
-              f'NiceGUI x{spread(grow["NiceGUI"], 1)}')
-    print(f'  {load()}')
+        print(f'  growth {small} -> {large} strings (x{large / small:.3g}):  '
+              f'lumvane x{spread(growth(fills[small].lib, fills[large].lib), 1)}   '
+              f'NiceGUI x{spread(growth(fills[small].plain, fills[large].plain), 1)}')
+    table.end()
 
 
 if __name__ == '__main__':

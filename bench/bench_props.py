@@ -9,9 +9,9 @@ check, the same store into the instance's __dict__):
 - check:   TComponent.Left on a component without an element (a position checked, stored, then
            a restyle that finds nothing to style), against a property checking the number.
 
-Prints microseconds per set and the ratio, lumvane against the plain property, measured
-alternately in the same run: the median of the rounds' ratios, with their spread and the
-machine's load.
+Prints microseconds per set and the ratio, lumvane against the plain property, measured in
+alternating rounds in the same run (bench/paired.py): the median of the rounds' ratios, with
+their spread and the machine's load.
 
     PYTHONPATH=<dir with the built package> python bench/bench_props.py [--sets N] [--rounds R]
 """
@@ -20,14 +20,11 @@ from __future__ import annotations
 import argparse
 import gc
 import math
-import os
-import statistics
 import time
 from typing import Any
 
-from nicegui import Client, ui
-
 from lumvane.Lumvanemirk import TButton, TComponent, TForm, TMediaPlayer
+from paired import Table, new_client, paired
 
 
 class Plain:
@@ -86,7 +83,7 @@ def timed(obj: Any, name: str, a: Any, b: Any, n: int) -> float:
 
 
 def main(n: int, rounds: int) -> None:
-    client = Client(ui.page('/bench'))
+    client = new_client()
     with client:
         form = TForm()
         player = TMediaPlayer(form)
@@ -98,20 +95,10 @@ def main(n: int, rounds: int) -> None:
         ('handler TButton.onClick', (button, 'onClick', handler, None), (plain, 'Click', handler, None)),
         ('check   TComponent.Left', (bare, 'Left', 10, 20), (plain, 'Left', 10, 20)),
     ]
-    print(f'one property set, {rounds} paired rounds of {n} sets')
-    print(f'  {"property":30} {"lumvane":>10} {"Python":>10} {"ratio":>6} {"spread":>13}')
+    table = Table(f'one property set, {rounds} paired rounds of {n} sets', f'{"property":30}', plain='Python')
     for name, lib_case, plain_case in cases:
-        libs, plains, ratios = [], [], []
-        for _ in range(rounds):  # alternate, so that both see the same machine state
-            lib = timed(*lib_case, n)
-            py = timed(*plain_case, n)
-            libs.append(lib)
-            plains.append(py)
-            ratios.append(lib / py)
-        print(f'  {name:30} {statistics.median(libs) * 1e6:7.2f} us {statistics.median(plains) * 1e6:7.2f} us '
-              f'{statistics.median(ratios):6.2f} {min(ratios):6.2f}-{max(ratios):.2f}')
-    print(f'  (medians of the rounds; spread: the lowest and highest ratio of a round; '
-          f'load average {" ".join(f"{x:.1f}" for x in os.getloadavg())})')
+        table.row(name, paired(lambda: timed(*lib_case, n), lambda: timed(*plain_case, n), rounds), 'us', 2)
+    table.end()
     client.delete()
 
 
