@@ -2,7 +2,7 @@
 
 Every figure is a ratio of the library's time to plain NiceGUI's time for the same work, measured
 in the same process in alternating rounds (the library first in odd rounds, NiceGUI first in even
-ones), so that a load that comes and goes on the machine falls on both sides of each ratio. The
+ones: bench/paired.py), so that a load that comes and goes on the machine falls on both sides of each ratio. The
 script prints, per case, the median ratio over the rounds with its spread (the lowest and highest
 round), the median times per point of both sides, and the machine's load average
 (os.getloadavg) before and after each part: on a shared machine, read the ratios, not the times.
@@ -33,8 +33,6 @@ from __future__ import annotations
 
 import argparse
 import asyncio
-import gc
-import os
 import statistics
 import time
 
@@ -42,15 +40,7 @@ from nicegui import Client, core, ui
 from nicegui import json as nicegui_json
 
 from lumvane.Lumvaneplot import TChart, TForm
-
-
-def load() -> str:
-    one, five, fifteen = os.getloadavg()
-    return f'load average {one:.2f} / {five:.2f} / {fifteen:.2f} (1 / 5 / 15 min) on {os.cpu_count()} cores'
-
-
-def new_client() -> Client:
-    return Client(ui.page('/bench'))
+from paired import Pair, Table, growth, new_client, paired, paired_async, spread
 
 
 def values(n: int, shift: int = 0) -> tuple[list, list]:
@@ -75,25 +65,6 @@ def line_figure(traces: list[tuple[list, list]]) -> dict:
             'images': [],
         },
     }
-
-
-def paired(library, plain, rounds: int) -> tuple[list[float], list[float]]:
-    """Alternating rounds of the two sides; returns the time of each round of each side."""
-    lib_times, plain_times = [], []
-    for r in range(rounds):
-        gc.collect()
-        if r % 2 == 0:
-            lib_times.append(library())
-            plain_times.append(plain())
-        else:
-            plain_times.append(plain())
-            lib_times.append(library())
-    return lib_times, plain_times
-
-
-def ratio_text(lib_times: list[float], plain_times: list[float]) -> str:
-    ratios = sorted(a / b for a, b in zip(lib_times, plain_times))
-    return f'{statistics.median(ratios):6.2f}  ({ratios[0]:.2f}-{ratios[-1]:.2f})'
 
 
 # --- live chart: one point at a time with the page open ------------------------------------------
@@ -172,38 +143,29 @@ class LivePage:
         self.client.delete()
 
 
-async def live_case(n: int, count: int, rounds: int, points: int, quiet: bool = False) -> None:
+async def live_case(n: int, count: int, rounds: int, points: int, table: Table | None = None) -> None:
     pages = {True: LivePage(True, n, count), False: LivePage(False, n, count)}
     for page in pages.values():  # the library's page function goes with its first call
         await page.points(count)
         page.bytes = 0
-    lib_times, plain_times = [], []
-    for r in range(rounds):
-        gc.collect()
-        for library in ((True, False) if r % 2 == 0 else (False, True)):
-            per_point = await pages[library].points(points)
-            (lib_times if library else plain_times).append(per_point)
+    pair = await paired_async(lambda: pages[True].points(points), lambda: pages[False].points(points), rounds)
     pages[True].check()
     sent = {library: page.bytes / (rounds * points) for library, page in pages.items()}
-    if not quiet:
-        print(f'  {n:7d}  {count:6d}  {statistics.median(lib_times) * 1e6:8.1f} us  '
-              f'{statistics.median(plain_times) * 1e6:8.1f} us  {ratio_text(lib_times, plain_times)}  '
-              f'{sent[True]:5.0f} B  {sent[False]:5.0f} B')
+    if table:
+        table.row(f'{n:7d}  {count:6d}', pair, 'us', extra=f'  {sent[True]:5.0f} B  {sent[False]:5.0f} B')
     for page in pages.values():
         page.close()
 
 
 async def live_main(sizes: list[int], counts: list[int], rounds: int, points: int) -> None:
     core.loop = asyncio.get_running_loop()
-    await live_case(1000, 1, 2, 20, quiet=True)  # warm-up
-    print(f'live chart: one point per event-loop turn, page open; {rounds} paired rounds of {points} points')
-    print(f'  {load()}')
-    print(f'  {"points":>7}  {"series":>6}  {"lumvane":>11}  {"extendTraces":>11}  {"ratio (spread)":>20}  '
-          f'{"bytes":>7}  {"by hand":>7}')
+    await live_case(1000, 1, 2, 20)  # warm-up
+    table = Table(f'live chart: one point per event-loop turn, page open; {rounds} paired rounds of {points} points',
+                  f'{"points":>7}  {"series":>6}', plain='extendTraces', extra=f'  {"bytes":>7}  {"by hand":>7}')
     for count in counts:
         for n in sizes:
-            await live_case(n, count, rounds, points)
-    print(f'  {load()}')
+            await live_case(n, count, rounds, points, table)
+    table.end()
 
 
 # --- fill: one AddXY at a time before the page is connected --------------------------------------
@@ -244,30 +206,21 @@ def fill_plain(n: int) -> float:
 def fill_main(sizes: list[int], plain_max: int, rounds: int) -> None:
     fill_library(100)  # warm-up: the first page and chart of the process
     fill_plain(100)
-    print(f'fill: a line series, one AddXY at a time, page not connected; {rounds} paired rounds')
-    print(f'  {load()}')
-    print(f'  {"points":>7}  {"lumvane":>10}  {"per point":>9}  {"NiceGUI update()":>16}  {"ratio (spread)":>20}')
-    base = None
-    growth = []
+    table = Table(f'fill: a line series, one AddXY at a time, page not connected; {rounds} paired rounds',
+                  f'{"points":>7}', plain='NiceGUI update()', extra=f'  {"per point":>9}')
+    fills = []
     for n in sizes:
         if n <= plain_max:
-            lib_times, plain_times = paired(lambda: fill_library(n), lambda: fill_plain(n), rounds)
-            plain_text = f'{statistics.median(plain_times) * 1e3:13.1f} ms  {ratio_text(lib_times, plain_times)}'
+            pair = paired(lambda: fill_library(n), lambda: fill_plain(n), rounds)
         else:
-            lib_times = [fill_library(n) for _ in range(rounds)]
-            plain_text = f'{"(not run)":>16}  {"-":>20}'
-        median = statistics.median(lib_times)
-        print(f'  {n:7d}  {median * 1e3:7.1f} ms  {median / n * 1e6:6.2f} us  {plain_text}')
-        if base is None:
-            base = (n, lib_times)
-        else:
-            growth.append((n, lib_times))
-    for n, times in growth:
+            pair = Pair([fill_library(n) for _ in range(rounds)])
+        table.row(f'{n:7d}', pair, 'ms', extra=f'  {statistics.median(pair.lib) / n * 1e6:6.2f} us')
+        fills.append((n, pair.lib))
+    (base, base_times), *larger = fills
+    for n, times in larger:
         # each round of the larger size against each of the smallest: the growth with its spread
-        ratios = sorted(t / b for t in times for b in base[1])
-        print(f'  growth {base[0]} -> {n} points (x{n / base[0]:g}): lumvane x{statistics.median(ratios):.1f} '
-              f'({ratios[0]:.1f}-{ratios[-1]:.1f})')
-    print(f'  {load()}')
+        print(f'  growth {base} -> {n} points (x{n / base:g}): lumvane x{spread(growth(base_times, times), 1)}')
+    table.end()
 
 
 if __name__ == '__main__':

@@ -11,9 +11,9 @@ doing the same (the enabled walk up the parents, then handler(Sender, Args)). It
 listeners (partial objects) the library's page holds and their size.
 
 Every figure is a paired ratio: the two sides are measured in alternating rounds in the same
-process (the library first in odd rounds, NiceGUI first in even ones); the script prints the
-median of the rounds' ratios with their spread (the lowest and highest round) and the machine's
-load average, with the median of both sides beside it. Times are the CPU time of the thread
+process (the library first in odd rounds, NiceGUI first in even ones: bench/paired.py); the
+script prints the median of the rounds' ratios with their spread (the lowest and highest round)
+and the machine's load average, with the median of both sides beside it. Times are the CPU time of the thread
 (time.thread_time), which other processes on the machine disturb less than the clock.
 
 Pages are built in a client of their own, outside a running server (no browser involved):
@@ -28,23 +28,19 @@ import asyncio
 import functools
 import gc
 import inspect
-import os
 import statistics
 import sys
 import time
 import tracemalloc
 import weakref
 
-from nicegui import Client, ui
+from nicegui import ui
 from nicegui.style import Style
 
 from lumvane.Lumvanemirk import TButton, TEdit, TForm, TLabel, TMouseEventArgs
+from paired import Pair, Table, new_client, paired, timed_page
 
 KINDS = ('label', 'button', 'edit')
-
-
-def new_client() -> Client:
-    return Client(ui.page('/bench'))
 
 
 def handler(*_args) -> None:
@@ -105,17 +101,6 @@ def shape(root) -> list:
     return out
 
 
-def timed_build(build, *args) -> float:
-    client = new_client()
-    gc.collect()
-    with client:
-        start = time.thread_time()
-        build(*args)
-        elapsed = time.thread_time() - start
-    client.delete()
-    return elapsed
-
-
 def weak_table_store() -> tracemalloc.Filter:
     """The line where a weak-value dictionary stores an entry, which is where its table grows.
     NiceGUI keeps every bindable property of every page in one such dictionary: a build that
@@ -141,31 +126,7 @@ def allocated(build, *args) -> int:
     return sum(stat.size for stat in snapshot.statistics('filename'))
 
 
-def load() -> str:
-    one, five, fifteen = os.getloadavg()
-    return f'load average {one:.2f} / {five:.2f} / {fifteen:.2f} (1 / 5 / 15 min) on {os.cpu_count()} cores'
-
-
-def paired(library, plain, rounds: int) -> tuple[list[float], list[float]]:
-    """Alternating rounds of the two sides; returns each side's figure of each round."""
-    libs, plains = [], []
-    for r in range(rounds):
-        gc.collect()
-        if r % 2 == 0:
-            libs.append(library())
-            plains.append(plain())
-        else:
-            plains.append(plain())
-            libs.append(library())
-    return libs, plains
-
-
-def ratio_text(libs: list[float], plains: list[float]) -> str:
-    ratios = sorted(a / b for a, b in zip(libs, plains))
-    return f'{statistics.median(ratios):5.2f} ({ratios[0]:.2f}-{ratios[-1]:.2f})'
-
-
-def restyle_pair(make, rounds: int, calls: int) -> tuple[list[float], list[float]]:
+def restyle_pair(make, rounds: int, calls: int) -> Pair:
     """One restyle (`Left` assigned) of a new control, and one NiceGUI style() call with the same
     declarations on a plain element of the same kind and style, each call with a new left.
     Paired rounds of `calls` calls each."""
@@ -247,10 +208,8 @@ async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
     # measured builds would then pay their growth by turns, and the memory figures wander
     assert lib_shape == plain_shape, 'the two pages differ'
 
-    lib_times, plain_times = paired(lambda: timed_build(build_library, n),
-                                    lambda: timed_build(build_plain, n, styles), rounds)
-    lib_mems, plain_mems = paired(lambda: allocated(build_library, n),
-                                  lambda: allocated(build_plain, n, styles), mem_rounds)
+    builds = paired(lambda: timed_page(build_library, n), lambda: timed_page(build_plain, n, styles), rounds)
+    memory = paired(lambda: allocated(build_library, n), lambda: allocated(build_plain, n, styles), mem_rounds)
 
     client = new_client()
     with client:
@@ -274,22 +233,16 @@ async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
             lambda: per_call(lambda: plain_trigger_event(button, on_event, args), calls * 5), rounds)
         assert counter.calls == 2 * rounds * calls * 5, 'a dispatch did not reach the handler'
 
-    print(f'page of {n} controls ({", ".join(KINDS)} in turn), {rounds} paired builds '
-          f'({mem_rounds} for memory); the pages checked equal element by element')
-    print(f'  {load()}')
-    print(f'  {"":50} {"lumvane":>10} {"NiceGUI":>10}  ratio (spread)')
-    print(f'  {"construction":50} {statistics.median(lib_times) * 1e3:7.1f} ms {statistics.median(plain_times) * 1e3:7.1f} ms  '
-          f'{ratio_text(lib_times, plain_times)}')
-    print(f'  {"memory (tracemalloc, page kept)":50} {statistics.median(lib_mems) / 2**20:6.2f} MiB '
-          f'{statistics.median(plain_mems) / 2**20:6.2f} MiB  {ratio_text(lib_mems, plain_mems)}')
-    for kind, (restyle, plain_style) in restyles.items():
-        print(f'  {"restyle of a " + kind + " / style(), same declarations":50} {statistics.median(restyle) * 1e6:7.2f} us '
-              f'{statistics.median(plain_style) * 1e6:7.2f} us  {ratio_text(restyle, plain_style)}')
-    print(f'  {"_trigger_event / the same in Python":50} {statistics.median(dispatch[0]) * 1e6:7.2f} us '
-          f'{statistics.median(dispatch[1]) * 1e6:7.2f} us  {ratio_text(*dispatch)}')
+    table = Table(f'page of {n} controls ({", ".join(KINDS)} in turn), {rounds} paired builds '
+                  f'({mem_rounds} for memory); the pages checked equal element by element', f'{"":50}')
+    table.row('construction', builds, 'ms')
+    table.row('memory (tracemalloc, page kept)', memory, 'MiB', 2)
+    for kind, restyle in restyles.items():
+        table.row(f'restyle of a {kind} / style(), same declarations', restyle, 'us', 2)
+    table.row('_trigger_event / the same in Python', dispatch, 'us', 2)
     print(f'  listeners on the library page: {len(held)}, {statistics.mean(sizes):.0f} bytes each with their arguments '
           f'(sys.getsizeof of the partial and its argument tuple)')
-    print(f'  {load()}')
+    table.end()
 
 
 class Counter:

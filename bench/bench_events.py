@@ -35,7 +35,7 @@ from nicegui import Client, ui
 from nicegui.helpers import event_type_to_camel_case
 
 from lumvane.Lumvanemirk import TButton, TCheckBox, TComboBox, TEdit, TForm
-from paired import Table, new_client, paired
+from paired import new_client, report
 
 OPTIONS = ['Red', 'Green', 'Blue']
 KEY = {'key': 'a', 'code': 'KeyA', 'shiftKey': True, 'altKey': False, 'ctrlKey': False, 'metaKey': False,
@@ -247,13 +247,10 @@ def counted(name: str, side: str, case: Case, n: int, counter: Counter) -> Calla
 def main(n: int, rounds: int) -> None:
     client = new_client()
     counter = Counter()
-    cases = build(client, counter)
-    table = Table(f'one browser event through Client.handle_event, {rounds} paired rounds of {n} events',
-                  f'{"event":36}')
-    for name, lib_case, plain_case in cases:
-        table.row(name, paired(counted(name, 'lumvane', lib_case, n, counter),
-                               counted(name, 'NiceGUI', plain_case, n, counter), rounds), 'us')
-    table.end()
+    cases = [(name, counted(name, 'lumvane', lib, n, counter), counted(name, 'NiceGUI', plain, n, counter))
+             for name, lib, plain in build(client, counter)]
+    report(f'one browser event through Client.handle_event, {rounds} paired rounds of {n} events', f'{"event":36}',
+           cases, rounds, 'us')
     client.delete()
 
 

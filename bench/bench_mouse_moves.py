@@ -1,12 +1,12 @@
 """Benchmark (not a test): what mouse moves nobody handles cost, a lumvane TButton against ui.button.
 
 Serves tests/apps/mouse_traffic_app.py (a TButton without mouse handlers beside a plain ui.button)
-and moves the mouse of a headless Chromium across each in 100 steps, alternately, in the same
-browser page. For each sweep: the socket frames the page sent, their bytes, and the server
-process's CPU time (user + system, from /proc, in clock ticks of 10 ms) over the sweep and a
-settling pause. Prints each side's median with its lowest and highest round, the ratio lumvane /
-NiceGUI of the totals over all rounds (a side may send nothing at all in a round) and the
-machine's load.
+and moves the mouse of a headless Chromium across each in 100 steps, in alternating rounds in the
+same browser page (the library first in odd rounds, NiceGUI first in even ones: bench/paired.py).
+For each sweep: the socket frames the page sent, their bytes, and the server process's CPU time
+(user + system, from /proc, in clock ticks of 10 ms) over the sweep and a settling pause. Prints
+each side's median with its lowest and highest round, the ratio lumvane / NiceGUI of the totals
+over all rounds (a side may send nothing at all in a round) and the machine's load.
 
     PYTHONPATH=<dir with the built package> python bench/bench_mouse_moves.py [--rounds R]
 """
@@ -15,13 +15,14 @@ from __future__ import annotations
 import argparse
 import os
 import socket
-import statistics
 import subprocess
 import sys
 import time
 from pathlib import Path
 
 from playwright.sync_api import sync_playwright
+
+from paired import load, paired, spread
 
 ROOT = Path(__file__).resolve().parent.parent
 APP = ROOT / 'tests' / 'apps' / 'mouse_traffic_app.py'
@@ -82,10 +83,7 @@ def main(rounds: int) -> None:
                 size = sum(len(f) if isinstance(f, (str, bytes)) else 0 for f in sent)
                 return len(sent), size, cpu_seconds(server.pid) - cpu
 
-            results = {'lumvane': [], 'NiceGUI': []}
-            for _ in range(rounds):
-                results['lumvane'].append(sweep('#unheard'))
-                results['NiceGUI'].append(sweep('#plain'))
+            pair = paired(lambda: sweep('#unheard'), lambda: sweep('#plain'), rounds)
             browser.close()
     finally:
         server.terminate()
@@ -93,15 +91,13 @@ def main(rounds: int) -> None:
 
     print(f'mouse moved across a button in {STEPS} steps, no mouse handler; {rounds} paired rounds')
     print(f'  {"":8} {"frames":>14} {"bytes":>18} {"server CPU (ms)":>18}   median (lowest-highest)')
-    for side, rows in results.items():
-        cols = list(zip(*rows))
-        cells = [f'{statistics.median(c) * k:.0f} ({min(c) * k:.0f}-{max(c) * k:.0f})'
-                 for c, k in zip(cols, (1, 1, 1e3))]
+    for side, rows in (('lumvane', pair.lib), ('NiceGUI', pair.plain)):
+        cells = [spread((v * k for v in col), 0) for col, k in zip(zip(*rows), (1, 1, 1e3))]
         print(f'  {side:8} {cells[0]:>14} {cells[1]:>18} {cells[2]:>18}')
-    totals = [[sum(col) for col in zip(*rows)] for rows in results.values()]
+    totals = [[sum(col) for col in zip(*rows)] for rows in (pair.lib, pair.plain)]
     print('  lumvane / NiceGUI over all rounds: ' + ', '.join(
         f'{what} {ratio(a, b):.2f}' for what, a, b in zip(('frames', 'bytes', 'server CPU'), *totals)))
-    print(f'  load average {" ".join(f"{x:.1f}" for x in os.getloadavg())}')
+    print(f'  {load()}')
 
 
 if __name__ == '__main__':

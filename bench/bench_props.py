@@ -21,10 +21,11 @@ import argparse
 import gc
 import math
 import time
+from functools import partial
 from typing import Any
 
 from lumvane.Lumvanemirk import TButton, TComponent, TForm, TMediaPlayer
-from paired import Table, new_client, paired
+from paired import new_client, report
 
 
 class Plain:
@@ -95,10 +96,9 @@ def main(n: int, rounds: int) -> None:
         ('handler TButton.onClick', (button, 'onClick', handler, None), (plain, 'Click', handler, None)),
         ('check   TComponent.Left', (bare, 'Left', 10, 20), (plain, 'Left', 10, 20)),
     ]
-    table = Table(f'one property set, {rounds} paired rounds of {n} sets', f'{"property":30}', plain='Python')
-    for name, lib_case, plain_case in cases:
-        table.row(name, paired(lambda: timed(*lib_case, n), lambda: timed(*plain_case, n), rounds), 'us', 2)
-    table.end()
+    report(f'one property set, {rounds} paired rounds of {n} sets', f'{"property":30}',
+           [(name, partial(timed, *lib, n), partial(timed, *py, n)) for name, lib, py in cases], rounds, 'us', 2,
+           plain='Python')
     client.delete()
 
 

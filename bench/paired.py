@@ -18,10 +18,13 @@ import statistics
 import time
 from collections.abc import Awaitable, Callable, Iterable, Iterator
 from dataclasses import dataclass, field
-from typing import Any
+from typing import TYPE_CHECKING, Any
+
+if TYPE_CHECKING:
+    from nicegui import Client
 
 # what a figure is multiplied by to be shown in the unit
-UNITS = {'s': 1.0, 'ms': 1e3, 'us': 1e6, 'B': 1.0, 'MiB': 2.0 ** -20}
+UNITS = {'ms': 1e3, 'us': 1e6, 'MiB': 2.0 ** -20}
 
 
 def load() -> str:
@@ -33,6 +36,11 @@ def spread(values: Iterable[float], digits: int = 2) -> str:
     """'median (lowest-highest)' of the values."""
     values = sorted(values)
     return f'{statistics.median(values):.{digits}f} ({values[0]:.{digits}f}-{values[-1]:.{digits}f})'
+
+
+def figure(values: list[float], unit: str, digits: int = 1) -> str:
+    """The median of the values in the unit."""
+    return f'{statistics.median(values) * UNITS[unit]:.{digits}f} {unit}'
 
 
 def growth(smaller: list[float], larger: list[float]) -> list[float]:
@@ -73,7 +81,7 @@ async def paired_async(library: Callable[[], Awaitable], plain: Callable[[], Awa
     return pair
 
 
-def new_client():
+def new_client() -> Client:
     """A client of its own for a page built outside a running server."""
     from nicegui import Client, ui  # here, so that a script measuring a served page need not load it
     return Client(ui.page('/bench'))
@@ -98,24 +106,30 @@ class Table:
     every row's label."""
 
     def __init__(self, title: str, label: str, lib: str = 'lumvane', plain: str = 'NiceGUI', extra: str = '') -> None:
-        self.label_width = len(label)
-        self.width = max(10, len(lib), len(plain))
+        self.widths = len(label), max(10, len(lib)), max(10, len(plain))
         print(title)
         print(f'  {load()}')
-        print(f'  {label}  {lib:>{self.width}}  {plain:>{self.width}}  {"ratio (spread)":18}{extra}'.rstrip())
+        print(f'  {label}  {lib:>{self.widths[1]}}  {plain:>{self.widths[2]}}  {"ratio (spread)":18}{extra}'.rstrip())
 
     def row(self, label: str, pair: Pair, unit: str, digits: int = 1, extra: str = '') -> None:
         """A case's row; a pair without a plain side shows the library's figure alone."""
+        label_width, lib_width, plain_width = self.widths
+        lib = figure(pair.lib, unit, digits)
         if pair.plain:
-            plain, ratio = self.figure(pair.plain, unit, digits), spread(pair.ratios())
+            plain, ratio = figure(pair.plain, unit, digits), spread(pair.ratios())
         else:
-            plain, ratio = f'{"(not run)":>{self.width}}', '-'
-        print(f'  {label:{self.label_width}}  {self.figure(pair.lib, unit, digits)}  {plain}  {ratio:18}{extra}'.rstrip(),
-              flush=True)
-
-    def figure(self, values: list[float], unit: str, digits: int) -> str:
-        return f'{statistics.median(values) * UNITS[unit]:.{digits}f} {unit}'.rjust(self.width)
+            plain, ratio = '(not run)', '-'
+        print(f'  {label:{label_width}}  {lib:>{lib_width}}  {plain:>{plain_width}}  {ratio:18}{extra}'.rstrip(), flush=True)
 
     @staticmethod
     def end() -> None:
         print(f'  {load()}')
+
+
+def report(title: str, label: str, cases: Iterable[tuple[str, Callable, Callable]], rounds: int, unit: str,
+           digits: int = 1, plain: str = 'NiceGUI') -> None:
+    """A table of cases, each a label and the callables of its two sides, measured in paired rounds."""
+    table = Table(title, label, plain=plain)
+    for name, library, plain_side in cases:
+        table.row(name, paired(library, plain_side, rounds), unit, digits)
+    table.end()
