@@ -17,6 +17,7 @@ from __future__ import annotations
 
 import asyncio
 import enum
+import functools
 import inspect
 import math
 import sys
@@ -56,90 +57,127 @@ def raising_handler(*_args):
     raise Boom('handler')
 
 
-# ---- sequences whose iteration, length and indexing disagree with their storage ---------------
-# The library must take a walk's length from the very sequence it indexes: each of these gives a
-# walk that mixes the storage's size with what iteration, len() or indexing report a wrong count.
-# The storage is large where the other reading is small and the other way round, so that a read
-# past an end lands outside the memory the sanitizer run knows to be valid.
+# ---- sequences that lie about themselves --------------------------------------------------------
+# The library must take a walk's length and items from one reading of the very sequence it walks.
+# Each kind below is a list or tuple subclass whose storage (what the C API reads directly) tells
+# one story and whose __iter__, __len__ or __getitem__ tells another, or a list that changes its
+# storage while it is iterated. Where one reading is large the storage is small and the other way
+# round, so that a read past an end lands outside the memory the sanitizer run knows to be valid.
+# hostile_sequences() gives every kind holding the given items; HOSTILE tries them in every call,
+# and the walks below put them where the library walks an application's sequence (children,
+# media, chart series and points, list box strings and rows).
 
-def _disagreeing(base: type, what: str, make):
-    """A subclass of `base` (list or tuple) named after `what`, with the given special methods."""
-    return type(f'{base.__name__.title()}{what}', (base,), make(base))
+OTHER_TEXT = '<b>other</b>'  # what a lying iteration hands out in place of the stored items
 
 
 def _shorter_iter(base):
-    return {'__iter__': lambda self: iter(base(base.__getitem__(self, slice(0, 1))))}
+    """Iteration ends after the first stored item."""
+    return {'__iter__': lambda self: iter(base.__getitem__(self, slice(0, 1)))}
 
 
 def _longer_iter(base):
-    return {'__iter__': lambda self: iter(base.__getitem__(self, slice(0, 1)) * 1000)}
+    """Iteration hands out the stored item 1000 times more (the storage holds one item)."""
+    return {'__iter__': lambda self: iter(base.__getitem__(self, slice(0, 1)) * 1001)}
+
+
+def _other_iter(base):
+    """Iteration hands out as many items as are stored, none of them a stored one."""
+    return {'__iter__': lambda self: iter([OTHER_TEXT] * base.__len__(self))}
 
 
 def _larger_len(_base):
-    return {'__len__': lambda self: 1000}
+    """len() says a million."""
+    return {'__len__': lambda self: 10 ** 6}
 
 
 def _zero_len(_base):
+    """len() says none."""
     return {'__len__': lambda self: 0}
 
 
-def _other_items(base):
+def _fewer_items(base):
+    """Indexing finds the first stored item only: any other index, and any slice, is an IndexError."""
     def getitem(self, index):
-        if isinstance(index, slice):
-            return base.__getitem__(self, index)
-        if not isinstance(index, int) or index >= 1:
-            raise IndexError(index)
-        return base.__getitem__(self, 0)
+        if isinstance(index, int) and index == 0 and base.__len__(self):
+            return base.__getitem__(self, 0)
+        raise IndexError(index)
     return {'__getitem__': getitem}
 
 
-class ClearedWhileIterated(list):
-    """A list that empties itself after its first item is handed out (its storage is freed while
-    the walk goes on) and gets its items back when the walk ends."""
+def _other_items(_base):
+    """Indexing hands out a new object for every index and slice, none of them a stored item."""
+    return {'__getitem__': lambda self, index: object()}
 
+
+def _emptied_while_iterated(_base):
+    """The storage is freed as the walk begins, made anew of 5000 other items at its second step,
+    and gets its own items back when the walk ends; the walk hands out the items it held."""
     def __iter__(self):
         items = list.copy(self)
 
         def walk():
             try:
+                list.clear(self)
                 for i, item in enumerate(items):
                     if i == 1:
-                        list.clear(self)
+                        list.extend(self, range(5000))
                     yield item
             finally:
                 list.__setitem__(self, slice(None), items)
         return walk()
+    return {'__iter__': __iter__}
 
 
-class GrownWhileIterated(list):
-    """A list that grows by many items while it is iterated (its storage moves) and is cut back to
-    its own items when the walk ends."""
-
+def _grown_while_iterated(_base):
+    """The storage grows by 1000 items (and moves) at each of the walk's first three steps; the
+    walk hands out what the storage holds at each step, three items more than it held when the
+    walk began, and the storage is cut back to its own items when the walk ends."""
     def __iter__(self):
         items = list.copy(self)
 
         def walk():
             try:
-                for item in items:
-                    list.extend(self, [item] * 1000)
-                    yield item
+                for i in range(len(items) + 3):
+                    if i < 3:
+                        list.extend(self, items[:1] * 1000)
+                    yield list.__getitem__(self, i) if i < list.__len__(self) else i
             finally:
                 list.__setitem__(self, slice(None), items)
         return walk()
+    return {'__iter__': __iter__}
 
 
-def disagreeing_sequences(items: list) -> dict:
-    """Every kind of disagreeing list and tuple, holding `items` (the storage: 100 copies)."""
-    storage = items * 100
-    out = {}
-    for base in (list, tuple):
-        for what, make in (('ShorterIter', _shorter_iter), ('LongerIter', _longer_iter),
-                           ('LargerLen', _larger_len), ('ZeroLen', _zero_len), ('OtherItems', _other_items)):
-            cls = _disagreeing(base, what, make)
-            out[f'{base.__name__} {what}'] = cls(storage if what != 'LongerIter' else items[:1])
-    out['list cleared while iterated'] = ClearedWhileIterated(storage)
-    out['list grown while iterated'] = GrownWhileIterated(items)
-    return out
+# name: (what it overrides, the bases it is made for, how its storage is made from the items)
+SEQUENCE_LIES = {
+    'ShorterIter': (_shorter_iter, (list, tuple), list),
+    'LongerIter': (_longer_iter, (list, tuple), lambda items: items[:1]),
+    'OtherIter': (_other_iter, (list, tuple), list),
+    'LargerLen': (_larger_len, (list, tuple), list),
+    'ZeroLen': (_zero_len, (list, tuple), list),
+    'FewerItems': (_fewer_items, (list, tuple), list),
+    'OtherItems': (_other_items, (list, tuple), list),
+    'EmptiedWhileIterated': (_emptied_while_iterated, (list,), list),  # a tuple cannot change
+    'GrownWhileIterated': (_grown_while_iterated, (list,), list),
+}
+
+
+@functools.cache
+def _liar_class(name: str, base: type) -> type:
+    """The subclass of `base` (list or tuple) that tells the lie `name`, made once."""
+    return type(f'{base.__name__.title()}{name}', (base,), SEQUENCE_LIES[name][0](base))
+
+
+def hostile_sequences(items, bases: tuple = (list, tuple)) -> dict:
+    """Every lying list (and tuple) holding `items` (as given; one item for LongerIter), by labels
+    such as 'list ShorterIter' and 'tuple ZeroLen'. Each call makes new objects."""
+    items = list(items)
+    return {f'{base.__name__} {name}': _liar_class(name, base)(storage(items))
+            for name, (_make, made_for, storage) in SEQUENCE_LIES.items()
+            for base in bases if base in made_for}
+
+
+SEQUENCE_LABELS = tuple(hostile_sequences([None]))
+LIST_LABELS = tuple(hostile_sequences([None], bases=(list,)))
 
 
 # One table: every value is tried everywhere.
@@ -163,8 +201,8 @@ HOSTILE = {
     'css open quote': '"Arial', 'css comment': 'red /* x', 'class words': 'red extra',
     'javascript:': ' Java\tScript:alert(1)', 'data:': 'data:text/html,<script>alert(1)</script>',
     # sequences a walk may read wrongly: of texts (names, rows, addresses) and of numbers (points)
-    **{f'{label} of texts': value for label, value in disagreeing_sequences(['<b>x</b>', 'a.png']).items()},
-    **{f'{label} of numbers': value for label, value in disagreeing_sequences([1, 2.5]).items()},
+    **{f'{label} of texts': value for label, value in hostile_sequences(['<b>x</b>', 'a.png'] * 100).items()},
+    **{f'{label} of numbers': value for label, value in hostile_sequences([1, 2.5] * 100).items()},
 }
 
 # ---- application objects that change a list while the library walks it ------------------------
@@ -283,20 +321,17 @@ def _chart_x_value_clears_points(form) -> None:
 
 
 def _disagreeing_children(build, use):
-    """A walk case: for every disagreeing kind of list, the component made by `build(form)` gets
-    its children in such a list (children is a plain attribute an application may assign), then
-    `use(component)` runs the library's walks of them."""
+    """A walk case: for every lying kind of list (children is a list), the component made by
+    `build(form)` gets its children in such a list (children is a plain attribute an application
+    may assign), then `use(component)` runs the library's walks of them."""
     def case(form) -> None:
-        for label, kind in disagreeing_sequences([None]).items():
+        for label in LIST_LABELS:
             component = build(form)
             mirk.TLabel(component, 'x')
             mirk.TRadioButton(component, 'r')
             children = [*component.children, mirk.TTimer()]
-            if isinstance(kind, tuple):
-                continue  # children is a list
-            replaced = type(kind)(children * 50 if label.startswith(('list ShorterIter', 'list cleared'))
-                                  else children)
-            component.children = replaced
+            large = label in ('list ShorterIter', 'list EmptiedWhileIterated')
+            component.children = hostile_sequences(children * 50 if large else children, bases=(list,))[label]
             try:
                 use(component)
             except Exception:  # pylint: disable=broad-except
@@ -334,9 +369,8 @@ def _form(_form):
 
 
 def _banner_media_in_disagreeing_lists(form) -> None:
-    for kind in disagreeing_sequences([{'url': 'a.png', 'is_video': False}, {'url': 'b.mp4', 'is_video': True}]).values():
-        if isinstance(kind, tuple):
-            continue
+    media = [{'url': 'a.png', 'is_video': False}, {'url': 'b.mp4', 'is_video': True}]
+    for kind in hostile_sequences(media, bases=(list,)).values():
         banner = slide.TBanner(form)
         banner.Medias._items = kind  # pylint: disable=protected-access
         try:
@@ -355,81 +389,11 @@ WALKS = {
     'TChart': [_chart_x_value_clears_points],
 }
 
-# ---- chart: sequences whose iteration, length and items disagree ---------------------------------
-# List and tuple subclasses whose __iter__, __len__ and __getitem__ tell different stories, and
-# ones that change the list while it is iterated, put wherever the chart walks an application's
+# ---- chart: sequences that lie about themselves ----------------------------------------------------
+# Every kind of hostile_sequences(), put wherever the chart walks an application's
 # sequence (the point lists of each series kind, the series list, the explode indexes, the pie
 # colours); each case then redraws, serializes the element and adds a point. Nothing may fault;
 # a Python error is allowed.
-
-class _Shorter(list):
-    def __iter__(self):
-        return iter(['<b>x</b>'])
-
-
-class _Longer(list):
-    def __iter__(self):
-        return iter(['<b>y</b>'] * (list.__len__(self) + 1000))
-
-
-class _LongLen(list):
-    def __len__(self):
-        return 10 ** 6
-
-
-class _NoLen(list):
-    def __len__(self):
-        return 0
-
-
-class _OddItems(list):
-    def __getitem__(self, index):
-        if isinstance(index, slice):
-            return ['<i>odd</i>']
-        raise IndexError(index)
-
-
-class _ClearsWhileIterated(list):
-    def __iter__(self):
-        copy = list.copy(self)
-        list.clear(self)  # the storage goes away under a walk that read its size first
-        for i, item in enumerate(copy):
-            if i == 1:
-                list.extend(self, range(5000))
-            yield item
-
-
-class _GrowsWhileIterated(list):
-    def __iter__(self):
-        for i in range(list.__len__(self) + 3):
-            if i < 200:
-                list.append(self, f'<{i}>')
-            yield list.__getitem__(self, i) if i < list.__len__(self) else i
-
-
-class _ShorterTuple(tuple):
-    def __iter__(self):
-        return iter(('<u>t</u>',))
-
-
-class _LongLenTuple(tuple):
-    def __len__(self):
-        return 10 ** 6
-
-
-class _OddItemsTuple(tuple):
-    def __getitem__(self, index):
-        raise IndexError(index)
-
-
-_SEQUENCE_KINDS = {
-    'Shorter': lambda v: _Shorter(v), 'Longer': lambda v: _Longer(v), 'LongLen': lambda v: _LongLen(v),
-    'NoLen': lambda v: _NoLen(v), 'OddItems': lambda v: _OddItems(v),
-    'ClearsWhileIterated': lambda v: _ClearsWhileIterated(v), 'GrowsWhileIterated': lambda v: _GrowsWhileIterated(v),
-    'ShorterTuple': lambda v: _ShorterTuple(v), 'LongLenTuple': lambda v: _LongLenTuple(v),
-    'OddItemsTuple': lambda v: _OddItemsTuple(v),
-}
-
 
 def _chart_series_kinds(chart):
     line, bar, stacked, pie = (chart.AddLineSeries('l'), chart.AddBarSeries('b'), chart.AddStackedBarSeries('s'),
@@ -447,7 +411,7 @@ def _chart_redraws(chart) -> None:
             pass
 
 
-def _chart_sequence_case(field: str, kind: str):
+def _chart_sequence_case(field: str, label: str):
     import datetime
 
     def case(form) -> None:
@@ -456,22 +420,22 @@ def _chart_sequence_case(field: str, kind: str):
         base = {'X': ['<b>a</b>'] * 5000, 'Y': list(range(5000)), 'ExplodeIndexes': [0, 1, 2],
                 'PieColors': ['red'] * 20}[field]
         for series in all_series:
-            setattr(series, field, _SEQUENCE_KINDS[kind](base))
+            setattr(series, field, hostile_sequences(base)[label])
         if field == 'X':  # bars over dates read X once more
             all_series[1].Y = [1, 2]
-            all_series[2].X = _SEQUENCE_KINDS[kind]([datetime.date(2024, 1, d) for d in range(1, 29)])
+            all_series[2].X = hostile_sequences([datetime.date(2024, 1, d) for d in range(1, 29)])[label]
         all_series[3]._explode_biggest = True  # read at the redraws below
         _chart_redraws(chart)
-    case.__name__ = f'_chart_{field}_{kind}'
+    case.__name__ = f'_chart_{field}_{label.replace(" ", "_")}'
     return case
 
 
-def _chart_series_list_case(kind: str):
+def _chart_series_list_case(label: str):
     def case(form) -> None:
         chart = plot.TChart(form)
-        chart._series = _SEQUENCE_KINDS[kind](_chart_series_kinds(chart))
+        chart._series = hostile_sequences(_chart_series_kinds(chart))[label]
         _chart_redraws(chart)
-    case.__name__ = f'_chart_series_list_{kind}'
+    case.__name__ = f'_chart_series_list_{label.replace(" ", "_")}'
     return case
 
 
@@ -495,71 +459,15 @@ def _chart_values_clear_the_lists(form) -> None:
 
 
 CHART_SEQUENCE_WALKS = (
-    [_chart_sequence_case(field, kind) for field in ('X', 'Y', 'ExplodeIndexes', 'PieColors') for kind in _SEQUENCE_KINDS]
-    + [_chart_series_list_case(kind) for kind in _SEQUENCE_KINDS] + [_chart_values_clear_the_lists])
+    [_chart_sequence_case(field, label) for field in ('X', 'Y', 'ExplodeIndexes', 'PieColors') for label in SEQUENCE_LABELS]
+    + [_chart_series_list_case(label) for label in SEQUENCE_LABELS] + [_chart_values_clear_the_lists])
 WALKS['TChart'] = WALKS.get('TChart', []) + CHART_SEQUENCE_WALKS
 
 
-# ---- list box and string list: sequences whose iteration, length and items disagree ------------
+# ---- list box and string list: sequences that lie about themselves ------------------------------
 # Each walk of a sequence that the application hands the list box or its strings (the strings'
 # list, what `Strings` gives, the kept rows) must take its length from the very sequence it
-# indexes: these lists and tuples say one thing through __iter__, another through __len__ or
-# __getitem__, or change themselves while they are iterated.
-
-class _IterShorter(list):
-    def __iter__(self):
-        return iter(['x'])
-
-
-class _IterLonger(list):
-    def __iter__(self):
-        return iter(['<b>'] * 1000)
-
-
-class _LenLies(list):
-    def __len__(self):
-        return 10 ** 6
-
-
-class _GetitemLies(list):
-    def __getitem__(self, index):
-        return object()
-
-
-class _IterEmptiesItself(list):
-    def __iter__(self):
-        for i in range(1000):
-            if i == 1:
-                self.clear()
-            yield f'item {i}'
-
-
-class _IterGrowsItself(list):
-    def __iter__(self):
-        for i, item in enumerate(list.__iter__(self)):
-            if i < 3:
-                self.extend(['grown'] * 200)
-            yield item
-
-
-class _TupleIterShorter(tuple):
-    def __iter__(self):
-        return iter(['x'])
-
-
-class _TupleLenLies(tuple):
-    def __len__(self):
-        return 10 ** 6
-
-
-class _TupleGetitemLies(tuple):
-    def __getitem__(self, index):
-        raise IndexError(index)
-
-
-_LYING_LISTS = (_IterShorter, _IterLonger, _LenLies, _GetitemLies, _IterEmptiesItself, _IterGrowsItself)
-_LYING_SEQUENCES = (*_LYING_LISTS, _TupleIterShorter, _TupleLenLies, _TupleGetitemLies)
-
+# indexes: every kind of hostile_sequences() is put there (the lists where only a list fits).
 
 def _attempt(fn) -> None:
     """One step of a walk: any Python error but SystemError is allowed."""
@@ -580,19 +488,19 @@ def _listbox_steps(box) -> None:
 
 
 def _listbox_lying_strings_list(form) -> None:
-    for cls in _LYING_LISTS:
+    for lying in hostile_sequences(['<i>'] * 100, bases=(list,)).values():
         box = mirk.TListBox(form)
         box.Items.Add('a')
-        box.Items._items = cls(['<i>'] * 100)
+        box.Items._items = lying
         _listbox_steps(box)
 
 
 def _listbox_lying_strings_property(form) -> None:
-    for cls in _LYING_SEQUENCES:
+    for label in SEQUENCE_LABELS:
         class Lying(mirk.TStrings):
             @property
-            def Strings(self, cls=cls):
-                return cls(['<i>'] * 100)
+            def Strings(self, label=label):
+                return hostile_sequences(['<i>'] * 100)[label]
         box = mirk.TListBox(form)
         box.Items.Add('a')
         box.Items = Lying(box, box._refresh_items)
@@ -600,16 +508,16 @@ def _listbox_lying_strings_property(form) -> None:
 
 
 def _listbox_lying_kept_rows(form) -> None:
-    for cls in _LYING_LISTS:
+    for label in LIST_LABELS:
         box = mirk.TListBox(form)
         for i in range(3):
             box.Items.Add(f'row {i}')
-        box._rows = cls(box._rows)
+        box._rows = hostile_sequences(box._rows, bases=(list,))[label]
         _listbox_steps(box)
         box = mirk.TListBox(form)
         for i in range(3):
             box.Items.Add(f'row {i}')
-        box._rows = cls([5, ('a',), None])
+        box._rows = hostile_sequences([5, ('a',), None], bases=(list,))[label]
         _listbox_steps(box)
 
 
@@ -618,9 +526,9 @@ def _listbox_rows_written_while_built(form) -> None:
     for i in range(3):
         box.Items.Add(f'row {i}')
     writes = [lambda: box._rows.append(5), lambda: box._rows.insert(0, (1,)), lambda: box._rows.clear(),
-              lambda: setattr(box, '_rows', _IterShorter([7])), lambda: box.Items.Strings.clear(),
+              lambda: setattr(box, '_rows', hostile_sequences([7])['list ShorterIter']), lambda: box.Items.Strings.clear(),
               lambda: box.Items.Add('inner'), lambda: box.list_container.clear(),
-              lambda: setattr(box.Items, '_items', _IterLonger(['q']))]
+              lambda: setattr(box.Items, '_items', hostile_sequences(['q'])['list LongerIter'])]
     original = ui.label
 
     def label(*args, **kwargs):
@@ -637,9 +545,9 @@ def _listbox_rows_written_while_built(form) -> None:
 
 
 def _strings_lying_list(form) -> None:  # pylint: disable=unused-argument
-    for cls in _LYING_LISTS:
+    for lying in hostile_sequences(['<i>'] * 100, bases=(list,)).values():
         strings = mirk.TStrings(None, None)
-        strings._items = cls(['<i>'] * 100)
+        strings._items = lying
         for step in (lambda: strings.Add('a'), lambda: strings.Delete(0), lambda: strings[5], lambda: len(strings),
                      lambda: list(strings), lambda: 'x' in strings, strings.Clear):
             _attempt(step)
