@@ -104,6 +104,13 @@ def _fewer_items(base):
     return {'__getitem__': getitem}
 
 
+def _no_items(_base):
+    """Indexing finds nothing: every index, 0 included, and every slice is an IndexError."""
+    def getitem(self, index):
+        raise IndexError(index)
+    return {'__getitem__': getitem}
+
+
 def _other_items(_base):
     """Indexing hands out a new object for every index and slice, none of them a stored item."""
     return {'__getitem__': lambda self, index: object()}
@@ -155,6 +162,7 @@ SEQUENCE_LIES = {
     'LargerLen': (_larger_len, (list, tuple), list),
     'ZeroLen': (_zero_len, (list, tuple), list),
     'FewerItems': (_fewer_items, (list, tuple), list),
+    'NoItems': (_no_items, (list, tuple), list),
     'OtherItems': (_other_items, (list, tuple), list),
     'EmptiedWhileIterated': (_emptied_while_iterated, (list,), list),  # a tuple cannot change
     'GrownWhileIterated': (_grown_while_iterated, (list,), list),
