@@ -11,8 +11,10 @@
 // - Functions with text signatures (functions.cpp): inspect.signature works on every one of
 //   them, and a call that does not fit gets the interpreter's wording of the argument error.
 // - Classes (classes.cpp): a builder that makes real Python classes with type(name, bases,
-//   namespace), stored properties in one line each, the library's own methods run directly when
-//   the library calls them, enumerations, and the types the toolkit writes in C.
+//   namespace), stored properties in one line each (`field`: the check before the store, then the
+//   reaction; a property written by hand with `prop` says beside it why it is not one), the
+//   library's own methods run directly when the library calls them, enumerations, and the types
+//   the toolkit writes in C.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
 // - Listeners (listeners.cpp): event handlers for the framework whose signature is read once.
 // - Handlers (handlers.cpp): how an application's event handler is called, and whether a
