@@ -148,7 +148,9 @@ py::object plot_points(py::handle values) {
     if (entry && PyList_CheckExact(entry.ptr()) && PyList_GET_SIZE(entry.ptr()) == 3 &&
         PyList_GET_ITEM(entry.ptr(), 0) == v && PyList_CheckExact(PyList_GET_ITEM(entry.ptr(), 1)) &&
         PyList_CheckExact(PyList_GET_ITEM(entry.ptr(), 2))) {
-        PyObject *seen = PyList_GET_ITEM(entry.ptr(), 1);
+        // held: the entry is reachable from the chart, and what runs below may change it
+        py::object seen_ref = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(entry.ptr(), 1));
+        PyObject *seen = seen_ref.ptr();
         if (appended_only(v, seen)) {
             py::object out = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(entry.ptr(), 2));
             const Py_ssize_t n = PyList_GET_SIZE(seen), now = PyList_GET_SIZE(v);
