@@ -48,10 +48,12 @@ export PYTHONMALLOC=malloc
 export PYTHONPATH="$root/build/asan-pkg${PYTHONPATH:+:$PYTHONPATH}"
 
 echo "==> in-process tests and the fuzz test under the sanitizers"
+# The type checkers' tests (mypy over the stubs) are left out: they check text, and mypy running on
+# the instrumented allocator takes minutes.
 status=0
 # spread over the cores like scripts/test.sh's runs (each worker is an interpreter of its own
 # with the sanitizer runtime preloaded)
-"$PYTEST" -n auto --maxprocesses 8 --dist loadgroup -q -p no:cacheprovider -m "not browser" "$@" || status=$?
+"$PYTEST" -n auto --maxprocesses 8 --dist loadgroup -q -p no:cacheprovider -m "not browser and not typecheck" "$@" || status=$?
 unset LD_PRELOAD ASAN_OPTIONS UBSAN_OPTIONS PYTHONMALLOC
 
 if compgen -G "$reports/*" >/dev/null; then

@@ -36,12 +36,14 @@ def test_stub_is_shipped_and_up_to_date(short):
         'run: PYTHONPATH=build/pkg python3 scripts/gen-stubs.py'
 
 
+@pytest.mark.typecheck
 def test_stubtest_finds_the_stubs_true_to_the_modules(tmp_path):
     result = run_mypy('mypy.stubtest', '--allowlist', str(REPO / 'tests' / 'stubtest-allowlist.txt'),
                       *[f'lumvane.{short}' for short in MODULES], cwd=tmp_path)
     assert result.returncode == 0, result.stdout + result.stderr
 
 
+@pytest.mark.typecheck
 def test_type_checker_accepts_the_reference_examples_and_flags_misuse(tmp_path):
     reference = (REPO / 'docs' / 'reference.md').read_text()
     blocks = re.findall(r'^```python\n(.*?)^```$', reference, flags=re.MULTILINE | re.DOTALL)

@@ -11,6 +11,8 @@ from pathlib import Path
 import pytest
 from helpers.typecheck import mypy_env, package_root, run_mypy
 
+pytestmark = pytest.mark.typecheck
+
 FILES = Path(__file__).parent / 'typing'
 OK = sorted(FILES.glob('ok_*.py'))
 BAD = sorted(FILES.glob('bad_*.py'))
