@@ -219,6 +219,35 @@ py::dict outbox_run_javascript(const Outbox &l, const std::string &code) {
     return payload;
 }
 
+// ---- colour names -----------------------------------------------------------------------------
+// The framework's elements take a colour as a class when it is one of the names of its palettes
+// (nicegui.elements.mixins.color_elements: QUASAR_COLORS, the names Quasar has classes for, as
+// "text-red" or "bg-blue-5", and TAILWIND_COLORS), and any other colour as a CSS value; those two
+// sets are what they test against, and nothing public tells them. Without them, a name made of
+// lower-case letters, digits and "-" alone counts as one. Checked against NiceGUI 3.7.0 and
+// 3.18.0.
+
+bool framework_color_class(const std::string &name) {
+    try {
+        py::object module = py::module_::import("nicegui.elements.mixins.color_elements");
+        py::str key(name);
+        for (const char *set : {"QUASAR_COLORS", "TAILWIND_COLORS"}) {
+            if (contains(module.attr(set), key)) return true;
+        }
+        return false;
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) &&
+            !e.matches(PyExc_TypeError)) {
+            throw;
+        }
+    }
+    if (name.empty()) return false;
+    for (char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    return true;
+}
+
 // ---- elements in the page ---------------------------------------------------------------------
 // A script finds the HTML element of a framework element by the element's id. nicegui.js draws
 // every element with the HTML id "c<id>" unless the application gives it an `id` prop of its
