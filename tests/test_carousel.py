@@ -332,9 +332,13 @@ async def test_volume_buttons_set_their_own_videos_volume(user: User) -> None:
         for button, volume in ((off, 0), (up, 1)):
             emit(button, 'click', {})
             await run_pending_tasks()
-            code, own = sent_javascript(user)[-1], f'c{video.id}'
-            page = run_script(code, elements={own: {'volume': 0.5}, 'other': {}})
-            assert page['elements'] == {own: {'id': own, 'volume': volume}, 'other': {'id': 'other'}}
+            code = sent_javascript(user)[-1]
+            # the video whatever HTML id the application gave it, and no other element
+            for own in (f'c{video.id}', 'intro'):
+                page = run_script(code, elements={own: {'ref': video.id, 'volume': 0.5},
+                                                   f'c{video.id + 1}': {'volume': 0.5}})
+                assert page['elements'] == {own: {'id': own, 'volume': volume},
+                                            f'c{video.id + 1}': {'id': f'c{video.id + 1}', 'volume': 0.5}}
             assert run_script(code)['log'] == []  # a video already gone: nothing
 
 

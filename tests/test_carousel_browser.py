@@ -1,6 +1,7 @@
 """The banner in headless Chromium: autoplay, navigation, the change event and the volume buttons."""
 from __future__ import annotations
 
+import re
 import time
 from pathlib import Path
 
@@ -34,8 +35,8 @@ def script_errors(page) -> list[str]:
 
 @pytest.fixture
 def banner_page(app_page):
-    """``banner_page(interval)`` opens the banner application with that autoplay interval."""
-    return lambda interval: app_page(APP, env={'BANNER_INTERVAL': str(interval)})
+    """``banner_page(interval, path='/')`` opens the banner application with that autoplay interval."""
+    return lambda interval, path='/': app_page(APP, path, env={'BANNER_INTERVAL': str(interval)})
 
 
 def shown(page) -> int | None:
@@ -90,11 +91,16 @@ def test_deleting_the_shown_item_shows_the_first_slide(banner_page) -> None:
     wait_shown(page, 2)
 
 
-def test_volume_buttons_change_the_videos_volume(banner_page) -> None:
-    page = banner_page(600)
+@pytest.mark.parametrize('path, video_id', [
+    ('/', r'c\d+'),  # the framework's
+    ('/named', 'clip'),  # the application's, on the banner and on its video
+])
+def test_volume_buttons_change_the_videos_volume(banner_page, path, video_id) -> None:
+    page = banner_page(600, path)
     page.click('#do-goto3')
     wait_shown(page, 3)
     video = page.locator('.q-carousel__slide video')
+    assert re.fullmatch(video_id, video.get_attribute('id'))
     assert video.evaluate('v => v.volume') == 1
     page.locator('.q-carousel__slide button', has_text='volume_off').click()
     page.wait_for_function("document.querySelector('.q-carousel__slide video').volume === 0")

@@ -1,6 +1,7 @@
 """In headless Chromium: where dropped panels land (on a form, inside another panel, nested
-draggable panels, inside a scrolled panel), drags that start in controls using the mouse
-themselves, a panel resized without dragging, and an image's fit and same-source reload."""
+draggable panels, inside a scrolled panel, with an HTML id of the application's), drags that
+start in controls using the mouse themselves, panels resized from their corner, and an image's
+fit and same-source reload."""
 from __future__ import annotations
 
 from pathlib import Path
@@ -53,6 +54,7 @@ def wait_for_left(page, test_id: str, old: str) -> None:
     ('inner', (60, 30), (190, 120)),  # inside a bordered panel that is draggable itself
     ('inner', (146, 6), (95, 140)),
     ('deep', (20, 20), (130, 30)),  # inside a scrolled panel
+    ('notes', (40, 30), (-250, 60)),  # with an HTML id of the application's
 ])
 def test_a_dropped_panel_lands_where_the_pointer_put_it(app_page, test_id, grab, by) -> None:
     page = app_page(APP)
@@ -124,21 +126,25 @@ def test_a_drag_that_starts_in_a_control_stays_with_it(app_page, test_id, start,
     assert server_state(page)['holder'] == before['holder']
 
 
-def test_a_sizeable_panel_keeps_the_size_the_user_gave_it(app_page) -> None:
+@pytest.mark.parametrize('test_id, place', [
+    ('resizer', (700, 60)),
+    ('notes', (700, 560)),  # draggable too, with an HTML id of the application's
+])
+def test_a_sizeable_panel_keeps_the_size_the_user_gave_it(app_page, test_id, place) -> None:
     page = app_page(APP)
-    start = page.evaluate(PLACE, 'resizer')
-    assert page.evaluate('getComputedStyle(document.querySelector("[data-testid=resizer]")).resize') == 'both'
+    element = f'document.querySelector("[data-testid={test_id}]")'
+    start = page.evaluate(PLACE, test_id)
+    assert page.evaluate(f'getComputedStyle({element}).resize') == 'both'
     drag_corner(page, start, (60, 40))
-    page.wait_for_function('document.querySelector("[data-testid=resizer]").style.width !== "160px"')
-    width, height = page.evaluate(
-        '(() => { const el = document.querySelector("[data-testid=resizer]"); return [el.offsetWidth, el.offsetHeight]; })()')
+    page.wait_for_function(f'{element}.style.width !== "160px"')
+    width, height = page.evaluate(f'[{element}.offsetWidth, {element}.offsetHeight]')
     assert width > 200 and height > 120
-    expected = [700, 60, width, height]
-    assert settled_server_state(page, lambda state: state['resizer'] == expected)['resizer'] == expected
+    expected = [*place, width, height]
+    assert settled_server_state(page, lambda state: state[test_id] == expected)[test_id] == expected
     # a restyle for another property keeps the new size
     page.get_by_role('button', name='Restyle').click()
-    page.wait_for_function('document.querySelector("[data-testid=resizer]").style.opacity === "0.9"')
-    assert page.evaluate(PLACE, 'resizer')['width'] == width
+    page.wait_for_function(f'{element}.style.opacity === "0.9"')
+    assert page.evaluate(PLACE, test_id)['width'] == width
 
 
 IMAGE = """() => {

@@ -165,11 +165,12 @@ async def test_volume_of_the_embedded_player(page, user: User):
     mp.Volume = 30
     await run_pending_tasks()
     code, = [code for code in sent_javascript(user) if 'setVolume' in code]
-    host = f'c{mp.player.id}'
-    page = {host: {'iframe': True}, 'c0': {'iframe': True}}
-    [(kind, to, message, origin)] = run_script(code, elements=page)['log']
-    assert (kind, to, origin) == ('postMessage', host, 'https://www.youtube.com')
-    assert json.loads(message) == {'event': 'command', 'func': 'setVolume', 'args': [30]}
+    # the player's frame, whatever HTML id the application gave the player
+    for host in (f'c{mp.player.id}', 'trailer'):
+        page = {host: {'iframe': True, 'ref': mp.player.id}, 'c0': {'iframe': True}}
+        [(kind, to, message, origin)] = run_script(code, elements=page)['log']
+        assert (kind, to, origin) == ('postMessage', host, 'https://www.youtube.com')
+        assert json.loads(message) == {'event': 'command', 'func': 'setVolume', 'args': [30]}
     assert run_script(code)['log'] == []  # the player already gone: nothing
 
 

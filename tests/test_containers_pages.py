@@ -308,6 +308,17 @@ async def test_focus_color_props_each_on_its_own_key(page):
     assert pc.tabs_ui.props['active-color'] == 'orange'
 
 
+async def test_a_focus_color_that_would_break_a_declaration_is_refused(page):
+    # a colour that is no palette name is written into the tab row's style
+    pc = await page(TPageControl)
+    pc.FocusColor = '#c00'
+    before = (dict(pc.tabs_ui.props), dict(pc.tabs_ui.style))
+    for value in ['red;background:url(/x)', '#c00}x{', 'url(/x)', "'#c00"]:
+        with pytest.raises(ValueError, match=r'^TPageControl\.FocusColor: .* is not one CSS value'):
+            pc.FocusColor = value
+    assert pc.FocusColor == '#c00' and (dict(pc.tabs_ui.props), dict(pc.tabs_ui.style)) == before
+
+
 async def test_colour_visibility_and_inherited_setters(page):
     p = await page(three_pages)
     p.pc.Color = 'lightyellow'

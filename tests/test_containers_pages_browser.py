@@ -87,3 +87,61 @@ def test_the_video_link_gets_the_embedded_player_frame(app_page):
                                             'gyroscope; picture-in-picture')
     assert frame.get_attribute('allowfullscreen') == ''
     assert frame.get_attribute('style') == 'position:absolute; top:0; left:0; width:100%; height:100%;'
+
+
+# ---------------------------------------------------------------------------------------------
+# The selected tab shows the FocusColor (/focus: the third tab's font is teal)
+
+# Each tab's caption: its colour and the tab's background, as the visitor sees them on white.
+TAB_LOOKS = """() => {
+    const canvas = document.createElement('canvas');
+    canvas.width = canvas.height = 1;
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    const onWhite = colour => {
+        context.fillStyle = '#fff';
+        context.fillRect(0, 0, 1, 1);
+        context.fillStyle = colour;
+        context.fillRect(0, 0, 1, 1);
+        return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+    };
+    return [...document.querySelectorAll('.q-tab')].map(tab => {
+        const caption = [...tab.querySelectorAll('*')].find(el => !el.children.length && el.textContent.trim());
+        return {color: onWhite(getComputedStyle(caption).color), background: onWhite(getComputedStyle(tab).backgroundColor)};
+    });
+}"""
+BLACK, TEAL, WHITE, PRIMARY = (0, 0, 0), (0, 128, 128), (255, 255, 255), (88, 152, 212)
+OWN_COLORS = [BLACK, BLACK, TEAL]
+# FocusColor values and the colour the visitor sees
+FOCUS_COLORS = [('red', (244, 67, 54)), ('blue-5', (66, 165, 245)), ('primary', PRIMARY),  # palette names
+                ('#c00', (204, 0, 0)), ('rgb(0,128,0)', (0, 128, 0)), ('crimson', (220, 20, 60))]  # CSS colours
+
+
+def check_tab_looks(page, selected: int, focus: tuple) -> None:
+    """Waits until the tab `selected` has the caption colour `focus`, then checks every tab: the
+    selected one on a tenth of that colour, the others in their own colour on nothing."""
+    page.wait_for_function(f'([i, rgb]) => ({TAB_LOOKS})()[i].color.join() === rgb.join()', arg=[selected, focus])
+    for index, (tab, own) in enumerate(zip(page.evaluate(TAB_LOOKS), OWN_COLORS)):
+        if index == selected:
+            tint = [round(255 * 0.9 + part * 0.1) for part in focus]
+            assert tab['color'] == list(focus) and tab['background'] == pytest.approx(tint, abs=2), index
+        else:
+            assert (tab['color'], tab['background']) == (list(own), list(WHITE)), index
+
+
+def test_the_selected_tab_shows_the_focus_color(app_page):
+    page = app_page(APP, '/focus')
+    check_tab_looks(page, 0, PRIMARY)
+    for colour, seen in FOCUS_COLORS:
+        page.get_by_role('button', name=colour, exact=True).click()
+        check_tab_looks(page, 0, seen)
+
+
+@pytest.mark.parametrize('colour, seen', [FOCUS_COLORS[0], FOCUS_COLORS[3]])
+def test_the_focus_color_follows_the_selection(app_page, colour, seen):
+    page = app_page(APP, '/focus')
+    page.get_by_role('button', name=colour, exact=True).click()
+    check_tab_looks(page, 0, seen)
+    page.get_by_text('Gamma', exact=True).click()  # chosen in the browser: the tab coloured by its font
+    check_tab_looks(page, 2, seen)
+    page.get_by_role('button', name='Select Beta').click()  # selected by the server
+    check_tab_looks(page, 1, seen)

@@ -138,7 +138,7 @@ async def test_drag_drop_switches_props_classes_and_listeners(page, sizeable) ->
     # one release listener: the size query, then onMouseKeyUp
     [release] = listeners(el, 'mouseup')
     assert listeners(el, 'dragend') == [drag_end]
-    assert f'getHtmlElement({el.id})' in drag_end.js_handler
+    assert f'getElement({el.id})' in drag_end.js_handler  # found by its id, whatever its HTML id
 
     panel.DragDrop = False
     assert not {'draggable', 'v-on:dragover.prevent', 'v-on:dragend'} & set(el.props)
@@ -227,8 +227,12 @@ async def test_drag_end_of_a_panel_that_is_not_draggable_is_ignored(page, user: 
     assert (panel.Left, panel.Top, panel.Width, panel.Height) == (None, None, 300, 200)
 
 
+# the size query's script, as the simulated user's browser recognises it (from its start)
+SIZE_QUERY = re.compile(r'var el = .*; return el \? \{w:el\.offsetWidth, h:el\.offsetHeight\}')
+
+
 def answer_size(user: User, answer) -> None:
-    user.javascript_rules[re.compile(r'var el = document\.getElementById\("c\d+"\)')] = lambda _: answer
+    user.javascript_rules[SIZE_QUERY] = lambda _: answer
 
 
 def size_queries(user: User) -> list[str]:
@@ -259,10 +263,15 @@ async def test_size_query_on_mouse_release(page, user: User) -> None:
     await release_mouse(user)
     assert (panel.Width, panel.Height) == (340, 215.5)
     assert (panel.ui.style['width'], panel.ui.style['height']) == ('340px', '215.5px')
-    [query] = size_queries(user)  # the size of the panel's element, none when it is gone
-    element = {f'c{panel.ui.id}': {'offsetWidth': 340, 'offsetHeight': 215.5}}
-    assert run_script(query, elements=element)['result'] == {'w': 340, 'h': 215.5}
-    assert run_script(query)['result'] is None
+    # the size of the panel's element, whatever HTML id the application gave it; none when it is gone
+    [query] = size_queries(user)
+    size, own = {'offsetWidth': 340, 'offsetHeight': 215.5}, panel.ui.id
+    for elements, result in [({f'c{own}': size}, {'w': 340, 'h': 215.5}),
+                             ({'notes': {'ref': own, **size}, f'c{own + 1}': {}}, {'w': 340, 'h': 215.5}),
+                             # another element given the HTML id the panel's would have
+                             ({f'c{own}': {'ref': own + 1, **size}}, None),
+                             ({}, None)]:
+        assert run_script(query, elements=elements)['result'] == result, elements
 
 
 @pytest.mark.parametrize('sizeable', [False, True])
@@ -322,7 +331,7 @@ async def test_mouse_up_handler_runs_when_the_size_query_fails(page, user: User,
 
     def fail(_):
         raise TimeoutError('no answer')
-    user.javascript_rules[re.compile(r'var el = document\.getElementById\("c\d+"\)')] = fail
+    user.javascript_rules[SIZE_QUERY] = fail
     panel.Sizeable = True
     await release_mouse(user)
     assert seen == [300]

@@ -242,7 +242,9 @@ def test_page_style_sheet_added_once_shared():
              # field, a memo's text area fills its height, the grid's cells take its font size
              '.mirk-field .q-field__native, .mirk-field .q-field__input {',
              '.mirk-field.q-textarea .q-field__control {', '.mirk-field.q-textarea .q-field__native {',
-             '.mirk-string-grid th, .mirk-string-grid td {']
+             '.mirk-string-grid th, .mirk-string-grid td {',
+             # the selected tab of a page control shows its FocusColor
+             '.q-tab.mirk-tab-focus {', '.q-tab.mirk-tab-focus-css {', '.q-tab.mirk-tab-focus .mirk-tab-caption {']
     positions = [compact.index(rule) for rule in rules]
     assert positions == sorted(positions)
     for declaration in ['animation: zoomIn 0.5s cubic-bezier(0.175, 0.885, 0.32, 1.275) forwards',

@@ -1,5 +1,6 @@
-"""Every page of the demo (examples/demo.py) in Chromium at 1280x800, as a visitor opens it: no
-script error, every banner, picture and chart drawn with a size, every button inside the window."""
+"""Every page of the demo (examples/demo.py) in Chromium at 1280x800, 800x600 and 390x844, as a
+visitor opens it: no script error, every banner, picture and chart drawn with a size, every
+control visible whole (scrolling the page allowed), on every page of its page controls."""
 from __future__ import annotations
 
 import ast
@@ -30,13 +31,19 @@ def test_every_section_is_swept() -> None:
     assert set(demo_sections().values()) == modules
 
 
+# The windows a visitor opens the demo in: a laptop's, a small one, a phone's.
+WINDOWS = [(1280, 800), (800, 600), (390, 844)]
+
+
 # One worker opens every page, from one demo server, in one Chromium.
 @pytest.mark.xdist_group('demo_server')
 class TestDemoPages:
+    @pytest.mark.parametrize('window', WINDOWS, ids=lambda window: '{}x{}'.format(*window))
     @pytest.mark.parametrize("route", ROUTES)
-    def test_page_looks_as_built(self, module_serve_app, class_browser_page, route: str) -> None:
+    def test_page_looks_as_built(self, module_serve_app, class_browser_page, route: str, window) -> None:
         server = module_serve_app(DEMO)
         page = class_browser_page
+        page.set_viewport_size(dict(zip(('width', 'height'), window)))
         errors = watch_errors(page)
         open_page(page, server.url + route, timeout=60)
         problems = page_problems(page)

@@ -164,7 +164,8 @@ class TestExamplePages:
         """Each page example is a complete program: run as pasted, it serves its page, which the
         browser builds from the server alone (no other address is reached), without errors in the
         browser or in the server's output, and which looks as its code says at 1280x800: every
-        banner, picture and chart drawn with a size, every button inside the window."""
+        banner, picture and chart drawn with a size, every control visible whole, on every sheet
+        of its page controls."""
         server = example_servers[name]
         if isinstance(server, Exception):
             raise server

@@ -21,7 +21,7 @@ def build(form=None) -> TBanner:
     if form is None:
         form = TForm(title='Lumvane demo - Carousel')
     banner = TBanner(form)
-    banner.Width = 640
+    banner.Width = 'min(640px, 100%)'  # narrower in a narrow window
     banner.Height = 360
     for name in MEDIA:
         banner.Medias.Add(f'{MEDIA_ROUTE}/{name}')

@@ -10,12 +10,13 @@ MONTHS = 6
 
 
 def build(form) -> dict:
+    form.ui.style('overflow-y: auto')  # the two charts are taller than a small window
     with form.ui:
         ui.label('Chart').classes('text-h6')
         buttons = ui.row()  # above the charts: the page fits a 1280x800 window
 
     sales = TChart(form, 'Monthly figures')
-    sales.Width, sales.Height = 720, 340
+    sales.Width, sales.Height = 'min(720px, 100%)', 340  # narrower in a narrow window
     sales.AxisX_Title, sales.AxisY_Title = 'month', 'units'
     sales.LoadPicture(str(MEDIA / 'chart-background.svg'))
     sales.BackgroundOpacity = 0.5
@@ -38,7 +39,7 @@ def build(form) -> dict:
         add_month_points(month)
 
     share = TChart(form, 'Share by channel')
-    share.Width, share.Height = 420, 260
+    share.Width, share.Height = 'min(420px, 100%)', 260
     pie = share.AddPieSeries('channels')
     for label, value in (('shop', 135), ('online', 120), ('phone', 30)):
         share.AddXY(pie, label, value)

@@ -44,7 +44,7 @@ def build(form):
     time.Width = 320
 
     log = TStringGrid(form, ['Event', 'Value'])
-    log.Width = 420
+    log.Width = 'min(420px, 100%)'  # narrower in a narrow window
     rows = []
 
     def add_row(event, value):

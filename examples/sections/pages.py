@@ -7,7 +7,8 @@ the "Sound" sheet plays the local tone with its own buttons; a check box switche
 page control off and on (a disabled page control stays on its page); the status line
 reports every page change.
 """
-from lumvane.Lumvanemirk import TButton, TCheckBox, TImage, TImageDisplayStyle, TLabel, TMediaPlayer, TPageControl
+from lumvane.Lumvanemirk import (TButton, TCheckBox, THLayout, TImage, TImageDisplayStyle, TLabel, TMediaPlayer,
+                                 TPageControl)
 
 from .media import MEDIA_DIR, MEDIA_ROUTE, serve_media
 
@@ -57,17 +58,21 @@ def build(form):
     sound_sheet = pages.NewTabSheet('Sound')
     sound_sheet.SetFont(color='#6a1b9a')
     player = TMediaPlayer(sound_sheet)
-    player.Width = 480
+    player.Width = 'min(480px, 100%)'  # narrower in a narrow window
     player.Height = 140
-    player.LoadMedia(TONE)
-    TButton(sound_sheet, 'Play', lambda: player.Play()).Width = 100
-    TButton(sound_sheet, 'Pause', lambda: player.Pause()).Width = 100
 
     def quieter(sender):
         player.Volume = player.Volume - 20
         status.Caption = f'Volume {player.Volume}'
 
-    TButton(sound_sheet, 'Quieter', quieter).Width = 100
+    player.LoadMedia(TONE)
+    buttons = THLayout(sound_sheet)  # the player's buttons side by side, below it
+    buttons.Height = 40
+    for caption, action in (('Play', lambda: player.Play()), ('Pause', lambda: player.Pause()),
+                            ('Quieter', quieter)):
+        button = TButton(buttons, caption, action)
+        button.Width = 100
+        button.Align = 'alLeft'  # the row sizes a button when its Align is assigned
 
     def page_changed(sender, sheet, index):
         status.Caption = f'Page {index}: {sheet.Caption}'

@@ -92,7 +92,7 @@ def build(form):
 
     # a grid holding controls
     grid = TGridLayout(form)
-    grid.Height = 84
+    grid.Height = 124  # two rows, each tall enough for an edit
     grid.Color = '#fff4e6'
     grid.Cols = 3
     grid.Rows = 2

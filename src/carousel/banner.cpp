@@ -18,8 +18,8 @@ std::string volume_script(long long element_id, double volume) {
     // shortest round-trip form with a "." as decimal point (printf's %g follows LC_NUMERIC)
     char num[32];
     auto res = std::to_chars(num, num + sizeof num, volume);
-    return "(() => { const el = document.getElementById(\"c" + std::to_string(element_id) +
-           "\"); if (el) el.volume = " + std::string(num, res.ptr) + "; })()";
+    return "(() => { const el = " + js_html_element(element_id) + "; if (el) el.volume = " +
+           std::string(num, res.ptr) + "; })()";
 }
 
 namespace {
@@ -55,8 +55,8 @@ py::object set_volume(py::object video, py::object volume) {
 // Slides that are part of the page as it is first built mount before the page's app has finished
 // mounting, when no element can be looked up yet: their redraw waits until the mount is over.
 std::string redraw_script(long long carousel_id) {
-    return "() => { const redraw = () => { const c = getElement(" + std::to_string(carousel_id) +
-           "); if (c) c.$forceUpdate(); }; if (" + js_page_mounted() + ") redraw(); else setTimeout(redraw); }";
+    return "() => { const redraw = () => { const c = " + js_element_ref(carousel_id) +
+           "; if (c) c.$forceUpdate(); }; if (" + js_page_mounted() + ") redraw(); else setTimeout(redraw); }";
 }
 
 // ---------------------------------------------------------------------------------------------

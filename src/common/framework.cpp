@@ -4,7 +4,7 @@
 // framework's public API only: `ui.*`, an element's `on`, `props`, `style`, `classes`,
 // `update`, `delete`, `is_deleted`, `default_slot`, `client`, `ui.context`, `run_javascript`,
 // `events.GenericEventArguments`, `background_tasks.create`, `json.dumps`, and in the browser
-// `getElement` and `getHtmlElement`.
+// `getElement` (through the element lookups below).
 #include "lumvane/py.hpp"
 
 namespace lv {
@@ -217,6 +217,55 @@ py::dict outbox_run_javascript(const Outbox &l, const std::string &code) {
     payload[LV_NAME("code")] = py::str(code);
     l.outbox.attr(LV_NAME("enqueue_message"))("run_javascript", payload, l.client.attr(LV_NAME("id")));
     return payload;
+}
+
+// ---- colour names -----------------------------------------------------------------------------
+// The framework's elements take a colour as a class when it is one of the names of its palettes
+// (nicegui.elements.mixins.color_elements: QUASAR_COLORS, the names Quasar has classes for, as
+// "text-red" or "bg-blue-5", and TAILWIND_COLORS), and any other colour as a CSS value; those two
+// sets are what they test against, and nothing public tells them. Without them, a name made of
+// lower-case letters, digits and "-" alone counts as one. Checked against NiceGUI 3.7.0 and
+// 3.18.0.
+
+bool framework_color_class(const std::string &name) {
+    try {
+        py::object module = py::module_::import("nicegui.elements.mixins.color_elements");
+        py::str key(name);
+        for (const char *set : {"QUASAR_COLORS", "TAILWIND_COLORS"}) {
+            if (contains(module.attr(set), key)) return true;
+        }
+        return false;
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_AttributeError) &&
+            !e.matches(PyExc_TypeError)) {
+            throw;
+        }
+    }
+    if (name.empty()) return false;
+    for (char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    return true;
+}
+
+// ---- elements in the page ---------------------------------------------------------------------
+// A script finds the HTML element of a framework element by the element's id. nicegui.js draws
+// every element with the HTML id "c<id>" unless the application gives it an `id` prop of its
+// own, which replaces that one, and always with the ref "r<id>" in the page's app. Of its two
+// public lookups, getHtmlElement(id) is document.getElementById("c<id>") and so misses an
+// element whose HTML id the application chose; getElement(id) is the app's ref, whatever the
+// HTML id: the HTML element itself for an element drawn as a plain tag (ui.element('div')), the
+// component for any other (ui.video, ui.card ...), whose $el is its root HTML element. Before the
+// app has mounted (`mounted_app` still undefined) getElement fails, and an element not in the
+// page has no ref. Checked against NiceGUI 3.7.0 and 3.18.0.
+
+std::string js_element_ref(long long id) {
+    return "(" + js_page_mounted() + " ? getElement(" + std::to_string(id) + ") : null)";
+}
+
+std::string js_html_element(long long id) {
+    return "((r) => r instanceof Element ? r : r && r.$el instanceof Element ? r.$el : null)(" +
+           js_element_ref(id) + ")";
 }
 
 // ---- the page's app in the browser ------------------------------------------------------------

@@ -1,5 +1,6 @@
-"""A banner with three pictures and a short video, and buttons that drive it; an empty, stopped
-banner that a handler fills once the page is shown; a banner given only a Height (browser tests)."""
+"""A banner with three pictures and a short video, and buttons that drive it (also with HTML ids
+of the application's on the banner and its video); an empty, stopped banner that a handler fills
+once the page is shown; a banner given only a Height (browser tests)."""
 import os
 from pathlib import Path
 
@@ -12,6 +13,10 @@ app.add_static_files('/media', Path(__file__).resolve().parents[2] / 'examples' 
 
 
 class BannerForm(TForm):
+    def __init__(self, own_ids: bool = False):
+        self.own_ids = own_ids
+        super().__init__()
+
     def onCreate(self):
         banner = TBanner(self)
         banner.Width = 480
@@ -19,6 +24,11 @@ class BannerForm(TForm):
         for name in ('slide-red.png', 'slide-green.png', 'slide-blue.png', 'clip.webm'):
             banner.Medias.Add(f'/media/{name}')
         banner.Interval = float(os.environ.get('BANNER_INTERVAL', '0.5'))
+        if self.own_ids:  # HTML ids of the application's on the banner and its video
+            banner.ui.props('id=intro')
+            for element in banner.ui.descendants():
+                if isinstance(element, ui.video):
+                    element.props('id=clip')
         reported = ui.label('none').props('id=reported')
 
         def report(sender, index):
@@ -60,6 +70,11 @@ class HeightOnlyForm(TForm):
 @ui.page('/')
 def index() -> None:
     BannerForm()
+
+
+@ui.page('/named')
+def named() -> None:
+    BannerForm(own_ids=True)
 
 
 @ui.page('/late')

@@ -1,6 +1,7 @@
 """Panels dropped on a form, inside another panel and inside a scrolled panel, a panel the user
-resizes without dragging, controls that use the mouse on draggable panels, and an image that
-stretches and reloads its own source (browser tests)."""
+resizes without dragging, a panel with an HTML id of the application's, controls that use the
+mouse on draggable panels, and an image that stretches and reloads its own source (browser
+tests)."""
 import os
 from pathlib import Path
 
@@ -27,7 +28,8 @@ class DropsForm(TForm):
                 ('inner', 'outer', (30, 40), (150, 80), True, False),
                 ('resizer', self, (700, 60), (160, 100), False, True),
                 ('scroller', self, (700, 240), (400, 260), False, True),  # scrolls: its content is taller
-                ('deep', 'scroller', (40, 300), (150, 80), True, False)):
+                ('deep', 'scroller', (40, 300), (150, 80), True, False),
+                ('notes', self, (700, 560), (160, 100), True, True)):  # has an HTML id of the app's
             panel = TPanel(panels.get(parent, parent), *size)
             panel.Left, panel.Top = place
             panel.DragDrop = drag
@@ -35,8 +37,13 @@ class DropsForm(TForm):
             panel.ui.props[f'data-testid'] = name
             panels[name] = panel
         panels['inner'].Color = 'khaki'
+        panels['notes'].ui.props('id=notes')
         panel_report(panels)
-        ui.button('Restyle', on_click=lambda: setattr(panels['resizer'], 'Opacity', 90)) \
+
+        def restyle():
+            for name in ('resizer', 'notes'):
+                panels[name].Opacity = 90
+        ui.button('Restyle', on_click=restyle) \
             .style('position: fixed; right: 10px; bottom: 90px; z-index: 100')
 
 

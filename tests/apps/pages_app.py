@@ -1,4 +1,5 @@
-"""A page control, an image and a media player, served for the browser tests."""
+"""A page control, an image and a media player, and a page control whose FocusColor changes,
+served for the browser tests."""
 import os
 from pathlib import Path
 
@@ -45,6 +46,26 @@ def index() -> None:
     video.Height = 120
     video.LoadMedia('https://youtu.be/dQw4w9WgXcQ')
     video.ui.props('data-testid=video-area')
+
+
+# FocusColor values: names of the framework's palettes and CSS colours
+FOCUS_COLORS = ['red', 'blue-5', 'primary', '#c00', 'rgb(0,128,0)', 'crimson']
+
+
+@ui.page('/focus')
+def focus() -> None:
+    """A page control whose third tab is coloured by its font, with buttons that set its FocusColor
+    and select its second sheet."""
+    form = TForm()
+    pc = TPageControl(form)
+    pc.Height = 120
+    for caption in ('Alpha', 'Beta', 'Gamma'):
+        pc.NewTabSheet(caption)
+    pc.Tabs[2].SetFont(color='teal')
+    with form.ui, ui.row():
+        for colour in FOCUS_COLORS:
+            ui.button(colour, on_click=lambda colour=colour: setattr(pc, 'FocusColor', colour)).props('no-caps')
+        ui.button('Select Beta', on_click=lambda: setattr(pc, 'ActivePageIndex', 1))
 
 
 ui.run(host='127.0.0.1', port=int(os.environ['LUMVANE_TEST_PORT']), show=False, reload=False)

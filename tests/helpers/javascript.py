@@ -65,17 +65,24 @@ _PAGE = r'''
 const vm = require('vm');
 const input = JSON.parse(require('fs').readFileSync(0, 'utf8'));
 const log = [];
+class Element {}
 function element(id, props) {
   // an element with {iframe: true} holds a frame that takes messages
   const frame = {contentWindow: {postMessage(message, origin) { log.push(['postMessage', id, message, origin]); }}};
-  return Object.assign({
+  return Object.assign(Object.create(Element.prototype), {
     id,
     requestFullscreen() { log.push(['requestFullscreen', id]); },
     querySelector(selector) { return selector === 'iframe' && props.iframe ? frame : null; },
   }, props);
 }
-const elements = {};
-for (const [id, props] of Object.entries(input.elements || {})) elements[id] = element(id, props);
+// the page's app: the ref "r<id>" of the framework's element <id>, whatever its HTML id
+const elements = {}, refs = {};
+for (const [id, given] of Object.entries(input.elements || {})) {
+  const {ref, ...props} = given;
+  elements[id] = element(id, props);
+  const own = ref !== undefined ? String(ref) : (/^c\d+$/.test(id) ? id.slice(1) : null);
+  if (own !== null) refs['r' + own] = elements[id];
+}
 const head = {appendChild(node) { log.push(['appendChild', 'head', Object.assign({}, node)]); }};
 const document = {
   documentElement: element('documentElement', {}),
@@ -95,6 +102,9 @@ const window = {
 };
 window.window = window;
 // the framework's own functions, and a timer that fires at once
+window.Element = Element;
+window.mounted_app = {$refs: refs};
+window.getElement = (id) => window.mounted_app.$refs['r' + id];
 window.getHtmlElement = (id) => document.getElementById(`c${id}`);
 window.runMethod = (id, name, args) => { log.push(['runMethod', id, name, args]); };
 window.setTimeout = (callback, delay) => { log.push(['setTimeout', delay]); callback(); };
@@ -115,11 +125,12 @@ const context = vm.createContext(window);
 
 
 def run_script(code: str, *, elements: dict | None = None, opener: bool = False, history: int = 1) -> dict:
-    """Runs a script the server sent in a recording page (Node.js): ``elements`` maps the ids of
-    the page's elements ('c<id>' for an element of the framework) to their properties (``iframe``:
-    it holds a frame whose messages are recorded); the window has an opener or not and ``history``
-    entries; the framework's ``getHtmlElement`` and ``runMethod`` are there, and ``setTimeout``
-    fires at once. Returns {'log': what the script did, in order, 'result': its value, 'elements': the
+    """Runs a script the server sent in a recording page (Node.js): ``elements`` maps the HTML ids
+    of the page's elements ('c<id>' for the framework's element <id>) to their properties
+    (``iframe``: it holds a frame whose messages are recorded; ``ref``: the id of the framework's
+    element it is, for an HTML id the application chose); the window has an opener or not and
+    ``history`` entries; the framework's ``getElement``, ``getHtmlElement`` and ``runMethod`` are
+    there, and ``setTimeout`` fires at once. Returns {'log': what the script did, in order, 'result': its value, 'elements': the
     elements' properties afterwards}."""
     node = shutil.which('node')
     if node is None:

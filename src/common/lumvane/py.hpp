@@ -1061,6 +1061,16 @@ void outbox_replace_messages(const Outbox &l, py::handle kept);
 // Queues `code` to run in the client's browser; returns the payload queued (the very object).
 py::dict outbox_run_javascript(const Outbox &l, const std::string &code);
 
+// Whether the framework gives elements the colour `name` as a class (a name of its palettes)
+// rather than as a CSS value.
+bool framework_color_class(const std::string &name);
+
+// Browser-side JavaScript finding the framework's element `id` in the page, whatever HTML id the
+// application gave it: an expression giving its ref in the page's app (its component, or the
+// HTML element of a plain tag), and one giving its HTML element; each null when it is not there.
+std::string js_element_ref(long long id);
+std::string js_html_element(long long id);
+
 // Browser-side JavaScript: an expression true once the page's app has mounted, and one giving
 // the data the page holds of the element `id` (a JavaScript expression), shown or not.
 std::string js_page_mounted();

@@ -49,6 +49,9 @@ const char *const kPageStyleSheet = R"(<style>
 .mirk-field.q-textarea .q-field__control { height: 100%; min-height: 0; }
 .mirk-field.q-textarea .q-field__native { min-height: 0; line-height: max(18px, 1.25em); }
 .mirk-string-grid th, .mirk-string-grid td { font-size: inherit; }
+.q-tab.mirk-tab-focus { background-color: color-mix(in srgb, currentColor 10%, transparent); }
+.q-tab.mirk-tab-focus-css { color: var(--mirk-focus-color); }
+.q-tab.mirk-tab-focus .mirk-tab-caption { color: inherit !important; }
 </style>)";
 
 void start_up(py::module_ m) {

@@ -65,8 +65,8 @@ void send_volume(py::handle player, py::handle percent) {
     const std::string command =
         std::string("{\"event\":\"command\",\"func\":\"setVolume\",\"args\":[") + pct + "]}";
     const std::string code =
-        "(() => { const host = getHtmlElement(" + text(player.attr("id")) +
-        "); const frame = host && host.querySelector('iframe'); "
+        "(() => { const host = " + js_html_element(player.attr("id").cast<long long>()) +
+        "; const frame = host && host.querySelector('iframe'); "
         "if (frame && frame.contentWindow) frame.contentWindow.postMessage(" +
         js_string(command, '\'') + ", " + js_string(kEmbedOrigin, '\'') + "); })()";
     player.attr("client").attr("run_javascript")(code);

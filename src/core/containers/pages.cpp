@@ -68,6 +68,13 @@ py::object browser_page(py::object pc, py::object element, py::object e) {
 }
 
 const char *const kColumnClasses = "gap-0 p-0 items-stretch h-full w-full overflow-hidden";
+// The page style sheet's classes of the FocusColor: the caption labels that take it (while the
+// page control is enabled), the selected tab (its colour, and its background at a tenth of it),
+// and the selected tab of a FocusColor that is a CSS value (held by the variable, on the tab row).
+const char *const kCaptionClass = "mirk-tab-caption";
+const char *const kFocusClass = "mirk-tab-focus";
+const char *const kFocusCssClasses = "mirk-tab-focus mirk-tab-focus-css";
+const char *const kFocusVariable = "--mirk-focus-color";
 const char *const kPanelsClasses = "w-full flex-grow min-h-0";
 
 void pc_init(py::object self, py::object parent) {
@@ -146,10 +153,12 @@ void pc_update_tabs(py::object self) {
                         "width:" + size + "px; height:" + size + "px; margin-right:8px; filter: " +
                         (enabled ? "none" : "grayscale(1)"));
                 }
-                ui().attr("label")(to_str(caption))
-                    .attr("style")("font-family:" + text(sheet.attr("_font_name")) +
-                                   "; font-size:" + text(sheet.attr("_font_size")) +
-                                   "px; color:" + colour + "; opacity:" + opacity + ";");
+                py::object label = ui().attr("label")(to_str(caption));
+                label.attr("style")("font-family:" + text(sheet.attr("_font_name")) +
+                                    "; font-size:" + text(sheet.attr("_font_size")) +
+                                    "px; color:" + colour + "; opacity:" + opacity + ";");
+                // the caption of the selected tab shows the FocusColor, unless it is greyed
+                if (enabled) label.attr("classes")(kCaptionClass);
             });
         }
     });
@@ -198,15 +207,33 @@ void pc_set_enabled(py::object self, py::object v) {
     }
 }
 
-// The tab row shows the FocusColor: each prop on its own key, so the colour text cannot add
-// other props (nor, checked, classes).
+// The tab row shows the FocusColor on the selected tab, which the tab row gives the active
+// class. A name of the framework's palettes reaches the tab as its colour class (active-color);
+// any other colour as the value of a variable of the tab row's style. Each prop on its own key,
+// so the colour text cannot add other props (nor, checked, classes).
 void show_focus_color(py::handle self) {
     py::object tabs = self.attr("tabs_ui");
     if (!truthy(tabs)) return;
     py::object value = self.attr("_focus_color");
+    const std::string colour = text(value);
+    const bool named = framework_color_class(colour);
     py::object props = tabs.attr("props");
     props[py::str("active-color")] = to_str(value);
-    props[py::str("active-bg-color")] = py::str(text(value) + "/10");
+    props[py::str("active-bg-color")] = py::str(colour + "/10");
+    props[py::str("active-class")] = py::str(named ? kFocusClass : kFocusCssClasses);
+    py::object style = tabs.attr("style");
+    if (named) {
+        style.attr("pop")(kFocusVariable, py::none());
+    } else {
+        style[py::str(kFocusVariable)] = py::str(colour);
+    }
+}
+
+// The FocusColor becomes part of a class name and, when it is no name of the framework's
+// palettes, the value of a CSS declaration: it must be fit for both.
+py::object check_focus_color(py::handle self, const char *member, py::handle value) {
+    py::object kept = check_class_color(self, member, value);
+    return check_css_value(self, member, kept);
 }
 
 py::object pc_get_active_page_index(py::object self) {
@@ -407,7 +434,7 @@ void define_TPageControl() {
         .def("_handle_tab_change", &pc_handle_tab_change, py::arg("e"))
         // not a field: an unchanged value does nothing, a new one restyles the sheets' children too
         .prop("Enabled", &pc_get_enabled, &pc_set_enabled, "v")
-        .field("FocusColor", "_focus_color", Then::run(&show_focus_color), &check_class_color)
+        .field("FocusColor", "_focus_color", Then::run(&show_focus_color), &check_focus_color)
         // not a field: the page is the tab row's value, read from the element
         .prop("ActivePageIndex", &pc_get_active_page_index, &pc_set_active_page_index, "index")
         .def("_apply_visual_style", &pc_apply_visual_style)

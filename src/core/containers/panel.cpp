@@ -16,8 +16,8 @@ const char *const kDragEndProp =
 // corner, kept on the element until the drag ends. Only the panel's own drag counts: the drag
 // start of a nested draggable panel (or of a picture inside) bubbles up to here too.
 std::string drag_start_js(long long id) {
-    return "(e) => { const el = getHtmlElement(" + std::to_string(id) +
-           "); if (!el || e.target !== el) return; const rect = el.getBoundingClientRect(); "
+    return "(e) => { const el = " + js_html_element(id) +
+           "; if (!el || e.target !== el) return; const rect = el.getBoundingClientRect(); "
            "el.__lumvaneGrab = [e.clientX - rect.left, e.clientY - rect.top]; }";
 }
 
@@ -30,8 +30,7 @@ std::string drag_start_js(long long id) {
 // browser reports no mouse release at the end of a drag: the drag end carries the release's
 // pointer position, button and modifier keys as well.
 std::string drag_end_js(long long id) {
-    std::string el = "getHtmlElement(" + std::to_string(id) + ")";
-    return "(e) => { const el = " + el +
+    return "(e) => { const el = " + js_html_element(id) +
            "; if (!el || e.target !== el) return; const grab = el.__lumvaneGrab; "
            "el.__lumvaneGrab = null; if (e.clientX === 0 || !grab || !el.draggable) return; "
            "const rect = el.getBoundingClientRect(); const style = getComputedStyle(el); "
@@ -55,8 +54,8 @@ const char *const kOwnMouseControls =
 // it): a press on such a control makes the panel not draggable until the button is released, so
 // the browser starts no drag of the panel and the control gets the gesture.
 std::string press_js(long long id) {
-    return std::string("(e) => { const el = getHtmlElement(") + std::to_string(id) +
-           "); if (!el) return; "
+    return "(e) => { const el = " + js_html_element(id) +
+           "; if (!el) return; "
            "const release = () => { if (!el.__lumvaneHeld) return; el.__lumvaneHeld = false; "
            "if (el.getAttribute('draggable') === 'false') el.setAttribute('draggable', 'true'); }; "
            "release(); "
@@ -69,10 +68,10 @@ std::string press_js(long long id) {
 }
 
 // The size query run on a mouse release: the rendered size of the element with the framework's
-// element id (the element's HTML id is "c" followed by it).
+// element id.
 std::string size_query_js(long long id) {
-    return "var el = document.getElementById(\"c" + std::to_string(id) +
-           "\"); return el ? {w:el.offsetWidth, h:el.offsetHeight} : null";
+    return "var el = " + js_html_element(id) +
+           "; return el ? {w:el.offsetWidth, h:el.offsetHeight} : null";
 }
 
 void panel_init(py::object self, py::object parent, py::object width, py::object height) {
