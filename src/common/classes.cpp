@@ -94,8 +94,9 @@ py::object call_method(py::handle self, py::handle name) {
         PyObject *found = PyDict_GetItemWithError(toolkit().routines.get().ptr(),
                                                   PyMethod_GET_FUNCTION(bound.ptr()));  // borrowed
         if (found) {
-            auto *routine =
-                py::reinterpret_borrow<py::capsule>(found).get_pointer<internal::Routine>();
+            // held while the routine runs (what it runs may change the table)
+            py::capsule held = py::reinterpret_borrow<py::capsule>(found);
+            auto *routine = held.get_pointer<internal::Routine>();
             // the depth a call through the interpreter would count (a RecursionError, no overflow
             // of the C stack, where routines call each other without end)
             RecursionGuard depth(" while calling a Python object");

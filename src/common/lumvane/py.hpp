@@ -79,9 +79,9 @@ py::object dict_item(py::handle d, const char *key);
 // hasattr(o, name): only AttributeError counts as "no". (py::hasattr swallows every error.)
 bool has_attr(py::handle o, const char *name);
 bool has_attr(py::handle o, py::handle name);
-// The attribute `name` as `type` or a class of its MRO defines it (borrowed; null when none does,
-// or on an error, then set): a look-up through the MRO, each class's own dict in turn.
-PyObject *type_attribute(PyTypeObject *type, PyObject *name);
+// The attribute `name` as `type` or a class of its MRO defines it (null when none does, or on an
+// error, then set): a look-up through the MRO, each class's own dict in turn.
+py::object type_attribute(PyTypeObject *type, PyObject *name);
 // getattr(o, name, default): only AttributeError gives the default. (py::getattr with a default
 // swallows every error.)
 py::object get_attr(py::handle o, const char *name, py::handle dflt);
