@@ -351,8 +351,9 @@ async def test_every_event_of_every_class_takes_a_callable_or_none(page):
                     setattr(component, name, wrong)
                 assert str(info.value).startswith(f'{cls}.{name} must be a function (a handler) or None, not ')
                 assert getattr(component, name) is kept and vars(component)[name] is kept  # nothing changed
-            for handler in (bound, component.__init__, lambda: None, functools.partial(bound, 1), CallableObject(),
-                            print, None):
+            # callables of every kind, each taking every argument list an event calls with
+            for handler in (bound, component.__init__, lambda *args: None, functools.partial(bound, 1),
+                            CallableObject(), print, None):
                 setattr(component, name, handler)
                 assert getattr(component, name) is handler
     assert events >= 40
