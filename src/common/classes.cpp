@@ -182,13 +182,22 @@ struct HandlerSet {
         // (one put into __dict__ directly is read when it is called). No handler keeps nothing:
         // a component that never had one holds no record at all.
         py::object dict = instance_dict(self);
-        const bool callable = PyCallable_Check(value.ptr()) && ev.form_count > 0;
-        py::object record = callable ? py::object(py::make_tuple(value, form))
-                            : dict_item(dict, ev.decided.handle()) ? py::object(py::none())
-                                                                   : py::object();
+        py::object record;
+        if (PyCallable_Check(value.ptr()) && ev.form_count > 0) {
+            record = py::reinterpret_steal<py::object>(PyLong_FromLong(form));
+            if (record) record = py::reinterpret_steal<py::object>(PyTuple_Pack(2, value.ptr(), record.ptr()));
+            if (!record) throw py::error_already_set();
+        } else if (dict_item(dict, ev.decided.handle())) {
+            record = py::none();
+        }
+        // (store_own, with the dict at hand)
+        auto own = [&](py::handle name, py::handle v) {
+            AttributeJournal::record(self, name, true);
+            if (PyDict_SetItem(dict.ptr(), name.ptr(), v.ptr()) < 0) throw py::error_already_set();
+        };
         auto stores = [&] {
-            if (record) store_own(self, ev.decided.handle(), record);
-            store_own(self, ev.attr.handle(), value);
+            if (record) own(ev.decided.handle(), record);
+            own(ev.attr.handle(), value);
         };
         if (then.is_nothing()) {
             stores();  // (each store is recorded by a change of `self` that runs around this one)
