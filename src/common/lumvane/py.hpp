@@ -17,8 +17,9 @@
 //   the toolkit writes in C.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
 // - Listeners (listeners.cpp): event handlers for the framework whose signature is read once.
-// - Handlers (handlers.cpp): how an application's event handler is called, and whether a
-//   disabled component drops an event.
+// - Handlers (handlers.cpp): the events of a class with the argument lists each calls a handler
+//   with, which of them a handler takes (decided when it is assigned), how it is called, and
+//   whether a disabled component drops an event.
 // - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
 // - Values for the browser (values.cpp): the checks that keep a value given to an inline CSS
 //   declaration inside its property, a colour name given to the framework inside its class
