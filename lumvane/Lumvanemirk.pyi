@@ -97,11 +97,11 @@ class TComponent:
     Tag: Any
     ui: Any
     onClick: _NotCalled
-    onMouseMove: _NotCalled
-    onMouseKeyDown: _NotCalled
-    onMouseKeyUp: _NotCalled
-    onKeyDown: _NotCalled
-    onKeyUp: _NotCalled
+    onMouseMove: _OnSenderArgs[TComponent, TMouseEventArgs]
+    onMouseKeyDown: _OnSenderArgs[TComponent, TMouseEventArgs]
+    onMouseKeyUp: _OnSenderArgs[TComponent, TMouseEventArgs]
+    onKeyDown: _OnSenderArgs[TComponent, TKeyEventArgs]
+    onKeyUp: _OnSenderArgs[TComponent, TKeyEventArgs]
     def __init__(self, parent: _Parent = None) -> None: ...
     def __enter__(self) -> Self: ...
     def __exit__(self, exc_type: Any, exc_val: Any, exc_tb: Any) -> None: ...

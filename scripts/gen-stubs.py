@@ -43,9 +43,9 @@ def sender_events(cls: str) -> dict[str, str]:
 
 
 EVENTS: dict[str, dict[str, str]] = {
-    # every component has these; only the classes below that declare them again call them
-    'TComponent': {name: '_NotCalled' for name in ('onClick', 'onMouseMove', 'onMouseKeyDown', 'onMouseKeyUp',
-                                                    'onKeyDown', 'onKeyUp')},
+    # every component has these: onClick is called only by the classes below that declare it again
+    # (any function elsewhere), the mouse and key events take their forms on every component
+    'TComponent': {'onClick': '_NotCalled', **sender_events('TComponent')},
     'TLabel': {'onClick': '_OnSender[TLabel]'},
     'TEdit': {'onChange': '_OnSenderOnly[TEdit]'},
     'TMemo': {'onChange': '_OnSender[TMemo]'},

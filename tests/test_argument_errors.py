@@ -122,6 +122,13 @@ def test_signatures_and_docstrings_are_unchanged():
     assert TButton.__init__.__name__ == '__init__'
 
 
+class Handlers:
+    """An application form's handlers, as bound methods."""
+
+    def TwoArgs(self, Sender, Args):
+        pass
+
+
 # (what to build on the form, the misuse, the error and its message)
 SERIES = "TChartSeries.{} of the series 'S' must be {}, not {}"
 VALUE_MISUSES = [
@@ -174,6 +181,22 @@ VALUE_MISUSES = [
     (TBanner, lambda f, b: b.Medias.Delete('0'), TypeError,
      "TBanner.TMediaManager.Delete() argument 'index' must be an integer, not '0'"),
     (TBanner, lambda f, b: b.Goto('1'), TypeError, "TBanner.Goto() argument 'index' must be an integer, not '1'"),
+    # handlers that no argument list the event calls with fits
+    (None, lambda f, _: TButton(f, 'OK', lambda a, b, c: None), TypeError,
+     "TButton.__init__() argument 'onClick' must be a function (a handler) called as handler(Sender) or handler(), "
+     "not a function with the parameters (a, b, c)"),
+    (mirk.TCheckBox, lambda f, c: setattr(c, 'onChange', lambda Sender: None), TypeError,
+     'TCheckBox.onChange must be a function (a handler) called as handler(), not a function with the parameters '
+     '(Sender)'),
+    (TButton, lambda f, b: setattr(b, 'onKeyDown', lambda Sender, Args, *, Key: None), TypeError,
+     'TButton.onKeyDown must be a function (a handler) called as handler(Sender, Args), handler(Sender) or handler(), '
+     'not a function with the parameters (Sender, Args, *, Key)'),
+    (lambda f: TTimer(), lambda f, t: setattr(t, 'onTimer', Handlers().TwoArgs), TypeError,
+     'TTimer.onTimer must be a function (a handler) called as handler(Sender) or handler(), not a method with the '
+     'parameters (Sender, Args)'),
+    (TBanner, lambda f, b: setattr(b, 'onMediaChange', functools.partial(lambda Sender: None, 1)), TypeError,
+     'TBanner.onMediaChange must be a function (a handler) called as handler(Sender, Index) or handler(Index), '
+     'not a partial with the parameters ()'),
     # properties
     (TComboBox, lambda f, c: setattr(c, 'ItemIndex', 'a'), TypeError, "TComboBox.ItemIndex must be an integer, not 'a'"),
     (TListBox, lambda f, b: setattr(b, 'ItemIndex', None), TypeError, "TListBox.ItemIndex must be an integer, not None"),
@@ -351,11 +374,66 @@ async def test_every_event_of_every_class_takes_a_callable_or_none(page):
                     setattr(component, name, wrong)
                 assert str(info.value).startswith(f'{cls}.{name} must be a function (a handler) or None, not ')
                 assert getattr(component, name) is kept and vars(component)[name] is kept  # nothing changed
-            for handler in (bound, component.__init__, lambda: None, functools.partial(bound, 1), CallableObject(),
-                            print, None):
+            # callables of every kind, each taking every argument list an event calls with
+            for handler in (bound, component.__init__, lambda *args: None, functools.partial(bound, 1),
+                            CallableObject(), print, None):
                 setattr(component, name, handler)
                 assert getattr(component, name) is handler
     assert events >= 40
+
+
+# The argument lists each event calls its handler with. The mouse and key events take theirs on
+# every component; an event a class never calls (onClick of most components, a list box's
+# onMouseDown and onMouseUp) takes any callable.
+SENDER = 'handler(Sender) or handler()'
+SENDER_ARGS = 'handler(Sender, Args), handler(Sender) or handler()'
+EVENT_FORMS = {
+    **dict.fromkeys(('onMouseMove', 'onMouseKeyDown', 'onMouseKeyUp', 'onKeyDown', 'onKeyUp'), SENDER_ARGS),
+    ('TButton', 'onClick'): SENDER, ('TLabel', 'onClick'): SENDER, ('TRadioButton', 'onClick'): SENDER,
+    ('TCheckBox', 'onClick'): 'handler()', ('TCheckBox', 'onChange'): 'handler()',
+    ('TListBox', 'onClick'): 'handler()', ('TSlideBar', 'onChange'): 'handler()',
+    ('TEdit', 'onChange'): 'handler(Sender)', ('TMemo', 'onChange'): SENDER, ('TComboBox', 'onChange'): SENDER,
+    ('TDateComboBox', 'onChange'): SENDER, ('TTimeComboBox', 'onChange'): SENDER,
+    ('TImage', 'onClick'): SENDER_ARGS, ('TImage', 'onLoadImage'): SENDER, ('TImage', 'onLoadImageFinish'): SENDER,
+    ('TTimer', 'onTimer'): SENDER,
+    ('TPageControl', 'onChange'): 'handler(Sender, Sheet, Index) or handler(Sender)',
+    ('TBanner', 'onMediaChange'): 'handler(Sender, Index) or handler(Index)',
+}
+
+
+def four(a, b, c, d):
+    pass
+
+
+def keyword(*, key):
+    pass
+
+
+async def test_a_handler_that_no_form_of_the_event_fits_is_refused_where_it_is_assigned(page):
+    made = await page(components_of_every_class)
+    refused = taken = 0
+    for component in made:
+        cls = type(component).__name__
+        for name in dir(type(component)):
+            if not (name.startswith('on') and isinstance(getattr(type(component), name), property)):
+                continue
+            forms = EVENT_FORMS.get((cls, name), EVENT_FORMS.get(name))
+            kept = lambda *args: None  # noqa: E731
+            setattr(component, name, kept)
+            for wrong, parameters in ((four, '(a, b, c, d)'), (keyword, '(*, key)')):
+                if forms is None:  # never called: taken
+                    setattr(component, name, wrong)
+                    assert vars(component)[name] is wrong
+                    taken += 1
+                    setattr(component, name, kept)
+                    continue
+                with pytest.raises(TypeError) as info:
+                    setattr(component, name, wrong)
+                assert str(info.value) == (f'{cls}.{name} must be a function (a handler) called as {forms}, '
+                                           f'not a function with the parameters {parameters}')
+                assert getattr(component, name) is kept and vars(component)[name] is kept  # nothing changed
+                refused += 1
+    assert refused >= 2 * 60 and taken >= 2 * 10
 
 
 def test_a_subclass_and_a_local_class_are_named_as_themselves():

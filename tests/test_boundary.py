@@ -245,9 +245,12 @@ async def test_a_mouse_handler_whose_listener_cannot_follow_leaves_the_one_befor
             return type(button.ui).on(button.ui, *args, **kwargs)
 
         button.ui.on = once_refused
+        attributes = dict(vars(button))
         with pytest.raises(LookupError, match='no listener'):
             button.onMouseMove = lambda: None
-        return listeners, button.onMouseMove, mouse_listeners(button.ui)
+        return listeners, button.onMouseMove, mouse_listeners(button.ui), attributes, dict(vars(button))
 
-    listeners, handler, after = await page(build)
+    listeners, handler, after, attributes, attributes_after = await page(build)
     assert handler is before and after == listeners  # listened to as before
+    # what was kept with the handler too
+    assert attributes_after.keys() == attributes.keys() and all(attributes_after[k] is attributes[k] for k in attributes)

@@ -145,8 +145,14 @@ async def test_on_change_falls_back_to_the_sender_alone(page):
         p.pc._handle_tab_change(SimpleNamespace(value='C'))
     assert attempts == [3]
 
-    # a handler without parameters fits neither list: the call's own argument error
-    p.pc.onChange = lambda: None
+    # a handler without parameters fits neither list: refused where it is assigned, and the call's
+    # own argument error when it is put into the instance's __dict__ past the check
+    with pytest.raises(TypeError, match=r'^TPageControl\.onChange must be a function \(a handler\) called as '
+                                        r'handler\(Sender, Sheet, Index\) or handler\(Sender\), not a function '
+                                        r'with the parameters \(\)$'):
+        p.pc.onChange = lambda: None
+    assert p.pc.onChange is picky
+    vars(p.pc)['onChange'] = lambda: None
     with pytest.raises(TypeError, match='positional argument'):
         p.pc._handle_tab_change(SimpleNamespace(value='A'))
 

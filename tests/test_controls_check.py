@@ -68,8 +68,13 @@ async def test_checkbox_events_call_handlers_without_arguments(user: User, page)
 async def test_checkbox_handler_with_parameter_fails(page) -> None:
     box = await page(TCheckBox)
     calls: list = []
-    box.onChange = lambda sender: calls.append(sender)
-    box.onClick = lambda sender: calls.append(sender)
+    for name in ('onChange', 'onClick'):
+        with pytest.raises(TypeError, match=rf'^TCheckBox\.{name} must be a function \(a handler\) called as '
+                                            r'handler\(\), not a function with the parameters \(sender\)$'):
+            setattr(box, name, lambda sender: calls.append(sender))
+        assert getattr(box, name) is None
+    # put into the instance's __dict__ past the check: called without arguments all the same
+    vars(box)['onChange'] = vars(box)['onClick'] = lambda sender: calls.append(sender)
     with pytest.raises(TypeError):
         box._handle_change()
     with pytest.raises(TypeError):

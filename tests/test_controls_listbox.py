@@ -137,7 +137,10 @@ async def test_row_click_through_the_framework(user: User, page) -> None:
 
 async def test_row_click_with_a_handler_requiring_an_argument(page) -> None:
     box = await filled(page, 'a', 'b')
-    box.onClick = lambda sender: None
+    with pytest.raises(TypeError, match=r'^TListBox\.onClick must be a function \(a handler\) called as handler\(\), '):
+        box.onClick = lambda sender: None
+    assert box.onClick is None
+    vars(box)['onClick'] = lambda sender: None  # past the check: the call's own argument error
     with pytest.raises(TypeError):
         box._on_item_click(1)
     assert box.ItemIndex == 1 and highlighted(box) == [1]  # selection and rows stay

@@ -79,7 +79,9 @@ async def test_handler_errors_are_printed_once(page, capsys) -> None:
     def wants_sender(sender):
         calls.append(sender)
 
-    bar.onChange = wants_sender
+    with pytest.raises(TypeError, match=r'^TSlideBar\.onChange must be a function \(a handler\) called as handler\(\), '):
+        bar.onChange = wants_sender
+    vars(bar)['onChange'] = wants_sender  # past the check: its argument error is printed
     bar._handle_change(SimpleNamespace(value=60))
     assert calls == [] and bar.Position == 60
     out = capsys.readouterr().out

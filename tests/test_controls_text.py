@@ -28,7 +28,8 @@ def class_members(cls) -> dict:
 # The class bodies of the text, button and toggle controls: members, parameter names and defaults.
 @pytest.mark.parametrize(('cls', 'members'), [
     (TLabel, {'__init__': "(self, parent=None, caption='', onClick=None)", '_handle_click': '(self, e=None)',
-              '_apply_visual_style': '(self)', 'Caption': ('property', '(self, value)')}),
+              '_apply_visual_style': '(self)', 'Caption': ('property', '(self, value)'),
+              'onClick': ('property', '(self, value)')}),
     (TEdit, {'__init__': "(self, parent=None, text='')", '_apply_visual_style': '(self)',
              'text': ('property', '(self, value)'), '_change': '(self, e)', 'onChange': ('property', '(self, value)')}),
     (TMemo, {'__init__': '(self, parent=None)', '_apply_visual_style': '(self)', '_handle_change': '(self, e)',
@@ -36,14 +37,16 @@ def class_members(cls) -> dict:
              'onChange': ('property', '(self, value)')}),
     (TButton, {'__init__': "(self, parent=None, caption='Button', onClick=None)", '_apply_visual_style': '(self)',
                '_click': '(self, e=None)', 'Shape': ('property', '(self, v)'),
-               'Caption': ('property', '(self, value)')}),
+               'Caption': ('property', '(self, value)'), 'onClick': ('property', '(self, value)')}),
     (TRadioButton, {'__init__': "(self, parent=None, caption='RadioButton')", '_handle_change': '(self, e)',
                     '_apply_visual_style': '(self)', 'ButtonColor': ('property', '(self, value)'),
-                    'Checked': ('property', '(self, v)'), 'Caption': ('property', '(self, value)')}),
+                    'Checked': ('property', '(self, v)'), 'Caption': ('property', '(self, value)'),
+                    'onClick': ('property', '(self, value)')}),
     (TCheckBox, {'__init__': "(self, parent=None, caption='CheckBox')", '_handle_change': '(self, e=None)',
                  '_handle_click': '(self, e=None)', '_apply_visual_style': '(self)',
                  'Checked': ('property', '(self, v)'),
-                 'Caption': ('property', '(self, value)'), 'onChange': ('property', '(self, value)')}),
+                 'Caption': ('property', '(self, value)'), 'onChange': ('property', '(self, value)'),
+                 'onClick': ('property', '(self, value)')}),
 ])
 def test_members_and_signatures(cls, members) -> None:
     assert cls.__bases__ == (TComponent,)
@@ -206,7 +209,11 @@ async def test_edit_change_refused_when_disabled(page) -> None:
 async def test_edit_handler_without_sender_is_not_retried(page) -> None:
     edit = await page(TEdit)
     calls: list = []
-    edit.onChange = lambda: calls.append('called')
+    with pytest.raises(TypeError, match=r'^TEdit\.onChange must be a function \(a handler\) called as '
+                                        r'handler\(Sender\), not a function with the parameters \(\)$'):
+        edit.onChange = lambda: calls.append('called')
+    assert edit.onChange is None
+    vars(edit)['onChange'] = lambda: calls.append('called')  # past the check: not retried without the sender
 
     class Event:
         value = 'from event'

@@ -10,6 +10,7 @@ from nicegui import ui
 
 from helpers.components import Box, Plain, event_args
 from helpers.events import emit, fire
+from helpers.fuzz_cases import hostile_handlers
 from lumvane.Lumvanemirk import (TButton, TCheckBox, TComboBox, TEdit, TKeyEventArgs, TLabel, TListBox, TMouseButton,
                                  TMouseEventArgs, TShiftState)
 
@@ -130,7 +131,8 @@ def wrapped_one(calls):
 SENDER, ARGS = object(), object()
 
 
-@pytest.mark.parametrize(('make', 'expected'), [
+# the documented forms of a handler, and what its call gets
+DOCUMENTED_FORMS = [
     (two, [('two', SENDER, ARGS)]),
     (one, [('one', SENDER)]),
     (none_, [('none',)]),
@@ -140,7 +142,10 @@ SENDER, ARGS = object(), object()
     (partial_none, [('none',)]),
     (callable_two, [('two', SENDER, ARGS)]),
     (wrapped_one, [('one', SENDER)]),
-])
+]
+
+
+@pytest.mark.parametrize(('make', 'expected'), DOCUMENTED_FORMS)
 def test_dispatch_calls_the_form_the_signature_takes_once(make, expected):
     calls = []
     component = Plain()
@@ -241,6 +246,152 @@ def test_coroutine_results_are_not_awaited():
         component._trigger_event(handler, ARGS)
         import gc
         gc.collect()
+
+
+# ---- the form decided when a handler is assigned -------------------------------------------------
+
+MOUSE_FIELDS = ['x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey']
+
+
+def _move(box) -> None:
+    """The browser's report of a mouse move over the box."""
+    fire(box.ui, 'mousemove', {'x': 1, 'y': 2})
+
+
+def _fields(box) -> list:
+    """What the browser is told to send of a mouse move (the one listener's field lists)."""
+    (listener,) = [listener for listener in box.ui._event_listeners.values() if listener.type == 'mousemove']
+    return listener.args
+
+
+@pytest.mark.parametrize(('make', 'expected'), DOCUMENTED_FORMS)
+async def test_a_handler_assigned_is_called_in_the_form_its_parameters_take(client, make, expected):
+    with client:
+        box = Box(bind=True)
+    calls = []
+    box.onMouseMove = handler = make(calls)
+    assert vars(box)['onMouseMove'] is handler  # the instance holds the very handler
+    _move(box)
+    _move(box)
+    assert len(calls) == 2  # once per event, each in the same form
+    for call in calls:
+        assert len(call) == len(expected[0]) and call[0] == expected[0][0]
+        assert all(got is box for got, want in zip(call, expected[0]) if want is SENDER)
+        assert all(isinstance(got, TMouseEventArgs) for got, want in zip(call, expected[0]) if want is ARGS)
+    assert _fields(box) == [MOUSE_FIELDS if ARGS in expected[0] else []]  # as the form tells
+
+
+def _kwonly(calls, tag):
+    def handler(sender, args, *, key):
+        calls.append(tag)
+    return handler
+
+
+@pytest.mark.parametrize('refused_first', [False, True])
+async def test_functions_of_one_code_object_each_get_their_own_form(client, refused_first):
+    """Two functions of one code object, each with one keyword-only default, on different names:
+    one takes (Sender, Args), the other no call with positional arguments at all."""
+    with client:
+        box = Box(bind=True)
+    calls = []
+    fits, refused = _kwonly(calls, 'fits'), _kwonly(calls, 'refused')
+    assert fits.__code__ is refused.__code__
+    fits.__kwdefaults__ = {'key': None}
+    refused.__kwdefaults__ = {'other': None}
+    for handler in ([refused, fits] if refused_first else [fits, refused]):
+        if handler is fits:
+            box.onMouseMove = fits
+            continue
+        with pytest.raises(TypeError, match=r'^Box\.onMouseMove must be a function \(a handler\) called as '
+                                            r'handler\(Sender, Args\), handler\(Sender\) or handler\(\), not a '
+                                            r'function with the parameters \(sender, args, \*, key\)$'):
+            box.onMouseMove = refused
+    _move(box)
+    assert box.onMouseMove is fits and calls == ['fits'] and _fields(box) == [MOUSE_FIELDS]
+    # handed to the dispatcher itself (no assignment): read when it is called
+    with pytest.raises(TypeError, match="missing 1 required keyword-only argument: 'key'"):
+        box._trigger_event(refused, ARGS)
+    box._trigger_event(fits, ARGS)
+    assert calls == ['fits', 'fits']
+
+
+class OwnCall(functools.partial):
+    """A partial with a __call__ of its own, written in Python: inspect reads the partial's
+    function, not this method."""
+
+    def __call__(self, *args):
+        return functools.partial.__call__(self, *args)
+
+
+@pytest.mark.parametrize('order', [(0, 1), (1, 0)])
+async def test_partials_with_a_call_of_their_own_each_get_their_own_form(client, order):
+    with client:
+        boxes = Box(bind=True), Box(bind=True)
+    calls = []
+    handlers = OwnCall(lambda sender, args: calls.append(sender)), OwnCall(lambda: calls.append('none'))
+    for i in order:
+        boxes[i].onMouseMove = handlers[i]
+    for box in boxes:
+        _move(box)
+    assert calls == [boxes[0], 'none']
+    assert [_fields(box) for box in boxes] == [[MOUSE_FIELDS], [[]]]
+
+
+async def test_a_handler_put_into_the_instance_dict_is_read_when_it_is_called(client):
+    with client:
+        box = Box(bind=True)
+    calls = []
+
+    def two_args(sender, args):
+        calls.append(('two', sender))
+
+    def no_args():
+        calls.append(('none',))
+
+    box.onMouseMove = no_args
+    vars(box)['onMouseMove'] = two_args  # past the property: not the handler whose form was decided
+    _move(box)
+    vars(box)['onMouseMove'] = no_args  # the one it was decided for: its form again
+    _move(box)
+    box.onMouseMove = two_args
+    vars(box)['onMouseMove'] = lambda sender: calls.append(('one', sender))
+    _move(box)
+    assert calls == [('two', box), ('none',), ('one', box)]
+
+
+async def test_a_never_called_event_takes_any_callable_and_keeps_nothing_else(client):
+    with client:
+        box = Box(bind=True)
+    before = set(vars(box))
+    box.onClick = four_args = lambda a, b, c, d: None
+    assert box.onClick is four_args and set(vars(box)) == before
+
+
+@pytest.mark.parametrize('label', list(hostile_handlers()))
+async def test_hostile_handlers_on_every_mouse_and_key_event_change_nothing_but_their_own(client, label):
+    """A handler whose parameters run code of its own while they are read (which replaces, frees
+    or changes what is being read) assigned to, or put past the check into, every mouse and key
+    event, each event then fired: nothing faults, and the component takes a handler afterwards."""
+    with client:
+        box = Box(bind=True)
+    for _, attribute, _ in BINDINGS:
+        setattr(box, attribute, lambda sender, args: None)  # listened to
+        handler = hostile_handlers()[label]
+        try:
+            setattr(box, attribute, handler)
+        except Exception:  # pylint: disable=broad-except  # refused: put past the check
+            vars(box)[attribute] = handler
+    for listener in list(box.ui._event_listeners.values()):
+        for _ in range(3):
+            try:
+                listener.handler(event_args(box.ui, {'x': 1, 'key': 'a'}))
+            except Exception:  # pylint: disable=broad-except
+                pass
+    calls = []
+    for event_type, attribute, record in BINDINGS:
+        setattr(box, attribute, lambda sender, args, attribute=attribute: calls.append((sender, attribute)))
+        fire(box.ui, event_type, {'x': 1, 'key': 'a'})
+    assert calls == [(box, attribute) for _, attribute, _ in BINDINGS]
 
 
 # ---- binding and the framework's event path ----------------------------------------------------------

@@ -210,10 +210,12 @@ void banner_refresh_ui(py::object self) {
     }
 }
 
+// handler(Sender, Index) or handler(Index)
+const Event kOnMediaChange("onMediaChange", {"Sender", "Index"}, {kArgs01, kArg1});
+
 void banner_handle_value_change(py::object self, py::object e) {
-    // handler(Sender, index) or handler(index); heard while disabled too
-    fire_event(self, LV_NAME("onMediaChange"), WhenDisabled::Heard, {self, e.attr("value")},
-               {kArgs01, kArg1});
+    // heard while disabled too
+    fire_event(self, kOnMediaChange, WhenDisabled::Heard, {self, e.attr("value")});
 }
 
 void banner_play(py::object self) {
@@ -264,7 +266,7 @@ void define_TBanner() {
         // rebuild fail after the slides were cleared
         .field("Interval", "_interval", Then::call("_refresh_ui"), &check_interval)
         .field("Visible", "_visible", Then::call("_apply_visual_style"), nullptr, "v")
-        .handler("onMediaChange")
+        .handler(kOnMediaChange)
         .build();
 }
 

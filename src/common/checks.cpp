@@ -9,14 +9,17 @@ namespace lv {
 std::string owner_name(py::handle self) {
     // a class of the library's own that is not public (a leading "_") is named as its first
     // public base: a list box's items are TStrings
-    py::handle type = py::type::handle_of(self);
+    // held: reading a class's names may run its metaclass's code, which may give `self` another
+    // class or a class another MRO
+    py::object type = py::reinterpret_borrow<py::object>(py::type::handle_of(self));
     auto *tp = reinterpret_cast<PyTypeObject *>(type.ptr());
     if (tp->tp_name[0] == '_' && tp->tp_mro) {  // (a heap type's tp_name is its bare name)
-        for (py::handle base : py::reinterpret_borrow<py::tuple>(tp->tp_mro)) {
+        py::tuple mro = py::reinterpret_borrow<py::tuple>(tp->tp_mro);
+        for (py::handle base : mro) {
             const bool hidden = text(base.attr("__name__")).rfind('_', 0) == 0 &&
                                 text(base.attr("__module__")).rfind("lumvane.", 0) == 0;
             if (!hidden) {
-                type = base;
+                type = py::reinterpret_borrow<py::object>(base);
                 break;
             }
         }

@@ -14,18 +14,21 @@ AttributeJournal::AttributeJournal(py::handle obj) : obj_(obj), outer_(innermost
 
 AttributeJournal::~AttributeJournal() { innermost = outer_; }
 
-void AttributeJournal::record(py::handle obj, py::handle name) {
+void AttributeJournal::record(py::handle obj, py::handle name, bool own) {
     AttributeJournal *j = innermost;
     while (j && !j->obj_.is(obj)) j = j->outer_;
     if (!j) return;
     for (size_t i = 0; i < j->count_; ++i) {
-        py::handle seen = i < kInline ? j->inline_[i].first : j->more_[i - kInline].first;
-        if (seen.is(name) || seen.equal(name)) return;  // the first value is the one to put back
+        const Entry &seen = i < kInline ? j->inline_[i] : j->more_[i - kInline];
+        // the first value is the one to put back
+        if (seen.own == own && (seen.name.is(name) || seen.name.equal(name))) return;
     }
     // the instance's value as a look-up gives it (the names stored this way are the library's own
-    // attributes, which no class defines): nothing moves the attributes into a dict of their own
-    py::object before = get_attr(obj, name, py::handle());
-    auto entry = std::make_pair(py::reinterpret_borrow<py::object>(name), std::move(before));
+    // attributes, which no class defines): nothing moves the attributes into a dict of their own;
+    // an entry of its own __dict__ as the dict holds it
+    py::object before =
+        own ? dict_item(instance_dict(obj), name) : get_attr(obj, name, py::handle());
+    Entry entry{py::reinterpret_borrow<py::object>(name), std::move(before), own};
     if (j->count_ < kInline) {
         j->inline_[j->count_] = std::move(entry);
     } else {
@@ -45,13 +48,15 @@ void AttributeJournal::restore() noexcept {
     }
     for (size_t i = count_; i-- > 0;) {
         const auto &entry = i < kInline ? inline_[i] : more_[i - kInline];
-        // a property (or any attribute a class defines) is no attribute of the instance's own
-        if (type_attribute(Py_TYPE(obj_.ptr()), entry.first.ptr()) || PyErr_Occurred()) {
+        // a property (or any attribute a class defines) is no attribute of the instance's own,
+        // unless it was stored into the instance's __dict__ itself
+        if (!entry.own &&
+            (type_attribute(Py_TYPE(obj_.ptr()), entry.name.ptr()) || PyErr_Occurred())) {
             PyErr_Clear();
             continue;
         }
-        int rc = entry.second ? PyDict_SetItem(dict, entry.first.ptr(), entry.second.ptr())
-                              : PyDict_DelItem(dict, entry.first.ptr());
+        int rc = entry.before ? PyDict_SetItem(dict, entry.name.ptr(), entry.before.ptr())
+                              : PyDict_DelItem(dict, entry.name.ptr());
         if (rc < 0) PyErr_Clear();
     }
     Py_DECREF(dict);
@@ -60,6 +65,18 @@ void AttributeJournal::restore() noexcept {
 void store(py::handle self, py::handle name, py::handle value) {
     AttributeJournal::record(self, name);
     if (PyObject_SetAttr(self.ptr(), name.ptr(), value.ptr()) < 0) throw py::error_already_set();
+}
+
+void store_own(py::handle self, py::handle name, py::handle value) {
+    AttributeJournal::record(self, name, true);
+    py::object dict = instance_dict(self);
+    if (PyDict_SetItem(dict.ptr(), name.ptr(), value.ptr()) < 0) throw py::error_already_set();
+}
+
+py::object instance_dict(py::handle self) {
+    PyObject *dict = PyObject_GenericGetDict(self.ptr(), nullptr);
+    if (!dict) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(dict);
 }
 
 void store(py::handle self, const char *name, py::handle value) {
@@ -94,8 +111,9 @@ py::object call_method(py::handle self, py::handle name) {
         PyObject *found = PyDict_GetItemWithError(toolkit().routines.get().ptr(),
                                                   PyMethod_GET_FUNCTION(bound.ptr()));  // borrowed
         if (found) {
-            auto *routine =
-                py::reinterpret_borrow<py::capsule>(found).get_pointer<internal::Routine>();
+            // held while the routine runs (what it runs may change the table)
+            py::capsule held = py::reinterpret_borrow<py::capsule>(found);
+            auto *routine = held.get_pointer<internal::Routine>();
             // the depth a call through the interpreter would count (a RecursionError, no overflow
             // of the C stack, where routines call each other without end)
             RecursionGuard depth(" while calling a Python object");
@@ -142,35 +160,58 @@ struct StoreThen {
     }
 };
 
-// The instance's __dict__ (a new reference).
-py::object instance_dict(py::handle self) {
-    PyObject *dict = PyObject_GenericGetDict(self.ptr(), nullptr);
-    if (!dict) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(dict);
-}
-
 // An event's getter and setter: the handler in the instance's __dict__ under the event's name.
 struct HandlerGet {
     Name name;
     py::object operator()(py::object self) const {
-        py::object dict = instance_dict(self);
-        PyObject *found = PyDict_GetItemWithError(dict.ptr(), name.handle().ptr());  // borrowed
-        if (found) return py::reinterpret_borrow<py::object>(found);
-        if (PyErr_Occurred()) throw py::error_already_set();
+        py::object found = dict_item(instance_dict(self), name.handle());
+        if (found) return found;
         PyErr_Format(PyExc_AttributeError, "'%.100s' object has no attribute '%U'",
                      Py_TYPE(self.ptr())->tp_name, name.handle().ptr());
         throw py::error_already_set();
     }
 };
 struct HandlerSet {
-    Name name;
-    const char *text;  // the event's name (a literal)
+    const Event *event;  // a constant of the class statement: it lives as long as the process
+    Then then;
     void operator()(py::object self, py::object value) const {
-        // the message (and the class's name in it) only for a value refused
-        if (!is_handler(value)) require_handler(value, member_name(self, text));
+        const Event &ev = *event;
+        const int form = decide_handler_form(self, ev, value);  // refuses what it cannot call
+        // The form is kept beside the handler, with the very handler it was decided for: what
+        // is called later is called in it only while that handler is the one the instance holds
+        // (one put into __dict__ directly is read when it is called). No handler keeps nothing:
+        // a component that never had one holds no record at all.
         py::object dict = instance_dict(self);
-        if (PyDict_SetItem(dict.ptr(), name.handle().ptr(), value.ptr()) < 0) {
-            throw py::error_already_set();
+        py::object record;
+        if (PyCallable_Check(value.ptr()) && ev.form_count > 0) {
+            record = py::reinterpret_steal<py::object>(PyLong_FromLong(form));
+            if (record) record = py::reinterpret_steal<py::object>(PyTuple_Pack(2, value.ptr(), record.ptr()));
+            if (!record) throw py::error_already_set();
+        } else if (dict_item(dict, ev.decided.handle())) {
+            record = py::none();
+        }
+        // (store_own, with the dict at hand)
+        auto own = [&](py::handle name, py::handle v) {
+            AttributeJournal::record(self, name, true);
+            if (PyDict_SetItem(dict.ptr(), name.ptr(), v.ptr()) < 0) throw py::error_already_set();
+        };
+        auto stores = [&] {
+            if (record) own(ev.decided.handle(), record);
+            own(ev.attr.handle(), value);
+        };
+        if (then.is_nothing()) {
+            stores();  // (each store is recorded by a change of `self` that runs around this one)
+            return;
+        }
+        try {
+            all_or_nothing(self, [&] {
+                stores();
+                then(self);
+            });
+        } catch (...) {
+            // the handler before is back: what the reaction keeps in step follows it again
+            then(self);
+            throw;
         }
     }
 };
@@ -191,13 +232,12 @@ ClassBuilder &ClassBuilder::field(const char *name, const char *attr, Then then,
     return *this;
 }
 
-ClassBuilder &ClassBuilder::handler(const char *name) {
-    Name stored(name);
-    py::object fget = internal::owned_method(qualname_, internal::Callee::Getter, name,
-                                           HandlerGet{stored});
-    py::object fset = internal::owned_method(qualname_, internal::Callee::Setter, name,
-                                           HandlerSet{stored, name}, py::arg("value"));
-    ns_[name] = toolkit().property.get()(fget, fset);
+ClassBuilder &ClassBuilder::handler(const Event &event, Then then) {
+    py::object fget = internal::owned_method(qualname_, internal::Callee::Getter, event.name,
+                                           HandlerGet{event.attr});
+    py::object fset = internal::owned_method(qualname_, internal::Callee::Setter, event.name,
+                                           HandlerSet{&event, then}, py::arg("value"));
+    ns_[event.name] = toolkit().property.get()(fget, fset);
     return *this;
 }
 

@@ -87,8 +87,10 @@ void register_slot_entry() {
 bool enter_slot(py::handle element, SlotEntry &entry) {
     py::handle enter = toolkit().element_enter.ptr();
     if (!enter) return false;
-    // the class's own __enter__ and __exit__ (a function looked up on a class is the function)
-    py::handle type = py::type::handle_of(element);
+    // the class's own __enter__ and __exit__ (a function looked up on a class is the function);
+    // the class held while its attributes are read (a metaclass's code may give the element
+    // another class)
+    py::object type = py::reinterpret_borrow<py::object>(py::type::handle_of(element));
     if (!get_attr(type, LV_NAME("__enter__"), py::none()).is(enter) ||
         !get_attr(type, LV_NAME("__exit__"), py::none()).is(toolkit().element_exit)) {
         return false;

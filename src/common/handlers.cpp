@@ -1,5 +1,6 @@
-// Handlers: the one way the library calls an application's event handler, and the one place that
-// decides whether a disabled component drops an event.
+// Handlers: the one way the library calls an application's event handler, the one place that
+// decides which of an event's argument lists a handler takes, and the one place that decides
+// whether a disabled component drops an event.
 #include "lumvane/py.hpp"
 
 #include <bitset>
@@ -7,66 +8,103 @@
 namespace lv {
 namespace {
 
-constexpr int kMaxArgs = 3;  // no event passes more
+constexpr int kMaxArgs = static_cast<int>(Event::kMaxArgs);  // no event passes more
+constexpr int kNotRecorded = -2;  // no form kept for this handler: read it from the handler
 
 int arg_count(HandlerForm form) { return static_cast<int>(std::bitset<kMaxArgs>(form).count()); }
 
-// A plain function whose signature inspect reads from the function alone: its code, the number
-// of its defaults and keyword-only defaults. One that carries a __signature__ or a __wrapped__
-// (a decorated function) is read afresh each time.
-bool plain_signature(PyObject *fn) {
+// The names in a function's __dict__ that inspect.signature reads before (or instead of) the
+// function's code: a signature of its own, a wrapped function (functools.wraps), a partialmethod
+// and a text signature.
+bool reads_only_code(PyObject *fn) {
     PyObject *d = reinterpret_cast<PyFunctionObject *>(fn)->func_dict;
-    if (!d) return true;
-    for (const char *name : {"__signature__", "__wrapped__"}) {
-        PyObject *v = PyDict_GetItemString(d, name);  // borrowed; never raises
-        if (v) return false;
+    if (!d || PyDict_GET_SIZE(d) == 0) return true;
+    py::object dict = py::reinterpret_borrow<py::object>(d);  // held: a key's __eq__ may run
+    for (const char *name : {"__signature__", "__wrapped__", "_partialmethod", "__text_signature__"}) {
+        if (dict_item(dict, name)) return false;
     }
     return true;
 }
 
-// Which numbers of positional arguments (0 to kMaxArgs) `handler` accepts, as bits (bit n: n
-// arguments), from inspect.signature and Signature.bind as the framework reads handlers; -1 when
-// no signature can be read. Kept per function code for plain functions and their bound methods:
-// those depend on nothing else.
-int accepted_counts(py::handle handler) {
-    PyObject *fn = handler.ptr();
-    if (!PyCallable_Check(fn)) return -1;  // its call says what is wrong
-    int lead = 0;
-    if (PyMethod_Check(fn)) {
-        fn = PyMethod_GET_FUNCTION(fn);
-        lead = 1;
-    } else if (!PyFunction_Check(fn) && !PyType_Check(fn)) {
-        // an instance of a class with a __call__ written in Python: inspect reads that method,
-        // unless the instance (or its class) names a signature or a wrapped function of its own
-        PyObject *call = type_attribute(Py_TYPE(fn), LV_NAME("__call__").ptr());  // borrowed
-        if (!call && PyErr_Occurred()) throw py::error_already_set();
-        if (call && PyFunction_Check(call) && !has_attr(handler, LV_NAME("__signature__")) &&
-            !has_attr(handler, LV_NAME("__wrapped__"))) {
-            fn = call;
-            lead = 1;
+// Which numbers of positional arguments (0 to kMaxArgs) the plain function `fn` accepts, as bits
+// (bit n: n arguments), read straight from what inspect.signature reads of it: its code (the
+// numbers of positional and keyword-only parameters, *args), its defaults and which keyword-only
+// parameters have one. `bound`: as a method bound to an instance (the first positional parameter
+// taken by the instance; none to take makes inspect refuse the method: kUnreadable). kNotRecorded
+// when the function is one to leave to inspect (defaults that do not fit its parameters).
+int function_counts(py::handle fn, bool bound) {
+    PyObject *f = fn.ptr();
+    // each held: looking up a keyword-only default may run a key's __eq__, which may replace them
+    py::object code = py::reinterpret_borrow<py::object>(PyFunction_GET_CODE(f));
+    py::object defaults = py::reinterpret_borrow<py::object>(PyFunction_GET_DEFAULTS(f));
+    py::object kwdefaults = py::reinterpret_borrow<py::object>(PyFunction_GET_KW_DEFAULTS(f));
+    auto *co = reinterpret_cast<PyCodeObject *>(code.ptr());
+    int positional = co->co_argcount;
+    const int keyword_only = co->co_kwonlyargcount;
+    const bool star_args = (co->co_flags & CO_VARARGS) != 0;
+    int with_default = 0;
+    // (inspect reads len() of the defaults and .get() of the keyword-only ones: a subclass's own
+    // methods are left to it)
+    if (defaults) {
+        if (!PyTuple_CheckExact(defaults.ptr())) return kNotRecorded;
+        with_default = static_cast<int>(PyTuple_GET_SIZE(defaults.ptr()));
+    }
+    if (with_default > positional) return kNotRecorded;
+    if (bound) {
+        if (positional > 0) {
+            if (with_default == positional) --with_default;
+            --positional;
+        } else if (!star_args) {
+            return kUnreadable;  // inspect: "invalid method signature"
         }
     }
-    py::object key;
-    py::object cache = toolkit().handler_counts.get();
-    if (PyFunction_Check(fn) && plain_signature(fn)) {
-        PyObject *defaults = PyFunction_GET_DEFAULTS(fn);
-        PyObject *kwdefaults = PyFunction_GET_KW_DEFAULTS(fn);
-        key = py::make_tuple(py::handle(PyFunction_GET_CODE(fn)),
-                             defaults ? PyTuple_GET_SIZE(defaults) : 0,
-                             kwdefaults ? PyDict_GET_SIZE(kwdefaults) : 0, lead);
-        py::object known = dict_item(cache, key);
-        if (known) return known.cast<int>();
+    // a keyword-only parameter without a default takes no call with positional arguments alone
+    if (keyword_only > 0) {
+        if (!kwdefaults) return 0;
+        if (!PyDict_CheckExact(kwdefaults.ptr())) return kNotRecorded;
+        py::object names = py::reinterpret_steal<py::object>(
+            PyObject_GetAttrString(code.ptr(), "co_varnames"));
+        if (!names) throw py::error_already_set();
+        if (!PyTuple_Check(names.ptr()) ||
+            PyTuple_GET_SIZE(names.ptr()) < co->co_argcount + keyword_only) {
+            return kNotRecorded;
+        }
+        for (int i = 0; i < keyword_only; ++i) {
+            py::object name = py::reinterpret_borrow<py::object>(
+                PyTuple_GET_ITEM(names.ptr(), co->co_argcount + i));
+            if (!dict_item(kwdefaults, name)) return 0;
+        }
     }
     int counts = 0;
-    py::object signature;
-    try {
-        signature = toolkit().signature.get()(handler);
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-        counts = -1;  // none to read
+    for (int n = 0; n <= kMaxArgs; ++n) {
+        if (n >= positional - with_default && (n <= positional || star_args)) counts |= 1 << n;
     }
-    if (counts == 0) {
+    return counts;
+}
+
+// Which numbers of positional arguments (0 to kMaxArgs) `handler` accepts, as bits (bit n: n
+// arguments), as inspect.signature and Signature.bind read them (as the framework reads
+// handlers); kUnreadable when no signature can be read. A plain function, or a method bound to a
+// plain function, is read from the function itself; everything else through inspect.
+int accepted_counts(py::handle handler) {
+    PyObject *h = handler.ptr();
+    if (!PyCallable_Check(h)) return kUnreadable;  // its call says what is wrong
+    try {
+        py::object fn;
+        bool bound = false;
+        if (PyFunction_Check(h)) {
+            fn = py::reinterpret_borrow<py::object>(h);
+        } else if (PyMethod_Check(h) && PyFunction_Check(PyMethod_GET_FUNCTION(h))) {
+            fn = py::reinterpret_borrow<py::object>(PyMethod_GET_FUNCTION(h));
+            bound = true;
+        }
+        if (fn && reads_only_code(fn.ptr())) {
+            int counts = function_counts(fn, bound);
+            if (counts != kNotRecorded) return counts;
+        }
+        py::object signature = toolkit().signature.get()(handler);
         py::object bind = signature.attr("bind");
+        int counts = 0;
         for (int n = 0; n <= kMaxArgs; ++n) {
             py::tuple dummies(n);
             for (int i = 0; i < n; ++i) dummies[i] = py::none();
@@ -77,12 +115,65 @@ int accepted_counts(py::handle handler) {
                 if (!e.matches(PyExc_TypeError)) throw;
             }
         }
+        return counts;
+    } catch (py::error_already_set &e) {
+        // whatever keeps its parameters from being read (inspect refuses it, or reading them
+        // raises): the call tries the forms
+        if (!e.matches(PyExc_Exception)) throw;
+        return kUnreadable;
     }
-    if (key) {
-        if (PyDict_GET_SIZE(cache.ptr()) >= 4096) PyDict_Clear(cache.ptr());  // code made at run time
-        cache[key] = py::int_(counts);
+}
+
+// The first of `event`'s forms that `counts` (accepted_counts) accepts; kNotRecorded when none
+// does.
+int first_fit(const Event &event, int counts) {
+    for (size_t i = 0; i < event.form_count; ++i) {
+        if (counts & (1 << arg_count(event.forms[i]))) return static_cast<int>(event.forms[i]);
     }
-    return counts;
+    return kNotRecorded;
+}
+
+// The form `handler` is called in now, read from the handler: the first form when none fits.
+// An event of one form calls every handler in it: nothing to read.
+int form_read_now(py::handle handler, const Event &event) {
+    if (event.form_count == 1) return static_cast<int>(event.forms[0]);
+    const int counts = accepted_counts(handler);
+    if (counts < 0) return kUnreadable;
+    const int form = first_fit(event, counts);
+    return form == kNotRecorded ? static_cast<int>(event.forms[0]) : form;
+}
+
+bool is_form_of(const Event &event, long form) {
+    if (form == kUnreadable) return true;
+    for (size_t i = 0; i < event.form_count; ++i) {
+        if (form == static_cast<long>(event.forms[i])) return true;
+    }
+    return false;
+}
+
+// The form kept when `handler` was assigned to `event` of `owner`, or kNotRecorded when `owner`
+// keeps none for this very handler (an application may have written anything there).
+int recorded_form(py::handle owner, const Event &event, py::handle handler) {
+    PyObject *dict = PyObject_GenericGetDict(owner.ptr(), nullptr);
+    if (!dict) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+        PyErr_Clear();
+        return kNotRecorded;
+    }
+    py::object d = py::reinterpret_steal<py::object>(dict);
+    py::object record = dict_item(d, event.decided.handle());  // held while its items are read
+    if (!record || !PyTuple_CheckExact(record.ptr()) || PyTuple_GET_SIZE(record.ptr()) != 2 ||
+        PyTuple_GET_ITEM(record.ptr(), 0) != handler.ptr()) {
+        return kNotRecorded;
+    }
+    PyObject *form = PyTuple_GET_ITEM(record.ptr(), 1);
+    if (!PyLong_CheckExact(form)) return kNotRecorded;
+    const long value = PyLong_AsLong(form);
+    if (value == -1 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return kNotRecorded;
+    }
+    return is_form_of(event, value) ? static_cast<int>(value) : kNotRecorded;
 }
 
 void call_form(py::handle handler, std::initializer_list<py::handle> args, HandlerForm form) {
@@ -96,37 +187,92 @@ void call_form(py::handle handler, std::initializer_list<py::handle> args, Handl
     Py_DECREF(result);  // ignored, a coroutine object included (never awaited)
 }
 
-}  // namespace
-
-int handler_form(py::handle handler, std::initializer_list<HandlerForm> forms) {
-    int counts = accepted_counts(handler);
-    if (counts < 0) return -1;
-    int index = 0;
-    for (HandlerForm form : forms) {
-        if (counts & (1 << arg_count(form))) return index;
-        ++index;
-    }
-    return 0;  // none fits: the first, whose call reports what is wrong
-}
-
-void call_handler(py::handle handler, std::initializer_list<py::handle> args,
-                  std::initializer_list<HandlerForm> forms) {
-    if (!truthy(handler)) return;
-    int chosen = handler_form(handler, forms);
-    if (chosen >= 0) {
-        call_form(handler, args, forms.begin()[chosen]);
+void call_in_form(py::handle handler, std::initializer_list<py::handle> args, const Event &event,
+                  int form) {
+    if (form >= 0) {
+        call_form(handler, args, static_cast<HandlerForm>(form));
         return;
     }
     // No signature to read: each form in turn while the call raises TypeError.
-    size_t left = forms.size();
-    for (HandlerForm form : forms) {
+    for (size_t i = 0; i < event.form_count; ++i) {
         try {
-            call_form(handler, args, form);
+            call_form(handler, args, event.forms[i]);
             return;
         } catch (py::error_already_set &e) {
-            if (--left == 0 || !e.matches(PyExc_TypeError)) throw;
+            if (i + 1 == event.form_count || !e.matches(PyExc_TypeError)) throw;
         }
     }
+}
+
+// The parameters of `handler` as inspect.signature writes them, for a message (empty when they
+// cannot be read).
+std::string parameters_text(py::handle handler) {
+    try {
+        return text(toolkit().signature.get()(handler));
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        return {};
+    }
+}
+
+}  // namespace
+
+Event::Event(const char *name, std::initializer_list<const char *> args,
+             std::initializer_list<HandlerForm> forms)
+    : name(name), attr(name), decided((std::string("_") + name + "_form").c_str()) {
+    if (args.size() > kMaxArgs || forms.size() > kMaxForms) {
+        throw std::logic_error(std::string("too many arguments or forms for the event ") + name);
+    }
+    for (const char *a : args) this->args[arg_count++] = a;
+    for (HandlerForm f : forms) this->forms[form_count++] = f;
+}
+
+std::string Event::forms_text() const {
+    std::string s;
+    for (size_t i = 0; i < form_count; ++i) {
+        if (i > 0) s += i + 1 == form_count ? " or " : ", ";
+        s += "handler(";
+        bool first = true;
+        for (size_t a = 0; a < arg_count; ++a) {
+            if (!(forms[i] & (1u << a))) continue;
+            if (!first) s += ", ";
+            s += args[a];
+            first = false;
+        }
+        s += ")";
+    }
+    return s;
+}
+
+int decide_handler_form(py::handle self, const Event &event, py::handle handler,
+                        const char *member) {
+    if (!member) member = event.name;
+    // the message (and the class's name in it) only for a value refused
+    if (!is_handler(handler)) require_handler(handler, member_name(self, member));
+    if (!PyCallable_Check(handler.ptr()) || event.form_count == 0) return kUnreadable;
+    const int counts = accepted_counts(handler);
+    if (counts < 0) return kUnreadable;  // called with each form in turn
+    const int form = first_fit(event, counts);
+    if (form != kNotRecorded) return form;
+    std::string params = parameters_text(handler);
+    throw py::type_error(member_name(self, member) + " must be a function (a handler) called as " +
+                         event.forms_text() + ", not " + describe(handler) +
+                         (params.empty() ? std::string() : " with the parameters " + params));
+}
+
+int assigned_form(py::handle self, const Event &event) {
+    py::object handler = self.attr(event.attr.handle());
+    const int form = recorded_form(self, event, handler);
+    return form != kNotRecorded ? form : form_read_now(handler, event);
+}
+
+void call_handler(py::handle owner, const Event &event, py::handle handler,
+                  std::initializer_list<py::handle> args) {
+    if (!truthy(handler)) return;
+    if (event.form_count == 0) throw std::logic_error(std::string("no forms for ") + event.name);
+    int form = owner ? recorded_form(owner, event, handler) : kNotRecorded;
+    if (form == kNotRecorded) form = form_read_now(handler, event);
+    call_in_form(handler, args, event, form);
 }
 
 bool event_heard(py::handle component, WhenDisabled rule) {
@@ -134,10 +280,10 @@ bool event_heard(py::handle component, WhenDisabled rule) {
     return truthy(call_method(component, LV_NAME("_is_effectively_enabled")));
 }
 
-void fire_event(py::handle component, py::handle handler_attr, WhenDisabled rule,
-                std::initializer_list<py::handle> args, std::initializer_list<HandlerForm> forms) {
+void fire_event(py::handle component, const Event &event, WhenDisabled rule,
+                std::initializer_list<py::handle> args) {
     if (!event_heard(component, rule)) return;
-    call_handler(component.attr(handler_attr), args, forms);
+    call_handler(component, event, component.attr(event.attr.handle()), args);
 }
 
 }  // namespace lv

@@ -93,7 +93,6 @@ static py::module_ create_module(PyModuleDef *def) {
     ToolkitRefs &t = toolkit();
     t.names.set(py::list());
     t.routines.set(py::dict());
-    t.handler_counts.set(py::dict());
     t.listener_classes.set(py::dict());
     py::module_ builtins = py::module_::import("builtins");
     t.property.set(builtins.attr("property"));

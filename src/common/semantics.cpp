@@ -59,20 +59,22 @@ py::object dict_item(py::handle d, py::handle key) {
 
 py::object dict_item(py::handle d, const char *key) { return dict_item(d, py::str(key)); }
 
-PyObject *type_attribute(PyTypeObject *type, PyObject *name) {
-    PyObject *mro = type->tp_mro;
-    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro); ++i) {
-        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
+py::object type_attribute(PyTypeObject *type, PyObject *name) {
+    // Held while it is walked: a look-up compares `name` with a key of the same hash, whose
+    // __eq__ may run anything, a new __bases__ (and with it a new MRO) included.
+    py::object mro = py::reinterpret_borrow<py::object>(type->tp_mro);
+    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro.ptr()); ++i) {
+        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro.ptr(), i));
 #if PY_VERSION_HEX >= 0x030C0000
-        PyObject *dict = PyType_GetDict(base);  // a static built-in type keeps no tp_dict
-        PyObject *found = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
-        Py_XDECREF(dict);  // the type keeps its dict, and so what the dict holds
+        py::object dict = py::reinterpret_steal<py::object>(PyType_GetDict(base));  // (none: a static built-in type)
 #else
-        PyObject *found = base->tp_dict ? PyDict_GetItemWithError(base->tp_dict, name) : nullptr;
+        py::object dict = py::reinterpret_borrow<py::object>(base->tp_dict);
 #endif
-        if (found || PyErr_Occurred()) return found;
+        PyObject *found = dict ? PyDict_GetItemWithError(dict.ptr(), name) : nullptr;
+        if (found) return py::reinterpret_borrow<py::object>(found);
+        if (PyErr_Occurred()) return py::object();
     }
-    return nullptr;
+    return py::object();
 }
 
 // getattr without raising: 1 and the value, 0 when the lookup raised AttributeError (which the

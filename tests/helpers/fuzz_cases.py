@@ -22,7 +22,7 @@ import inspect
 import math
 import sys
 from decimal import Decimal
-from types import SimpleNamespace
+from types import MethodType, SimpleNamespace
 
 from nicegui import core, ui
 from nicegui.testing.user_simulation import user_simulation
@@ -188,6 +188,137 @@ SEQUENCE_LABELS = tuple(hostile_sequences([None]))
 LIST_LABELS = tuple(hostile_sequences([None], bases=(list,)))
 
 
+# ---- handlers whose parameters are hostile to read --------------------------------------------
+# What decides the argument list a handler takes reads what inspect.signature reads of it: its
+# class's __call__, its __signature__ and __wrapped__, a function's code, defaults and __dict__.
+# Each handler below runs code of its own while that is read, and that code replaces, frees or
+# changes what is being read. HOSTILE tries them everywhere (every event included).
+
+def _churn() -> None:
+    """Takes memory just freed with objects of about a function's size, so that a read of freed
+    memory finds other bytes there."""
+    _CHURN.append([b'\xff' * 110 + bytes([i]) for i in range(64)])
+    del _CHURN[:-4]
+
+
+_CHURN: list = []
+
+
+def hostile_handlers() -> dict:
+    """A new set of hostile handlers (their classes are new too), by label."""
+    class CallReplaced:
+        """Each look-up of an attribute it lacks (__signature__, __wrapped__ ...) replaces its
+        class's __call__, freeing the one before."""
+        def __call__(self, *args):
+            pass
+
+        def __getattr__(self, name):
+            type(self).__call__ = lambda self, *args: None
+            _churn()
+            raise AttributeError(name)
+
+    class CallDeleted:
+        """Such a look-up takes its class's __call__ away (or puts one back)."""
+        def __call__(self, *args):
+            pass
+
+        def __getattr__(self, name):
+            cls = type(self)
+            if '__call__' in vars(cls):
+                del cls.__call__
+            else:
+                cls.__call__ = lambda self, sender=None, args=None: None
+            _churn()
+            raise AttributeError(name)
+
+    class SignatureRaises:
+        def __call__(self, *args):
+            pass
+
+        @property
+        def __signature__(self):
+            raise Boom('__signature__')
+
+    class SignatureReplacesCall:
+        """Reading its __signature__ replaces its class's __call__ and gives no signature."""
+        def __call__(self, sender, args):
+            pass
+
+        @property
+        def __signature__(self):
+            type(self).__call__ = lambda self: None
+            _churn()
+            return None
+
+    class BindRaises(inspect.Signature):
+        def bind(self, *args, **kwargs):
+            raise Boom('bind')
+
+    class OwnSignature:
+        __signature__ = BindRaises()
+
+        def __call__(self, *args):
+            pass
+
+    class OwnCall(functools.partial):
+        """A partial with a __call__ of its own: inspect reads the partial's function."""
+        def __call__(self, *args):
+            return functools.partial.__call__(self)
+
+    class FalseRaises:
+        def __call__(self, *args):
+            pass
+
+        def __bool__(self):
+            raise Boom('__bool__')
+
+    def kwdefaults_change(*args, key=None):
+        pass
+
+    class Key:
+        """Compared with the name of a keyword-only parameter, it replaces the function's code,
+        defaults and keyword-only defaults."""
+        def __hash__(self):
+            return hash('key')
+
+        def __eq__(self, other):
+            kwdefaults_change.__kwdefaults__ = {'other': 1}
+            kwdefaults_change.__defaults__ = (1, 2, 3, 4)
+            kwdefaults_change.__code__ = (lambda a, b, c, d, *, key: None).__code__
+            _churn()
+            return False
+
+    kwdefaults_change.__kwdefaults__ = {Key(): None}
+
+    def dict_change(*args):
+        pass
+
+    class DictKey:
+        """Compared with a name inspect reads of a function, it replaces the function's __dict__."""
+        def __hash__(self):
+            return hash('__signature__')
+
+        def __eq__(self, other):
+            dict_change.__dict__ = {'__wrapped__': print}
+            _churn()
+            return False
+
+    vars(dict_change)[DictKey()] = 1
+
+    return {
+        'handler: __getattr__ replaces __call__': CallReplaced(),
+        'handler: __getattr__ deletes __call__': CallDeleted(),
+        'handler: __signature__ raises': SignatureRaises(),
+        'handler: __signature__ replaces __call__': SignatureReplacesCall(),
+        'handler: its signature cannot bind': OwnSignature(),
+        'handler: partial with its own __call__': OwnCall(lambda: None),
+        'handler: __bool__ raises': FalseRaises(),
+        'handler: keyword-only default key replaces the code': kwdefaults_change,
+        'handler: __dict__ key replaces the __dict__': dict_change,
+        'handler: method of a function without parameters': MethodType(lambda: None, object()),
+    }
+
+
 # One table: every value is tried everywhere.
 HOSTILE = {
     'None': None, 'True': True, 'False': False, '0': 0, '-1': -1,
@@ -200,7 +331,7 @@ HOSTILE = {
     'bytes': b'bytes', 'bytearray': bytearray(b'x'), '[]': [], '[1, 2]': [1, 2], '[None]': [None],
     '{}': {}, "{'ui': None}": {'ui': None}, '(1,)': (1,), 'set()': set(), 'object()': object(),
     'int (a type)': int, 'enum member': mirk.TButtonShape.Circle,
-    'raising handler': raising_handler, 'lambda: None': lambda: None,
+    'raising handler': raising_handler, 'lambda: None': lambda: None, **hostile_handlers(),
     **{f'raising {name}': raiser(name) for name in
        ('__str__', '__repr__', '__eq__', '__bool__', '__index__', '__float__', '__len__', '__iter__', '__hash__')},
     'raising comparisons': raiser('__lt__', '__le__', '__gt__', '__ge__', '__eq__', '__ne__'),

@@ -34,6 +34,8 @@ class MistakenForm(TForm):
         button.onKeyDown = self.MouseMoved  # E
         button.onMouseMove = self.KeyDown  # E
         TPanel(self).onMouseMove = self.ThreeArgs  # E
+        edit.onKeyDown = self.ThreeArgs  # E
+        button.onClick = lambda *, key: None  # E
         TButton(self, 'OK', self.TwoArgs)  # E
         TLabel(self, 'Hi', self.ThreeArgs)  # E
         image = TImage(self)

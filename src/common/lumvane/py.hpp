@@ -17,8 +17,9 @@
 //   the toolkit writes in C.
 // - Coroutines (coro.cpp): a coroutine object driven by a C++ step function.
 // - Listeners (listeners.cpp): event handlers for the framework whose signature is read once.
-// - Handlers (handlers.cpp): how an application's event handler is called, and whether a
-//   disabled component drops an event.
+// - Handlers (handlers.cpp): the events of a class with the argument lists each calls a handler
+//   with, which of them a handler takes (decided when it is assigned), how it is called, and
+//   whether a disabled component drops an event.
 // - JavaScript (js.cpp): escaping of text put into JavaScript string literals.
 // - Values for the browser (values.cpp): the checks that keep a value given to an inline CSS
 //   declaration inside its property, a colour name given to the framework inside its class
@@ -79,9 +80,9 @@ py::object dict_item(py::handle d, const char *key);
 // hasattr(o, name): only AttributeError counts as "no". (py::hasattr swallows every error.)
 bool has_attr(py::handle o, const char *name);
 bool has_attr(py::handle o, py::handle name);
-// The attribute `name` as `type` or a class of its MRO defines it (borrowed; null when none does,
-// or on an error, then set): a look-up through the MRO, each class's own dict in turn.
-PyObject *type_attribute(PyTypeObject *type, PyObject *name);
+// The attribute `name` as `type` or a class of its MRO defines it (null when none does, or on an
+// error, then set): a look-up through the MRO, each class's own dict in turn.
+py::object type_attribute(PyTypeObject *type, PyObject *name);
 // getattr(o, name, default): only AttributeError gives the default. (py::getattr with a default
 // swallows every error.)
 py::object get_attr(py::handle o, const char *name, py::handle dflt);
@@ -230,7 +231,6 @@ class Ref {
     X(property) X(type) X(partial) /* builtins.property, builtins.type, functools.partial */   \
     X(signature)                   /* inspect.signature */                                     \
     X(Real) X(Decimal) X(isfinite) /* numbers.Real, decimal.Decimal, math.isfinite (checks.cpp) */ \
-    X(handler_counts)              /* what handlers accept, by function code (handlers.cpp) */ \
     X(listener)                    /* the base class of the listeners (listeners.cpp) */       \
     X(listener_classes)            /* the listeners' classes, by function (listeners.cpp) */   \
     X(routines)                    /* the library's own methods' C++ routines (call_method) */ \
@@ -581,14 +581,19 @@ class AttributeJournal {
     // never raises.
     void restore() noexcept;
     // Records `name`'s present value in the innermost change of `obj` (nothing outside one).
-    static void record(py::handle obj, py::handle name);
+    // `own`: the entry of the instance's __dict__ itself, put back there even where a class
+    // defines the name (store_own).
+    static void record(py::handle obj, py::handle name, bool own = false);
 
   private:
     py::handle obj_;
     AttributeJournal *outer_;
     // each name stored, with its value before (null: the instance had none); the first few inline
     static constexpr size_t kInline = 4;
-    using Entry = std::pair<py::object, py::object>;
+    struct Entry {
+        py::object name, before;
+        bool own = false;
+    };
     Entry inline_[kInline];
     std::vector<Entry> more_;
     size_t count_ = 0;
@@ -598,6 +603,11 @@ class AttributeJournal {
 // attribute a property setter or its reaction stores goes in this way.
 void store(py::handle self, const char *name, py::handle value);
 void store(py::handle self, py::handle name, py::handle value);
+// self.__dict__[name] = value, past any property of that name (an event's handler lives in the
+// instance's __dict__ under the name of its property), recorded like store.
+void store_own(py::handle self, py::handle name, py::handle value);
+// The instance's __dict__ (a new reference; made when the instance has none yet).
+py::object instance_dict(py::handle self);
 // The same for a C++ value (a number, a truth value), as pybind11 converts it.
 template <typename N, typename T,
           typename = std::enable_if_t<!std::is_base_of<py::handle, std::decay_t<T>>::value>>
@@ -683,6 +693,7 @@ class Then {
         return t;
     }
     bool only_if_changed() const { return if_changed_; }
+    bool is_nothing() const { return !has_method_ && !fn_; }
     void operator()(py::handle self) const;
 
   private:
@@ -693,6 +704,8 @@ class Then {
     void (*fn_)(py::handle);
     bool if_changed_ = false;
 };
+
+struct Event;  // (handlers.cpp)
 
 class ClassBuilder {
   public:
@@ -752,10 +765,13 @@ class ClassBuilder {
     // leaves the instance's attributes as they were before it ran.
     ClassBuilder &field(const char *name, const char *attr, Then then, Check check = nullptr,
                         const char *param = "value");
-    // An event: a read/write property whose handler lives in the instance attribute of the same
-    // name (the instance's __dict__); the setter takes a callable or None (require_handler),
-    // refusing anything else with TypeError, before anything is stored.
-    ClassBuilder &handler(const char *name);
+    // An event (see Event): a read/write property whose handler lives in the instance's __dict__
+    // under the event's name. The setter takes what decide_handler_form takes, refusing anything
+    // else with TypeError before anything is stored; it keeps the form decided with the handler
+    // (Event::decided), then does `then` (Then::run: bring the element's listeners in step). A
+    // setter that raises leaves the handler, and every attribute stored, as they were before, and
+    // does `then` again for the handler put back.
+    ClassBuilder &handler(const Event &event, Then then = Then::nothing());
     // Read-only property; `doc` (when given) is its docstring and its getter's, as
     // property(fget, doc=doc) shows it.
     template <typename G>
@@ -833,27 +849,72 @@ PyTypeObject &ready_type(PyTypeObject &type, PyTypeObject (*make)());
 // {kArgs01, kArg0, kNoArgs} for handler(Sender, Args), handler(Sender) and handler().
 using HandlerForm = unsigned;
 constexpr HandlerForm kNoArgs = 0, kArg0 = 1, kArg1 = 2, kArgs01 = 3, kArgs012 = 7;
+// What a form given as an int may say besides a HandlerForm: the handler's parameters cannot be
+// read (inspect.signature refuses it), so its call tries each form in turn while it raises
+// TypeError.
+constexpr int kUnreadable = -1;
 
-// Which of `forms` `handler` takes (its index): the first whose number of arguments the handler's
-// signature accepts (inspect.signature and Signature.bind, as the framework reads handlers; kept
-// per function code), the first of all when none fits; -1 when no signature can be read.
-int handler_form(py::handle handler, std::initializer_list<HandlerForm> forms);
-// Calls `handler` (nothing when it is None or otherwise false) once, with the arguments of the
-// form handler_form chooses from the event's `args`; whatever the call raises propagates as it
-// is, and the result is dropped (a coroutine is never awaited). Only a handler without a readable
-// signature is called with each form in turn while its call raises TypeError.
-void call_handler(py::handle handler, std::initializer_list<py::handle> args,
-                  std::initializer_list<HandlerForm> forms);
+// An event of a class: the attribute that holds its handler and the argument lists the event
+// calls a handler with. Declared once per event, as a constant beside the class statement; the
+// class statement declares the property with it (ClassBuilder::handler) and the code that fires
+// the event names it (fire_event, call_handler), so the forms an assignment accepts are the forms
+// the event calls. An event without forms is one the class never calls: it takes any callable.
+struct Event {
+    static constexpr size_t kMaxArgs = 3, kMaxForms = 3;
+    // `args`: the names of the event's arguments as messages give them ("Sender", "Args");
+    // `forms`: the argument lists it calls a handler with, longest first.
+    Event(const char *name, std::initializer_list<const char *> args,
+          std::initializer_list<HandlerForm> forms);
+    const char *name;  // the attribute ("onClick"; a literal)
+    Name attr;         // the same, interned
+    // The instance attribute that keeps the form decided for the handler assigned:
+    // (handler, form), present once a handler has been assigned through the property.
+    Name decided;
+    const char *args[kMaxArgs] = {};
+    size_t arg_count = 0;
+    HandlerForm forms[kMaxForms] = {};
+    size_t form_count = 0;
+    // "handler(Sender, Args), handler(Sender) or handler()".
+    std::string forms_text() const;
+};
+
+// How the property of `event` takes a new value (ClassBuilder::handler): TypeError "<Class>.<event>
+// must be a function (a handler) or None ..." for anything but a callable, None or another false
+// value; for a callable, the form the event calls it in is decided from its parameters as
+// inspect.signature reads them (as NiceGUI reads a handler's), the longest of the event's forms
+// that they accept, and a callable that accepts none of them is refused with TypeError naming the
+// forms ("TCheckBox.onChange must be a function (a handler) called as handler(), not a function
+// with the parameters (Sender)"). One whose parameters cannot be read is taken, to be called with
+// each form in turn. Returns the form (or kUnreadable); nothing is stored. `member` names what
+// was given the handler where that is not the event itself ("__init__() argument 'onClick'").
+int decide_handler_form(py::handle self, const Event &event, py::handle handler,
+                        const char *member = nullptr);
+
+// The form in which `self`'s present handler of `event` is called: the one decided when it was
+// assigned through the property, or, for a handler that was put into the instance's __dict__
+// directly, read from the handler now (the first of the event's forms when none fits);
+// kUnreadable when its parameters cannot be read. (The handler's truth is the caller's to test.)
+int assigned_form(py::handle self, const Event &event);
+
+// Calls `handler`, the handler of `event` that `owner` holds (or null `owner` for a callback that
+// no property holds), once, with the arguments of its form from the event's `args`: the form
+// decided when that very handler was assigned, else the one read from it now (the first form when
+// none fits, whose call reports what is wrong). Nothing when the handler is None or otherwise
+// false. Whatever the call raises propagates as it is, and the result is dropped (a coroutine is
+// never awaited). Only a handler without a readable signature is called with each form in turn
+// while its call raises TypeError.
+void call_handler(py::handle owner, const Event &event, py::handle handler,
+                  std::initializer_list<py::handle> args);
 
 // What a component that is disabled, itself or through an ancestor, does with an event.
 enum class WhenDisabled { Dropped, Heard };
 // Whether `component` hears an event now: always under Heard; under Dropped only while its
 // _is_effectively_enabled() is true.
 bool event_heard(py::handle component, WhenDisabled rule);
-// An event of `component`: unless event_heard says no, call_handler with the handler the
-// component holds in `handler_attr` at this moment.
-void fire_event(py::handle component, py::handle handler_attr, WhenDisabled rule,
-                std::initializer_list<py::handle> args, std::initializer_list<HandlerForm> forms);
+// `event` of `component`: unless event_heard says no, call_handler with the handler the
+// component holds at this moment.
+void fire_event(py::handle component, const Event &event, WhenDisabled rule,
+                std::initializer_list<py::handle> args);
 
 // ---------------------------------------------------------------------------------------------
 // Coroutines (coro.cpp)

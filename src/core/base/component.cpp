@@ -132,12 +132,23 @@ struct MouseKeyEvent {
     const char *type;     // the element event
     const char *handler;  // the attribute holding the application's handler
     bool mouse;           // a TMouseEventArgs (else a TKeyEventArgs)
+    const Event *event;   // the event's property and forms
 };
-constexpr MouseKeyEvent kMouseKeyEvents[] = {{"mousemove", "onMouseMove", true},
-                                             {"mousedown", "onMouseKeyDown", true},
-                                             {"mouseup", "onMouseKeyUp", true},
-                                             {"keydown", "onKeyDown", false},
-                                             {"keyup", "onKeyUp", false}};
+// Every component has them (only the components that bind them call them), each called as
+// handler(Sender, Args), handler(Sender) or handler().
+const Event kOnMouseMove("onMouseMove", {"Sender", "Args"}, {kArgs01, kArg0, kNoArgs});
+const Event kOnMouseKeyDown("onMouseKeyDown", {"Sender", "Args"}, {kArgs01, kArg0, kNoArgs});
+const Event kOnMouseKeyUp("onMouseKeyUp", {"Sender", "Args"}, {kArgs01, kArg0, kNoArgs});
+const Event kOnKeyDown("onKeyDown", {"Sender", "Args"}, {kArgs01, kArg0, kNoArgs});
+const Event kOnKeyUp("onKeyUp", {"Sender", "Args"}, {kArgs01, kArg0, kNoArgs});
+const MouseKeyEvent kMouseKeyEvents[] = {{"mousemove", "onMouseMove", true, &kOnMouseMove},
+                                         {"mousedown", "onMouseKeyDown", true, &kOnMouseKeyDown},
+                                         {"mouseup", "onMouseKeyUp", true, &kOnMouseKeyUp},
+                                         {"keydown", "onKeyDown", false, &kOnKeyDown},
+                                         {"keyup", "onKeyUp", false, &kOnKeyUp}};
+// The base class never calls onClick: it takes any callable (the controls that call it declare
+// it again with their forms).
+const Event kComponentClick("onClick", {}, {});
 
 py::object listener_function(const MouseKeyEvent &ev) {
     std::string type = ev.type;
@@ -155,10 +166,11 @@ const MouseKeyEvent &mouse_key_event(const std::string &handler) {
     throw std::logic_error("no mouse or key event " + handler);
 }
 
-// The fields the browser sends for `handler`: None when there is none to hear the event. What a
-// value without a truth test or readable parameters does is for the event to report, when it
-// calls the handler: the browser sends the event with all the record's fields.
-py::object fields_heard(const MouseKeyEvent &ev, py::handle handler) {
+// The fields the browser sends for `handler`, `self`'s handler of the event: None when there is
+// none to hear the event. What a value without a truth test or readable parameters does is for
+// the event to report, when it calls the handler: the browser sends the event with all the
+// record's fields.
+py::object fields_heard(const MouseKeyEvent &ev, py::handle self, py::handle handler) {
     bool assigned = true;
     try {
         assigned = truthy(handler);
@@ -170,14 +182,15 @@ py::object fields_heard(const MouseKeyEvent &ev, py::handle handler) {
                                         "metaKey"};
     static const char *const key[] = {"key", "code", "shiftKey", "altKey", "ctrlKey"};
     py::list fields;
-    // the record's fields for a handler that takes it, or whose parameters cannot be read
-    int form = -1;
+    // the record's fields for a handler that takes it, or whose parameters cannot be read: the
+    // form decided when it was assigned
+    int form = kUnreadable;
     try {
-        form = handler_form(handler, {kArgs01, kArg0, kNoArgs});
+        form = assigned_form(self, *ev.event);
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
     }
-    if (form <= 0) {
+    if (form == static_cast<int>(kArgs01) || form == kUnreadable) {
         if (ev.mouse) {
             for (const char *f : mouse) fields.append(f);
         } else {
@@ -199,7 +212,7 @@ void listen_as_heard(py::handle self, const MouseKeyEvent &ev) {
     py::object entries = dict_item(bindings, ev.handler);
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!entries || !truthy(el)) return;
-    py::object want = fields_heard(ev, self.attr(ev.handler));
+    py::object want = fields_heard(ev, self, self.attr(ev.handler));
     for (py::handle entry : snapshot(entries)) {
         py::list e = py::reinterpret_borrow<py::list>(entry);
         if (py::object(e[3]).equal(want)) continue;
@@ -211,37 +224,10 @@ void listen_as_heard(py::handle self, const MouseKeyEvent &ev) {
     }
 }
 
-// The five handler properties: the handler lives in the instance dict under its own name.
-py::object instance_dict(py::handle self) {
-    PyObject *d = PyObject_GenericGetDict(self.ptr(), nullptr);
-    if (!d) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(d);
-}
+// The reaction of the five handler properties: the listeners follow the handler assigned.
 template <int I>
-py::object mouse_key_get(py::object self) {
-    py::object v = dict_item(instance_dict(self), kMouseKeyEvents[I].handler);
-    return v ? v : py::none();
-}
-// The handler is stored first (the listeners follow what it reads); when the listeners cannot
-// follow, the handler before is put back and listened to again, and the error goes on.
-template <int I>
-void mouse_key_set(py::object self, py::object v) {
-    const MouseKeyEvent &ev = kMouseKeyEvents[I];
-    if (!is_handler(v)) require_handler(v, member_name(self, ev.handler));
-    py::object d = instance_dict(self);
-    py::object before = dict_item(d, ev.handler);
-    d[ev.handler] = v;
-    try {
-        listen_as_heard(self, ev);
-    } catch (...) {
-        if (before) {
-            d[ev.handler] = before;
-        } else if (PyDict_DelItemString(d.ptr(), ev.handler) != 0) {
-            throw py::error_already_set();
-        }
-        listen_as_heard(self, ev);
-        throw;
-    }
+void listen_as_assigned(py::handle self) {
+    listen_as_heard(self, kMouseKeyEvents[I]);
 }
 
 }  // namespace
@@ -263,10 +249,19 @@ namespace {
 
 void tc_bind_events(py::object self) { bind_component_events(self); }
 
-// The mouse and key events: handler(Sender, Args), handler(Sender) or handler().
+// The mouse and key events: handler(Sender, Args), handler(Sender) or handler(). A handler that
+// one of the events holds is called in the form decided when it was assigned.
 py::object tc_trigger_event(py::object self, py::object handler, py::object args) {
     if (!event_heard(self, WhenDisabled::Dropped)) return py::none();
-    call_handler(handler, {self, args}, {kArgs01, kArg0, kNoArgs});
+    const Event *event = kMouseKeyEvents[0].event;
+    py::object dict = instance_dict(self);
+    for (const MouseKeyEvent &ev : kMouseKeyEvents) {
+        if (dict_item(dict, ev.event->attr.handle()).is(handler)) {
+            event = ev.event;
+            break;
+        }
+    }
+    call_handler(self, *event, handler, {self, args});
     return py::none();
 }
 
@@ -706,13 +701,12 @@ void define_TComponent() {
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
         .field("Enabled", "_enabled", Then::run(&enabled_changed).if_changed(), nullptr, "v")
-        // not events of handler(): each gives None when unset, and its setter brings the
-        // element's listeners in line with the handler
-        .prop("onMouseMove", &mouse_key_get<0>, &mouse_key_set<0>)
-        .prop("onMouseKeyDown", &mouse_key_get<1>, &mouse_key_set<1>)
-        .prop("onMouseKeyUp", &mouse_key_get<2>, &mouse_key_set<2>)
-        .prop("onKeyDown", &mouse_key_get<3>, &mouse_key_set<3>)
-        .prop("onKeyUp", &mouse_key_get<4>, &mouse_key_set<4>)
+        // a new handler brings the element's listeners in step with it
+        .handler(kOnMouseMove, Then::run(&listen_as_assigned<0>))
+        .handler(kOnMouseKeyDown, Then::run(&listen_as_assigned<1>))
+        .handler(kOnMouseKeyUp, Then::run(&listen_as_assigned<2>))
+        .handler(kOnKeyDown, Then::run(&listen_as_assigned<3>))
+        .handler(kOnKeyUp, Then::run(&listen_as_assigned<4>))
         .field("Visible", "_visible", restyle(), nullptr, "v")
         .field("Align", "_align", Then::run(&align_changed))
         .field("Left", "_left", restyle(), &check_position)
@@ -727,7 +721,7 @@ void define_TComponent() {
         // not fields: None is ignored, and the size in percent is stored with the relative one
         .prop("WidthR", &tc_get_WidthR, &tc_set_WidthR)
         .prop("HeightR", &tc_get_HeightR, &tc_set_HeightR)
-        .handler("onClick")
+        .handler(kComponentClick)
         .build(objects().TComponent);
     // the function behind the base size rule, as the instances' bound methods hold it
     py::object rule = objects().TComponent.get().attr("__dict__")[py::str("_parse_size")];

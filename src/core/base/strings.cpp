@@ -4,6 +4,11 @@
 namespace lv::core {
 namespace {
 
+// The owner's callback, called without arguments after each change. Not an event: it is given
+// to the constructor, and nothing checks its parameters (the owners' own methods, whose
+// signatures are not read).
+const Event kOnChangeCallback("on_change_callback", {}, {kNoArgs});
+
 void strings_init(py::object self, py::object owner, py::object on_change) {
     store(self, "_owner", owner);
     store(self, "_items", py::list());
@@ -34,8 +39,9 @@ void strings_update(py::object self) {
             el.attr("update")();
         }
     }
-    py::object cb = self.attr("_on_change");
-    if (truthy(cb)) cb();
+    // called like an event's handler: none when it is false, without arguments, its result
+    // dropped
+    call_handler(py::handle(), kOnChangeCallback, self.attr("_on_change"), {});
 }
 
 // Returns the place the string went to, read before the notification: the callback may change

@@ -38,9 +38,12 @@ void timer_start_impl(py::object self) {
     });
 }
 
+// handler(Sender) or handler()
+const Event kOnTimer("onTimer", {"Sender"}, {kArg0, kNoArgs});
+
 void timer_tick(py::object self) {
     if (!truthy(self.attr("_enabled"))) return;
-    call_handler(self.attr("onTimer"), {self}, {kArg0, kNoArgs});
+    fire_event(self, kOnTimer, WhenDisabled::Heard, {self});  // (a timer is no component)
 }
 
 // After a new Enabled: the framework's timer starts or stops.
@@ -72,7 +75,7 @@ void define_TTimer() {
         // an unchanged value does nothing: the framework's timer keeps running
         .field("Enabled", "_enabled", Then::run(&start_or_stop).if_changed())
         .field("Interval", "_interval", Then::run(&restart).if_changed(), &check_interval)
-        .handler("onTimer")
+        .handler(kOnTimer)
         .build(objects().TTimer);
 }
 

@@ -50,6 +50,12 @@ void check_source(py::handle self, py::handle src, const char *where) {
     }
 }
 
+// The image's events, heard while it is disabled too: its click calls handler(Sender, Args),
+// handler(Sender) or handler(); the two of its loading handler(Sender) or handler().
+const Event kOnClick("onClick", {"Sender", "Args"}, {kArgs01, kArg0, kNoArgs});
+const Event kOnLoadImage("onLoadImage", {"Sender"}, {kArg0, kNoArgs});
+const Event kOnLoadImageFinish("onLoadImageFinish", {"Sender"}, {kArg0, kNoArgs});
+
 void img_init(py::object self, py::object parent, py::object src, py::object width,
               py::object height) {
     check_source(self, src, "__init__() argument 'src'");
@@ -110,7 +116,7 @@ void img_load_image(py::object self, py::object src) {
     py::object img = get_attr(self, "img_obj", py::none());
     if (!img.is_none()) remove_animation(img);
     self.attr("_set_loading")(true);
-    fire_event(self, LV_NAME("onLoadImage"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
+    fire_event(self, kOnLoadImage, WhenDisabled::Heard, {self});
     store(self, "_src", src);
     if (img.is_none()) return;
     py::object shown = shown_source(img);
@@ -151,7 +157,7 @@ void img_set_loading(py::object self, py::object is_loading) {
 // Load completion: hide the spinner; replay the animation (remove the classes, pause 10 ms in
 // the browser, add the class of DisplayStyle); then onLoadImageFinish.
 void finish_load(py::handle self) {
-    fire_event(self, LV_NAME("onLoadImageFinish"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
+    fire_event(self, kOnLoadImageFinish, WhenDisabled::Heard, {self});
 }
 
 Step load_finish_step(py::handle state, int stage, py::handle) {
@@ -186,7 +192,7 @@ void img_internal_click_handler(py::object self, py::object e) {
     py::object handler = self.attr("onClick");
     if (!truthy(handler) || !browser_event_fits(e)) return;
     py::object args = objects().TMouseEventArgs.get()(e);
-    call_handler(handler, {self, args}, {kArgs01, kArg0, kNoArgs});  // heard while disabled too
+    call_handler(self, kOnClick, handler, {self, args});  // heard while disabled too
 }
 
 py::object img_apply_align(py::object self) {
@@ -265,8 +271,9 @@ void define_TImage() {
         .def("_parse_size", &img_parse_size, py::arg("value"))
         .field("Width", "_width", restyle(), &check_extent)
         .field("Height", "_height", restyle(), &check_extent)
-        .handler("onLoadImage")
-        .handler("onLoadImageFinish")
+        .handler(kOnClick)
+        .handler(kOnLoadImage)
+        .handler(kOnLoadImageFinish)
         .build();
 }
 

@@ -165,13 +165,16 @@ void pc_update_tabs(py::object self) {
     if (truthy(remembered)) tabs.attr("value") = remembered;
 }
 
+// handler(Sender, Sheet, Index) or handler(Sender)
+const Event kOnChange("onChange", {"Sender", "Sheet", "Index"}, {kArgs012, kArg0});
+
 // Calls onChange(page control, sheet, index) or onChange(page control).
 void fire_change(py::object self) {
     py::object handler = self.attr("onChange");
     if (!truthy(handler)) return;
     py::object index = self.attr("ActivePageIndex");
     py::object sheet = index.equal(py::int_(-1)) ? none_obj() : self.attr("Tabs")[index];
-    call_handler(handler, {self, sheet, index}, {kArgs012, kArg0});
+    call_handler(self, kOnChange, handler, {self, sheet, index});
 }
 
 void pc_handle_tab_change(py::object self, py::object e) {
@@ -438,7 +441,7 @@ void define_TPageControl() {
         // not a field: the page is the tab row's value, read from the element
         .prop("ActivePageIndex", &pc_get_active_page_index, &pc_set_active_page_index, "index")
         .def("_apply_visual_style", &pc_apply_visual_style)
-        .handler("onChange")
+        .handler(kOnChange)
         .build();
 }
 

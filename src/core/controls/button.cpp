@@ -4,8 +4,11 @@
 namespace lv::core {
 namespace {
 
+// handler(Sender) or handler()
+const Event kOnClick("onClick", {"Sender"}, {kArg0, kNoArgs});
+
 void button_init(py::object self, py::object parent, py::object caption, py::object on_click) {
-    require_handler(on_click, member_name(self, "__init__() argument 'onClick'"));
+    (void)decide_handler_form(self, kOnClick, on_click, "__init__() argument 'onClick'");
     component_init(self, parent);
     store(self, LV_NAME("_caption"), caption);
     store(self, LV_NAME("_shape"), objects().TButtonShape.get().attr(LV_NAME("Rectangle")));
@@ -21,9 +24,9 @@ void button_init(py::object self, py::object parent, py::object caption, py::obj
 }
 
 // The element's click: dropped unless the button and every ancestor are enabled; the handler is
-// read at click time: handler(Sender) or handler().
+// read at click time.
 void button_click(py::object self, py::object /*e*/) {
-    fire_event(self, LV_NAME("onClick"), WhenDisabled::Dropped, {self}, {kArg0, kNoArgs});
+    fire_event(self, kOnClick, WhenDisabled::Dropped, {self});
 }
 
 // The corner rule of a shape.
@@ -88,6 +91,7 @@ void define_TButton() {
         // not a field: the shape before is read first (leaving Circle drops its aspect)
         .prop("Shape", &button_get_shape, &button_set_shape, "v")
         .field("Caption", "_caption", Then::run(&show_caption))
+        .handler(kOnClick)
         .build();
 }
 

@@ -7,6 +7,10 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // TCheckBox
 
+// Both events of the check box call handler() only.
+const Event kCheckChange("onChange", {}, {kNoArgs});
+const Event kCheckClick("onClick", {}, {kNoArgs});
+
 void checkbox_init(py::object self, py::object parent, py::object caption) {
     component_init(self, parent);
     store(self, "_caption", caption);
@@ -26,11 +30,11 @@ void checkbox_init(py::object self, py::object parent, py::object caption) {
 
 // Both handlers of the check box are called without arguments, also while it is disabled.
 void checkbox_handle_change(py::object self, py::object /*e*/) {
-    fire_event(self, LV_NAME("onChange"), WhenDisabled::Heard, {}, {kNoArgs});
+    fire_event(self, kCheckChange, WhenDisabled::Heard, {});
 }
 
 void checkbox_handle_click(py::object self, py::object /*e*/) {
-    fire_event(self, LV_NAME("onClick"), WhenDisabled::Heard, {}, {kNoArgs});
+    fire_event(self, kCheckClick, WhenDisabled::Heard, {});
 }
 
 // The caption sits beside its box: a shown check box keeps the framework's flex layout (box, then
@@ -61,6 +65,9 @@ py::dict single_option(py::handle caption) {
     options[caption] = caption;
     return options;
 }
+
+// handler(Sender) or handler()
+const Event kRadioClick("onClick", {"Sender"}, {kArg0, kNoArgs});
 
 void radio_init(py::object self, py::object parent, py::object caption) {
     component_init(self, parent);
@@ -120,7 +127,7 @@ void radio_handle_change(py::object self, py::object e) {
         }
     }
     if (!enabled) return;
-    call_handler(self.attr("onClick"), {self}, {kArg0, kNoArgs});
+    fire_event(self, kRadioClick, WhenDisabled::Heard, {self});  // (the enabled test is above)
 }
 
 void radio_apply_visual_style(py::object self) {
@@ -177,6 +184,7 @@ void define_TRadioButton() {
         .prop("Checked", &radio_get_checked, &radio_set_checked, "v")
         // not a field: the checked state is read before the new caption is stored, and kept
         .prop("Caption", &radio_get_caption, &radio_set_caption)
+        .handler(kRadioClick)
         .build(objects().TRadioButton);
 }
 
@@ -190,7 +198,8 @@ void define_TCheckBox() {
         // not a field: the checked state is the element's value
         .prop("Checked", &checkbox_get_checked, &checkbox_set_checked, "v")
         .field("Caption", "_caption", Then::run(&show_caption))
-        .handler("onChange")
+        .handler(kCheckChange)
+        .handler(kCheckClick)
         .build();
 }
 

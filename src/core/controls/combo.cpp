@@ -45,8 +45,11 @@ py::object browser_choice(py::object element, py::object e) {
     return browser_value(element, e, ok);
 }
 
+// handler(Sender) or handler()
+const Event kOnChange("onChange", {"Sender"}, {kArg0, kNoArgs});
+
 void combo_on_change(py::object self, py::object /*e*/) {
-    fire_event(self, LV_NAME("onChange"), WhenDisabled::Dropped, {self}, {kArg0, kNoArgs});
+    fire_event(self, kOnChange, WhenDisabled::Dropped, {self});
 }
 
 // The option values in their order: the list itself, or the keys of a mapping of values to labels.
@@ -143,7 +146,7 @@ void define_TComboBox() {
         .def("_on_change", &combo_on_change, py::arg("e"))
         // not a field: the index is the position of the element's value among its options
         .prop("ItemIndex", &combo_get_item_index, &combo_set_item_index, "index")
-        .handler("onChange")
+        .handler(kOnChange)
         .build();
 }
 

@@ -243,11 +243,14 @@ void commit_picker(py::object self, py::object /*e*/) {
     call_method(self, LV_NAME("_close_picker"));
 }
 
+// handler(Sender) or handler(), of both fields
+const Event kOnChange("onChange", {"Sender"}, {kArg0, kNoArgs});
+
 // The field's value-change callback: closes the popup and fires onChange, whatever the enabled
 // state (the field is read-only; its value only changes through the picker or the program).
 void handle_change(py::object self, py::object /*e*/) {
     call_method(self, LV_NAME("_close_picker"));
-    fire_event(self, LV_NAME("onChange"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
+    fire_event(self, kOnChange, WhenDisabled::Heard, {self});
 }
 
 // The popup does not lie inside the field in the page (it is shown on top of everything), so the
@@ -283,7 +286,7 @@ void define_field(const char *name, Init init, const char *text_param, const cha
         .field("Caption", "_caption", Then::run(&show_label))
         // not a field: the date (or time) is the element's value
         .prop(value_prop, &get_value, &set_value)
-        .handler("onChange")
+        .handler(kOnChange)
         .build();
 }
 

@@ -132,6 +132,11 @@ void items_clear(py::object self) {
 // ---------------------------------------------------------------------------------------------
 // TListBox
 
+// A click on a row calls handler() only; onMouseDown and onMouseUp are never called (any callable).
+const Event kOnClick("onClick", {}, {kNoArgs});
+const Event kOnMouseDown("onMouseDown", {}, {});
+const Event kOnMouseUp("onMouseUp", {}, {});
+
 void listbox_init(py::object self, py::object parent) {
     component_init(self, parent);
     store(self, "onClick", py::none());
@@ -626,7 +631,7 @@ void listbox_on_item_click(py::object self, py::object index) {
     if (!event_heard(self, WhenDisabled::Dropped)) return;
     store(self, "_selected_index", index);
     call_method(self, LV_NAME("_refresh_items"));
-    call_handler(self.attr("onClick"), {}, {kNoArgs});
+    fire_event(self, kOnClick, WhenDisabled::Heard, {});  // (the enabled test is above)
 }
 
 void listbox_apply_visual_style(py::object self) {
@@ -723,8 +728,9 @@ void define_TListBox() {
         .field("SelectColor", "_select_color", Then::call("_refresh_items"), &check_css_value)
         .field("SelectTextColor", "_select_text_color", Then::call("_refresh_items"), &check_css_value)
         .prop_ro("Count", &listbox_get_count)
-        .handler("onMouseDown")
-        .handler("onMouseUp")
+        .handler(kOnClick)
+        .handler(kOnMouseDown)
+        .handler(kOnMouseUp)
         .build(objects().TListBox);
 }
 

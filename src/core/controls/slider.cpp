@@ -66,6 +66,9 @@ void slide_init(py::object self, py::object parent) {
     apply_style(self);
 }
 
+// handler() only
+const Event kOnChange("onChange", {}, {kNoArgs});
+
 void slide_handle_change(py::object self, py::object e) {
     if (!event_heard(self, WhenDisabled::Dropped)) return;
     py::object value = has_attr(e, "value") ? e.attr("value") : e.attr("args");
@@ -74,7 +77,7 @@ void slide_handle_change(py::object self, py::object e) {
     if (value.equal(self.attr("_value"))) return;
     store(self, "_value", value);
     try {
-        call_handler(self.attr("onChange"), {}, {kNoArgs});
+        fire_event(self, kOnChange, WhenDisabled::Heard, {});  // (the enabled test is above)
     } catch (py::error_already_set &err) {
         if (!err.matches(PyExc_Exception)) throw;
         py::print("TSlideBar Error: " + text(err.value()));
@@ -131,7 +134,7 @@ void define_TSlideBar() {
         .field("Position", "_value", Then::run(&show_position).if_changed(), &check_number)
         .field("Min", "_min", Then::run(&show_prop<kMin, kMinKey>), &check_number)
         .field("Max", "_max", Then::run(&show_prop<kMax, kMaxKey>), &check_number)
-        .handler("onChange")
+        .handler(kOnChange)
         .build();
 }
 

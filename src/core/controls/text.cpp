@@ -8,8 +8,11 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // TLabel
 
+// handler(Sender) or handler()
+const Event kLabelClick("onClick", {"Sender"}, {kArg0, kNoArgs});
+
 void label_init(py::object self, py::object parent, py::object caption, py::object on_click) {
-    require_handler(on_click, member_name(self, "__init__() argument 'onClick'"));
+    (void)decide_handler_form(self, kLabelClick, on_click, "__init__() argument 'onClick'");
     component_init(self, parent);
     store(self, LV_NAME("_caption"), caption);
     store(self, LV_NAME("onClick"), on_click);
@@ -24,11 +27,14 @@ void label_init(py::object self, py::object parent, py::object caption, py::obje
 
 // Heard while disabled too: a disabled label's look keeps pointer events away.
 void label_handle_click(py::object self, py::object /*e*/) {
-    fire_event(self, LV_NAME("onClick"), WhenDisabled::Heard, {self}, {kArg0, kNoArgs});
+    fire_event(self, kLabelClick, WhenDisabled::Heard, {self});
 }
 
 // ---------------------------------------------------------------------------------------------
 // TEdit
+
+// handler(Sender) only: no fallback
+const Event kEditChange("onChange", {"Sender"}, {kArg0});
 
 void edit_init(py::object self, py::object parent, py::object text_value) {
     component_init(self, parent);
@@ -62,11 +68,14 @@ void edit_change(py::object self, py::object e) {
         if (has_attr(el, "value")) value = el.attr(LV_NAME("value"));
     }
     store(self, LV_NAME("_text"), value);
-    call_handler(self.attr(LV_NAME("onChange")), {self}, {kArg0});  // a handler takes the sender
+    fire_event(self, kEditChange, WhenDisabled::Heard, {self});  // (the enabled test is above)
 }
 
 // ---------------------------------------------------------------------------------------------
 // TMemo
+
+// handler(Sender) or handler()
+const Event kMemoChange("onChange", {"Sender"}, {kArg0, kNoArgs});
 
 void memo_init(py::object self, py::object parent) {
     component_init(self, parent);
@@ -120,7 +129,7 @@ void sync_lines_from_value(py::handle self) {
 // The text area's value-change callback: what the user typed, and the library's own writes.
 void memo_handle_change(py::object self, py::object /*e*/) {
     sync_lines_from_value(self);
-    fire_event(self, LV_NAME("onChange"), WhenDisabled::Dropped, {self}, {kArg0, kNoArgs});
+    fire_event(self, kMemoChange, WhenDisabled::Dropped, {self});
 }
 
 // Notification of `Lines`: the text area shows the lines joined with line feeds.
@@ -147,6 +156,7 @@ void define_TLabel() {
         .def("_handle_click", &label_handle_click, py::arg_v("e", py::none()))
         .def("_apply_visual_style", &base_apply_visual_style)
         .field("Caption", "_caption", Then::run(&show_caption))
+        .handler(kLabelClick)
         .build();
 }
 
@@ -157,7 +167,7 @@ void define_TEdit() {
         // not a field: the text is the element's value
         .prop("text", &edit_get_text, &edit_set_text)
         .def("_change", &edit_change, py::arg("e"))
-        .handler("onChange")
+        .handler(kEditChange)
         .build();
 }
 
@@ -169,7 +179,7 @@ void define_TMemo() {
         .def("_refresh_from_lines", &memo_refresh_from_lines)
         // not a field: the text is the element's value, and the lines are replaced first
         .prop("Text", &memo_get_text, &memo_set_text)
-        .handler("onChange")
+        .handler(kMemoChange)
         .build();
 }
 
