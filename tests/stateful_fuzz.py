@@ -38,8 +38,10 @@ It prints "AT <index>" progress lines and ends with a summary, a "COVERAGE <json
 "DONE <ops> ...", or prints "FAIL ..." lines and exits with status 1. A crash (a signal, a
 sanitizer report) ends the process: with --log every operation is written (flushed) to FILE before
 it runs, as "<seed> <index> <kind>", so the log's last line names the operation that was running.
-The same seed draws the same sequence of operations; timers and the event loop's timing make a
-rerun close to the first, not identical. --trace-from I prints every operation from index I on.
+A run that hangs (100 operations taking longer than --watchdog seconds, 300 by default) ends with
+every thread's stack and status 1. The same seed draws the same sequence of operations; timers and
+the event loop's timing make a rerun close to the first, not identical. --trace-from I prints
+every operation from index I on.
 scripts/stateful-fuzz.sh runs it under the sanitizers.
 """
 from __future__ import annotations
@@ -159,7 +161,7 @@ class World:
         self.threads: list[threading.Thread] = []
         self.watchers: list = []  # weak references whose callbacks change the page
         self.outbox_failed = False
-        self.collecting = False  # the garbage collector runs
+        self.collecting = None  # the thread in which the garbage collector runs
         self.sets_in_collection = Counter()  # context variable sets made while it ran, by variable
         self.client = None
         self.form = None
@@ -1336,6 +1338,9 @@ class World:
                 detail = f'raised {type(e).__name__}'
             if trace_from is not None and self.index >= trace_from:
                 print(f'OP {self.index} {kind}: {detail}', flush=True)
+            if self.index % 100 == 0 and self.args.watchdog:
+                # a run that hangs ends, with every thread's stack, instead of waiting for ever
+                faulthandler.dump_traceback_later(self.args.watchdog, exit=True)
             if self.args.page_every and self.index % self.args.page_every == self.args.page_every - 1:
                 self.kinds['new_page'] += 1
                 await self.op_new_page(self.rng)
@@ -1344,6 +1349,7 @@ class World:
                 print(f'AT {self.index} page {self.generation} components {len(self.comps)} '
                       f'{elapsed:.0f} s', flush=True)
         self.join_threads()
+        faulthandler.cancel_dump_traceback_later()
 
 
 class ContextVariableProbe:
@@ -1358,7 +1364,7 @@ class ContextVariableProbe:
         self._var, self._world, self._name = var, world, name
 
     def _count(self) -> None:
-        if self._world.collecting:
+        if self._world.collecting == threading.get_ident():
             self._world.sets_in_collection[self._name] += 1
 
     def set(self, value):
@@ -1378,7 +1384,7 @@ def watch_context_variables(world: World) -> None:
     from nicegui import storage  # pylint: disable=import-outside-toplevel
 
     def on_collection(phase: str, _info: dict) -> None:
-        world.collecting = phase == 'start'
+        world.collecting = threading.get_ident() if phase == 'start' else None
     gc.callbacks.append(on_collection)
     binding.propagation_visited = ContextVariableProbe(binding.propagation_visited, world, 'binding update')
     storage.request_contextvar = ContextVariableProbe(storage.request_contextvar, world, 'request')
@@ -1431,6 +1437,9 @@ def parse(argv=None):
     parser.add_argument('--seed', type=int, default=1)
     parser.add_argument('--ops', type=int, default=5000)
     parser.add_argument('--log', help='write every operation (seed, index, kind) to this file before it runs')
+    parser.add_argument('--watchdog', type=float, default=300,
+                        help='end the run (with every thread\'s stack) when 100 operations take longer than this '
+                             'many seconds; 0: never')
     parser.add_argument('--trace-from', type=int, default=None, help='print every operation from this index on')
     parser.add_argument('--page-every', type=int, default=0, help='also open a new page after every this many operations')
     parser.add_argument('--finalizers', action='store_true',
