@@ -1298,8 +1298,13 @@ class World:
             print(f'FAIL {self.failures[-1]}', flush=True)
         # an element that cannot be serialized stops every later update of its page
         frames = [(frame.f_code.co_filename, frame.f_code.co_name) for frame, _ in traceback.walk_tb(e.__traceback__)]
-        if any(name.endswith(('nicegui/outbox.py', 'nicegui\\outbox.py')) and function in ('loop', '<dictcomp>')
-               for name, function in frames[:3]) and not self.outbox_failed:
+        in_outbox = any(name.endswith(('nicegui/outbox.py', 'nicegui\\outbox.py')) and function in ('loop', '<dictcomp>')
+                        for name, function in frames[:3])
+        # except where the framework compares a value element's value, which this run made a
+        # hostile object of its own (an application's assignment, or a forged event's argument
+        # that no browser can send): the framework's own element fails the same way with it
+        planted = isinstance(e, Boom) and any(name.endswith('value_element.py') for name, _ in frames)
+        if in_outbox and not planted and not self.outbox_failed:
             self.outbox_failed = True  # once: the outbox fails the same way at every round after
             self.failures.append(f'{self.where()} the outbox of the page failed: {type(e).__name__}: {e}')
             print(f'FAIL {self.failures[-1]}', flush=True)
