@@ -32,12 +32,18 @@ shift
 
 PY="${PYTHON:-python3}"
 if [ -z "${PYTHON:-}" ] && [ -x .venv/bin/python ]; then PY="$root/.venv/bin/python"; fi
-if [ "$build" = 1 ] || [ ! -d build/asan-pkg/lumvane ]; then
-  PYTHON="$PY" bash scripts/sanitize.sh -k nothing_at_all_selected >/dev/null || true
-fi
-
 out="$root/build/stateful-fuzz"
 mkdir -p "$out"
+if [ "$build" = 1 ] || [ ! -d build/asan-pkg/lumvane ]; then
+  # the sanitizer build alone (the test run that follows it selects nothing)
+  PYTHON="$PY" bash scripts/sanitize.sh -k nothing_at_all_selected >"$out/build.log" 2>&1 || true
+  if ! grep -q '==> sanitizer build took' "$out/build.log"; then
+    cat "$out/build.log" >&2
+    echo "the sanitizer build failed" >&2
+    exit 1
+  fi
+fi
+
 rm -rf "$out/reports"
 mkdir -p "$out/reports"
 for seed in "$@"; do rm -f "$out/seed-$seed.out" "$out/seed-$seed.log"; done
