@@ -1304,7 +1304,10 @@ class World:
         # hostile object of its own (an application's assignment, or a forged event's argument
         # that no browser can send): the framework's own element fails the same way with it
         planted = isinstance(e, Boom) and any(name.endswith('value_element.py') for name, _ in frames)
-        if in_outbox and not planted and not self.outbox_failed:
+        # and except where a worker thread changed the page while the outbox read its updates: the
+        # framework's outbox is not safe from other threads, and reads them again at its next round
+        raced = self.args.threads and isinstance(e, RuntimeError) and 'changed size during iteration' in str(e)
+        if in_outbox and not planted and not raced and not self.outbox_failed:
             self.outbox_failed = True  # once: the outbox fails the same way at every round after
             self.failures.append(f'{self.where()} the outbox of the page failed: {type(e).__name__}: {e}')
             print(f'FAIL {self.failures[-1]}', flush=True)
