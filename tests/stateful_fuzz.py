@@ -38,8 +38,9 @@ It prints "AT <index>" progress lines and ends with a summary, a "COVERAGE <json
 "DONE <ops> ...", or prints "FAIL ..." lines and exits with status 1. A crash (a signal, a
 sanitizer report) ends the process: with --log every operation is written (flushed) to FILE before
 it runs, as "<seed> <index> <kind>", so the log's last line names the operation that was running.
-A run that hangs (100 operations taking longer than --watchdog seconds, 300 by default) ends with
-every thread's stack and status 1. The same seed draws the same sequence of operations; timers and
+A run that hangs ends with every thread's stack: by SIGXCPU when 100 operations use more than
+--watchdog seconds (300 by default) of processor time (code that loops), with status 1 when they
+take 10 times as long (a deadlock); a run that only waits for a busy machine goes on. The same seed draws the same sequence of operations; timers and
 the event loop's timing make a rerun close to the first, not identical. --trace-from I prints
 every operation from index I on.
 scripts/stateful-fuzz.sh runs it under the sanitizers.
@@ -58,6 +59,8 @@ import json
 import logging
 import random
 import re
+import resource
+import signal
 import sys
 import threading
 import time
@@ -1346,9 +1349,8 @@ class World:
                 detail = f'raised {type(e).__name__}'
             if trace_from is not None and self.index >= trace_from:
                 print(f'OP {self.index} {kind}: {detail}', flush=True)
-            if self.index % 100 == 0 and self.args.watchdog:
-                # a run that hangs ends, with every thread's stack, instead of waiting for ever
-                faulthandler.dump_traceback_later(self.args.watchdog, exit=True)
+            if self.index % 100 == 0:
+                arm_watchdog(self.args.watchdog)
             if self.args.page_every and self.index % self.args.page_every == self.args.page_every - 1:
                 self.kinds['new_page'] += 1
                 await self.op_new_page(self.rng)
@@ -1357,7 +1359,7 @@ class World:
                 print(f'AT {self.index} page {self.generation} components {len(self.comps)} '
                       f'{elapsed:.0f} s', flush=True)
         self.join_threads()
-        faulthandler.cancel_dump_traceback_later()
+        arm_watchdog(0)
 
 
 class ContextVariableProbe:
@@ -1396,6 +1398,24 @@ def watch_context_variables(world: World) -> None:
     gc.callbacks.append(on_collection)
     binding.propagation_visited = ContextVariableProbe(binding.propagation_visited, world, 'binding update')
     storage.request_contextvar = ContextVariableProbe(storage.request_contextvar, world, 'request')
+
+
+def arm_watchdog(seconds: float) -> None:
+    """Ends the process, with every thread's stack, when it uses more than `seconds` of processor
+    time from now on (SIGXCPU: code that loops for ever), or when 10 times as many seconds pass
+    (a deadlock). A process that waits for a busy machine uses little processor time meanwhile,
+    and is not ended. 0: no watchdog."""
+    _, hard = resource.getrlimit(resource.RLIMIT_CPU)
+    if not seconds:
+        resource.setrlimit(resource.RLIMIT_CPU, (hard, hard))
+        faulthandler.cancel_dump_traceback_later()
+        return
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    soft = int(usage.ru_utime + usage.ru_stime + seconds) + 1
+    if hard != resource.RLIM_INFINITY:
+        soft = min(soft, hard)
+    resource.setrlimit(resource.RLIMIT_CPU, (soft, hard))
+    faulthandler.dump_traceback_later(10 * seconds, exit=True)
 
 
 def _camel(event_type: str) -> str:
@@ -1446,8 +1466,8 @@ def parse(argv=None):
     parser.add_argument('--ops', type=int, default=5000)
     parser.add_argument('--log', help='write every operation (seed, index, kind) to this file before it runs')
     parser.add_argument('--watchdog', type=float, default=300,
-                        help='end the run (with every thread\'s stack) when 100 operations take longer than this '
-                             'many seconds; 0: never')
+                        help='end the run (with every thread\'s stack) when 100 operations use more than this many '
+                             'seconds of processor time, or take 10 times as long; 0: never')
     parser.add_argument('--trace-from', type=int, default=None, help='print every operation from this index on')
     parser.add_argument('--page-every', type=int, default=0, help='also open a new page after every this many operations')
     parser.add_argument('--finalizers', action='store_true',
@@ -1458,4 +1478,6 @@ def parse(argv=None):
 
 if __name__ == '__main__':
     faulthandler.enable()
+    # the processor time limit of the watchdog: every thread's stack, then the signal's own end
+    faulthandler.register(signal.SIGXCPU, all_threads=True, chain=True)
     sys.exit(asyncio.run(main(parse())))
