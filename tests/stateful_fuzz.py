@@ -206,7 +206,7 @@ class World:
         self.reset_page_state()
         await self.user.open(path)
         self.client = self.user.client
-        self.form = built['form']
+        self.form = built.pop('form')  # the framework keeps the page function, and with it `built`
         with self.form.ui:
             self.build(self.form)
         if old_client is not None:
