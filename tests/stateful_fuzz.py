@@ -187,7 +187,7 @@ class World:
         self.players: list = []
         self.panels: list = []
         self.bound_inputs: list = []
-        self.model = {'n': 0, 'sel': -1, 'caption': 'bound', 'font': 14}
+        self.model = {'n': 0, 'sel': -1, 'caption': 'bound'}
         self.holders: list = []
 
     async def open_page(self) -> None:
