@@ -16,7 +16,7 @@ import re
 import pytest
 from nicegui import json as nicegui_json
 
-from lumvane.Lumvaneplot import TBarShapeStyle, TChart, TForm
+from lumvane.Lumvaneplot import TBarShapeStyle, TChart, TForm, TLabel
 
 LINE, BAR = 12, 8  # points of the fixture's series
 CALL = re.compile(r'^lumvaneChartExtend\((\d+),(.*)\)$', re.S)
@@ -503,6 +503,26 @@ async def test_a_value_changed_in_place_inside_a_long_series(live) -> None:
     chart.AddXY(line, 1001, 2)  # and points go alone again
     await settle(client)
     assert wire.updates_of_chart(wire.take()) == 0 and wire.figure == as_json(chart.ui.figure)
+
+
+async def test_a_setting_the_whole_figure_cannot_use_keeps_the_figure_shown(live) -> None:
+    """A whole figure is drawn from the series when it goes out; a setting it cannot use keeps the
+    figure the page shows, and the page's other updates (sent with the chart's) still go out."""
+    chart, series, wire, client = live
+    line = series['line']
+    shown = as_json(chart.ui.figure)
+    line.Y[5] = -1  # changed in place: the next whole figure is drawn from every value
+    line.LineStyle = 'dash'  # no member
+    label = TLabel(chart.parent, 'before')
+    await settle(client)
+    wire.take()
+    assert as_json(chart.ui._to_dict()['props']['options']) == shown  # a reload: the figure shown
+    chart.ui.update()
+    label.Caption = 'after'
+    await settle(client)
+    sent = [data for kind, data, _ in wire.take() if kind == 'update']
+    assert any(str(label.ui.id) in data for data in sent)
+    assert wire.figure == shown
 
 
 @pytest.mark.parametrize('change', ['cleared', 'last replaced', 'replaced by a subclass'])

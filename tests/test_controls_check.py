@@ -214,6 +214,27 @@ async def test_disabled_radio_can_be_checked_by_the_program(user: User, page) ->
     assert '_program_change' not in vars(b)
 
 
+async def test_radio_handler_that_changes_the_check_again(page) -> None:
+    # the onClick handler refuses the check its button just got: the assignment that called it
+    # ends without an error, with the handler's change in place
+    holder, a, b, calls = await radio_pair(page)
+    heard: list = []
+
+    def refuse(sender):
+        heard.append(sender.Checked)
+        if sender.Checked:
+            sender.Checked = False
+
+    b.onClick = refuse
+    b.Checked = True
+    assert heard == [True, False]
+    assert b.Checked is False and b.ui.value is None and a.Checked is False
+    assert '_program_change' not in vars(b)
+    b.Enabled = False
+    pick(b)  # a user's pick on the disabled button is undone as before
+    assert b.Checked is False and heard == [True, False]
+
+
 async def test_radio_handler_fallback(page) -> None:
     radio = await page(lambda form: TRadioButton(form, 'R'))
     calls: list = []

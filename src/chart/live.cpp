@@ -497,9 +497,12 @@ py::object live_serialized(py::object state) {
             // into the props the serialization reads, without announcing a change
             store_prop_quietly(element, "options", figure);
         }
-    } catch (py::error_already_set &e) {
-        // a setting the figure cannot use: the serialization goes on with the figure it has
-        if (!e.matches(PyExc_Exception)) throw;
+    } catch (...) {
+        // a setting the figure cannot use (refused by the library's own checks as a C++
+        // exception, or by the interpreter): the serialization goes on with the figure it has.
+        // Raising here would fail the page's every update, not only the chart's.
+        py::error_already_set e = current_error();
+        if (!e.matches(PyExc_Exception)) throw e;
     }
     // the framework's own serialization of the element, then the record of what it holds
     py::object result = framework_serialized(element);

@@ -90,17 +90,28 @@ void radio_init(py::object self, py::object parent, py::object caption) {
     apply_style(self);
 }
 
+// Takes the program's marker away, unless it is gone already.
+void drop_program_marker(py::handle self) {
+    if (has_attr(self, "_program_change")) py::delattr(self, "_program_change");
+}
+
 // Assigns the element's value on the program's behalf: while the assignment runs, the change
-// handler can tell it from a change the user made (the marker exists only during the call).
+// handler can tell it from a change the user made (the marker exists only during the call). An
+// assignment made during another one (by the onClick handler that the first one calls) leaves the
+// marker to the outer assignment, which takes it away when it ends.
 void radio_set_value_by_program(py::handle self, py::handle value) {
+    if (has_attr(self, "_program_change")) {
+        self.attr("ui").attr("value") = value;
+        return;
+    }
     store(self, "_program_change", true);
     try {
         self.attr("ui").attr("value") = value;
     } catch (...) {
-        py::delattr(self, "_program_change");
+        drop_program_marker(self);
         throw;
     }
-    py::delattr(self, "_program_change");
+    drop_program_marker(self);
 }
 
 bool radio_is_checked(py::handle self) {
