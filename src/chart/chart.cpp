@@ -95,7 +95,11 @@ void chart_init(py::object self, py::object parent, py::object title) {
     // time the framework serializes the element
     py::dict live = live_state_new(self, self.attr("ui"));
     store(self, "_live", live);
-    serialize_through(self.attr("ui"), partial(objects()._chart_serialized.get(), live));
+    py::object element = self.attr("ui");
+    PyObject *element_ref = PyWeakref_NewRef(element.ptr(), nullptr);
+    if (!element_ref) throw py::error_already_set();
+    serialize_through(element, partial(objects()._chart_serialized.get(),
+                                       py::reinterpret_steal<py::object>(element_ref), live));
     call_method(self, LV_NAME("_apply_visual_style"));
 }
 
@@ -327,7 +331,7 @@ void define_TChart() {
     objects()._picture_opener.set(
         function("_picture_opener", &picture_opener, py::arg("path"), py::arg("flags")));
     objects()._chart_flush.set(function("_chart_flush", &live_flush, py::arg("chart")));
-    objects()._chart_serialized.set(function("_chart_serialized", &live_serialized, py::arg("state")));
+    objects()._chart_serialized.set(function("_chart_serialized", &live_serialized, py::arg("element_ref"), py::arg("state")));
     ClassBuilder("TChart", bases_of({objects().TComponent}))
         .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
         .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))

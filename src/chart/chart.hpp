@@ -56,6 +56,10 @@ bool append_redraw(py::handle chart, py::handle element);
 // nothing of it but its point lists can have changed: no setting it shows could change in place,
 // and nothing was assigned to a series or the chart since.
 bool figure_settled(py::handle chart, py::handle figure);
+// When `figure` is the one the chart's last build made: every trace of it that the build gave
+// point lists of its own holds them again (application code can put others in their place through
+// the element's figure).
+void restore_point_lists(py::handle chart, py::handle figure);
 // Every point list drawn still holds what was drawn of it, possibly with values appended, and
 // every figure list still shows that (the checks a build makes, over every list; false when a
 // build would draw some list anew).
@@ -72,9 +76,9 @@ void watched_delattr(py::object self, py::object name);
 // browser holds yet.
 py::dict live_state_new(py::handle chart, py::handle element);
 // The element's `_to_dict` (the framework serializes an element with it, for the page and for
-// each update it sends): the framework's own serialization, after which the state records the
-// figure it holds.
-py::object live_serialized(py::object state);
+// each update it sends), bound to a weak reference to the element and its live state: the
+// framework's own serialization, after which the state records the figure it holds.
+py::object live_serialized(py::object element_ref, py::object state);
 // After a redraw assigned `figure` to `element`: true when the only change since what the browser
 // holds is points appended to its traces (or nothing at all); the new points then go out at the
 // end of the event-loop turn, and the element's update is not needed. False: send the whole

@@ -126,6 +126,7 @@ struct ListCache {
     // the values of the points, and every setting the figure shows (or derives a value from) is
     // one that cannot change in place. Per trace, the entries of its x and y lists.
     bool appendable = true;
+    // per line and bar trace whose two point lists have entries: (the trace, x entry, y entry)
     py::list traces;
 };
 
@@ -260,21 +261,16 @@ bool fixed_value(PyObject *v) {
            PyUnicode_CheckExact(v);
 }
 
-// The trace whose point lists are `x` and `y` (with their entries `ex`, `ey`) is one the figure
-// can append to: both lists have entries, and the first x value (which decides the axis type, and
-// the width of bars over dates) is there and fixed.
-void note_trace(ListCache &cache, py::handle x, const py::object &ex, const py::object &ey) {
-    if (!cache.appendable) return;
-    if (!ex || !ey || PyList_GET_SIZE(x.ptr()) == 0) {
+// Notes the trace `t` whose point lists are `x` and `y`, with their entries `ex` and `ey` (null
+// for a list that has none). The figure can append to it when both lists have entries and the
+// first x value (which decides the axis type, and the width of bars over dates) is there and fixed.
+void note_trace(ListCache &cache, py::handle t, py::handle x, const py::object &ex, const py::object &ey) {
+    if (!ex || !ey) {
         cache.appendable = false;
         return;
     }
-    PyObject *first = PyList_GET_ITEM(x.ptr(), 0);
-    if (!fixed_value(first)) {
-        cache.appendable = false;
-        return;
-    }
-    cache.traces.append(py::make_tuple(ex, ey));
+    cache.traces.append(py::make_tuple(t, ex, ey));
+    if (PyList_GET_SIZE(x.ptr()) == 0 || !fixed_value(PyList_GET_ITEM(x.ptr(), 0))) cache.appendable = false;
 }
 
 // A setting (or its text as shown) that goes into the figure as it is. One that could change in
@@ -304,7 +300,7 @@ py::dict line_trace(py::handle s, ListCache &cache) {
     py::object x = plot_points(s.attr(LV_NAME("X")), cache, ex);
     t[LV_NAME("x")] = x;
     t[LV_NAME("y")] = plot_points(s.attr(LV_NAME("Y")), cache, ey);
-    note_trace(cache, x, ex, ey);
+    note_trace(cache, t, x, ex, ey);
     t[LV_NAME("name")] = placed(cache, plot_text(s.attr(LV_NAME("Name"))));
     t[LV_NAME("type")] = "scatter";
     t[LV_NAME("mode")] = "lines";
@@ -385,7 +381,7 @@ py::dict bar_trace(py::handle s, py::dict marker, ListCache &cache) {
     py::object x = plot_points(s.attr(LV_NAME("X")), cache, ex);
     t[LV_NAME("x")] = x;
     t[LV_NAME("y")] = plot_points(s.attr(LV_NAME("Y")), cache, ey);
-    note_trace(cache, x, ex, ey);
+    note_trace(cache, t, x, ex, ey);
     t[LV_NAME("name")] = placed(cache, plot_text(s.attr(LV_NAME("Name"))));
     t[LV_NAME("type")] = "bar";
     py::object width = bar_width(s);
@@ -704,25 +700,26 @@ bool watched(PyTypeObject *type) {
     return set && set == objects()._watched_setattr.ptr() && del && del == objects()._watched_delattr.ptr();
 }
 
-// The record of a figure that can take appended points (`_append_state`), or None: [the count of
-// attribute changes when it was built, the figure, the chart's series list, its series then (a
-// tuple), the entries of its point lists (those of `_lists`), per trace the places of its x and
-// y entries in that list (C ints, in a bytes object)].
+// The record a build leaves of its figure (`_append_state`): [the count of attribute changes when
+// it was built, the figure, the chart's series list, its series then (a tuple), the entries of its
+// point lists (those of `_lists`), per line and bar trace the places of its x and y entries in that
+// list (C ints, in a bytes object), those traces (a tuple), and whether the figure can take
+// appended points (ListCache.appendable, the series list still holding the series drawn, and the
+// chart and its series keeping the watched __setattr__)].
 py::object append_state(py::handle chart, py::handle figure, py::handle series, py::handle drawn,
                         const ListCache &cache) {
-    if (!cache.appendable || !PyList_CheckExact(series.ptr()) || !watched(Py_TYPE(chart.ptr()))) {
-        return py::none();
-    }
+    bool appendable = cache.appendable && PyList_CheckExact(series.ptr()) && watched(Py_TYPE(chart.ptr()));
     // the series drawn are those of the list still (code a build runs may change it)
     py::tuple items = py::reinterpret_steal<py::tuple>(PyList_AsTuple(drawn.ptr()));
     if (!items.ptr()) throw py::error_already_set();
-    if (PyList_GET_SIZE(series.ptr()) != PyTuple_GET_SIZE(items.ptr()) ||
-        std::memcmp(PySequence_Fast_ITEMS(series.ptr()), PySequence_Fast_ITEMS(items.ptr()),
-                    static_cast<size_t>(PyTuple_GET_SIZE(items.ptr())) * sizeof(PyObject *)) != 0) {
-        return py::none();
+    if (appendable && (PyList_GET_SIZE(series.ptr()) != PyTuple_GET_SIZE(items.ptr()) ||
+                       std::memcmp(PySequence_Fast_ITEMS(series.ptr()), PySequence_Fast_ITEMS(items.ptr()),
+                                   static_cast<size_t>(PyTuple_GET_SIZE(items.ptr())) * sizeof(PyObject *)) != 0)) {
+        appendable = false;
     }
     for (py::handle s : items) {
-        if (!watched(Py_TYPE(s.ptr()))) return py::none();
+        if (!appendable) break;
+        if (!watched(Py_TYPE(s.ptr()))) appendable = false;
     }
     py::list entries = py::reinterpret_steal<py::list>(PyDict_Values(cache.drawn.ptr()));
     if (!entries.ptr()) throw py::error_already_set();
@@ -733,14 +730,16 @@ py::object append_state(py::handle chart, py::handle figure, py::handle series, 
         place[key] = py::int_(i);
     }
     std::vector<int> at;
-    for (py::handle pair : cache.traces) {
-        for (int k = 0; k < 2; ++k) {
-            py::object key = py::reinterpret_steal<py::object>(PyLong_FromVoidPtr(PyTuple_GET_ITEM(pair.ptr(), k)));
+    py::list trace_dicts;
+    for (py::handle noted : cache.traces) {
+        for (Py_ssize_t k = 1; k < 3; ++k) {
+            py::object key = py::reinterpret_steal<py::object>(PyLong_FromVoidPtr(PyTuple_GET_ITEM(noted.ptr(), k)));
             if (!key.ptr()) throw py::error_already_set();
             py::object index = dict_item(place, key);
             if (!index) return py::none();
             at.push_back(index.cast<int>());
         }
+        trace_dicts.append(PyTuple_GET_ITEM(noted.ptr(), 0));
     }
     py::bytes traces(reinterpret_cast<const char *>(at.data()), at.size() * sizeof(int));
     py::list state;
@@ -750,7 +749,47 @@ py::object append_state(py::handle chart, py::handle figure, py::handle series, 
     state.append(items);
     state.append(entries);
     state.append(traces);
+    state.append(py::tuple(trace_dicts));
+    state.append(py::bool_(appendable));
     return std::move(state);
+}
+
+// The record of the chart's last build, when it is one this code made and it built `figure` (any
+// figure, for a null handle): its items checked for their types.
+struct Record {
+    PyObject *st = nullptr;
+    unsigned long long changes = 0;
+    PyObject *entries = nullptr, *traces = nullptr, *trace_dicts = nullptr;
+    bool appendable = false;
+    Py_ssize_t places = 0;  // ints in `traces`: two a trace
+};
+bool record_of_build(PyObject *st, py::handle figure, Record &r) {
+    if (!PyList_CheckExact(st) || PyList_GET_SIZE(st) != 8) return false;
+    if (figure.ptr() && PyList_GET_ITEM(st, 1) != figure.ptr()) return false;
+    PyObject *changes = PyList_GET_ITEM(st, 0);
+    if (!PyLong_CheckExact(changes)) return false;
+    r.changes = PyLong_AsUnsignedLongLong(changes);
+    if (r.changes == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    r.entries = PyList_GET_ITEM(st, 4);
+    r.traces = PyList_GET_ITEM(st, 5);
+    r.trace_dicts = PyList_GET_ITEM(st, 6);
+    if (!PyList_CheckExact(r.entries) || !PyBytes_CheckExact(r.traces) || !PyTuple_CheckExact(r.trace_dicts)) return false;
+    const Py_ssize_t size = PyBytes_GET_SIZE(r.traces);
+    if (size % static_cast<Py_ssize_t>(2 * sizeof(int)) != 0) return false;
+    r.places = size / static_cast<Py_ssize_t>(sizeof(int));
+    if (PyTuple_GET_SIZE(r.trace_dicts) * 2 != r.places) return false;
+    r.appendable = PyList_GET_ITEM(st, 7) == Py_True;
+    r.st = st;
+    return true;
+}
+// The place `i` of `traces` (in range of the entries: checked), or -1.
+Py_ssize_t entry_place(const Record &r, Py_ssize_t i) {
+    int at = 0;
+    std::memcpy(&at, PyBytes_AS_STRING(r.traces) + i * static_cast<Py_ssize_t>(sizeof(int)), sizeof(int));
+    return at >= 0 && at < PyList_GET_SIZE(r.entries) ? at : -1;
 }
 
 }  // namespace
@@ -795,19 +834,13 @@ py::dict build_figure(py::handle chart, bool anew) {
 bool append_redraw(py::handle chart, py::handle element) {
     py::object state = get_attr(chart, LV_NAME("_append_state"), py::none());
     PyObject *st = state.ptr();
-    if (!PyList_CheckExact(st) || PyList_GET_SIZE(st) != 6) return false;
-    // nothing assigned to a series or the chart since the figure was built
-    PyObject *changes = PyList_GET_ITEM(st, 0);
-    if (!PyLong_CheckExact(changes)) return false;
-    const unsigned long long built = PyLong_AsUnsignedLongLong(changes);
-    if (built == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
-        PyErr_Clear();
-        return false;
-    }
-    if (built != attribute_changes) return false;
-    // the element holds that figure, and the chart draws the same series
+    Record r;
+    // nothing assigned to a series or the chart since the figure was built, and the element holds
+    // that figure
+    if (!record_of_build(st, py::handle(), r) || !r.appendable || r.changes != attribute_changes) return false;
     py::object figure = get_attr(element, LV_NAME("figure"), py::none());
     if (figure.ptr() != PyList_GET_ITEM(st, 1)) return false;
+    // the chart draws the same series
     py::object series = get_attr(chart, LV_NAME("_series"), py::none());
     PyObject *items = PyList_GET_ITEM(st, 3);
     if (series.ptr() != PyList_GET_ITEM(st, 2) || !PyList_CheckExact(series.ptr()) || !PyTuple_CheckExact(items) ||
@@ -822,9 +855,7 @@ bool append_redraw(py::handle chart, py::handle element) {
     // check of every list at the end of the turn (appended_lists_sound, before anything is sent),
     // which then builds the figure: looking at every list's values here would make each point cost
     // as much as the chart has series. Nothing here runs code or makes an object.
-    py::object entries = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(st, 4));
-    PyObject *traces = PyList_GET_ITEM(st, 5);
-    if (!PyList_CheckExact(entries.ptr()) || !PyBytes_CheckExact(traces)) return false;
+    py::object entries = py::reinterpret_borrow<py::object>(r.entries);
     const Py_ssize_t count = PyList_GET_SIZE(entries.ptr());
     std::vector<Py_ssize_t> growth(static_cast<size_t>(count));
     bool grown = false;
@@ -840,24 +871,33 @@ bool append_redraw(py::handle chart, py::handle element) {
             grown = true;
         }
     }
-    // the new points, counted per trace as the browser's point lists count them (the places of
-    // each trace's two entries, as C ints)
-    const Py_ssize_t places = PyBytes_GET_SIZE(traces) / static_cast<Py_ssize_t>(sizeof(int));
-    if (PyBytes_GET_SIZE(traces) % static_cast<Py_ssize_t>(sizeof(int)) != 0) return false;
-    const char *bytes = PyBytes_AS_STRING(traces);
+    // the new points, counted per trace as the browser's point lists count them; a trace that
+    // grows still holds its figure lists (application code may have put others in their place)
     Py_ssize_t added = 0;
-    for (Py_ssize_t t = 0; t < places; ++t) {
-        int at = 0;
-        std::memcpy(&at, bytes + t * static_cast<Py_ssize_t>(sizeof(int)), sizeof(int));
-        if (at < 0 || at >= count) return false;
-        added += growth[static_cast<size_t>(at)];
+    for (Py_ssize_t t = 0; t < r.places / 2; ++t) {
+        const Py_ssize_t ix = entry_place(r, 2 * t), iy = entry_place(r, 2 * t + 1);
+        if (ix < 0 || iy < 0) return false;
+        const Py_ssize_t more = growth[static_cast<size_t>(ix)] + growth[static_cast<size_t>(iy)];
+        if (more == 0) continue;
+        PyObject *trace = PyTuple_GET_ITEM(r.trace_dicts, t);
+        if (!PyDict_CheckExact(trace)) return false;
+        PyObject *x = PyDict_GetItemWithError(trace, LV_NAME("x").ptr());
+        PyObject *y = x ? PyDict_GetItemWithError(trace, LV_NAME("y").ptr()) : nullptr;
+        if (!y) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            return false;
+        }
+        if (x != PyList_GET_ITEM(PyList_GET_ITEM(entries.ptr(), ix), 2) ||
+            y != PyList_GET_ITEM(PyList_GET_ITEM(entries.ptr(), iy), 2)) {
+            return false;
+        }
+        added += more;
     }
     if (!live_take_points(chart, element, added)) return false;
     if (!grown) return true;
     for (Py_ssize_t e = 0; e < count; ++e) {
         if (growth[static_cast<size_t>(e)] == 0) continue;
-        // appending may run code (the planning of the turn's call did: a finalizer) that changes
-        // the entries
+        // the planning of the turn's call may have run code (a finalizer) that changed the entries
         if (e >= PyList_GET_SIZE(entries.ptr())) break;
         py::object entry = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(entries.ptr(), e));
         if (!entry_sound(entry.ptr()) || !appended_only(PyList_GET_ITEM(entry.ptr(), 0), PyList_GET_ITEM(entry.ptr(), 1))) {
@@ -870,16 +910,32 @@ bool append_redraw(py::handle chart, py::handle element) {
 
 bool figure_settled(py::handle chart, py::handle figure) {
     py::object state = get_attr(chart, LV_NAME("_append_state"), py::none());
-    PyObject *st = state.ptr();
-    if (!PyList_CheckExact(st) || PyList_GET_SIZE(st) != 6 || PyList_GET_ITEM(st, 1) != figure.ptr()) return false;
-    PyObject *changes = PyList_GET_ITEM(st, 0);
-    if (!PyLong_CheckExact(changes)) return false;
-    const unsigned long long built = PyLong_AsUnsignedLongLong(changes);
-    if (built == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
-        PyErr_Clear();
-        return false;
+    Record r;
+    return record_of_build(state.ptr(), figure, r) && r.appendable && r.changes == attribute_changes;
+}
+
+void restore_point_lists(py::handle chart, py::handle figure) {
+    py::object state = get_attr(chart, LV_NAME("_append_state"), py::none());
+    Record r;
+    if (!record_of_build(state.ptr(), figure, r)) return;
+    // held: putting a list back may free what was in its place, and so run code
+    py::object entries = py::reinterpret_borrow<py::object>(r.entries);
+    py::object traces = py::reinterpret_borrow<py::object>(r.traces);
+    py::object trace_dicts = py::reinterpret_borrow<py::object>(r.trace_dicts);
+    for (Py_ssize_t t = 0; t < r.places / 2; ++t) {
+        for (Py_ssize_t k = 0; k < 2; ++k) {
+            const Py_ssize_t at = entry_place(r, 2 * t + k);
+            if (at < 0 || at >= PyList_GET_SIZE(entries.ptr())) return;
+            py::object entry = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(entries.ptr(), at));
+            PyObject *trace = PyTuple_GET_ITEM(trace_dicts.ptr(), t);
+            if (!entry_sound(entry.ptr()) || !PyDict_CheckExact(trace)) return;
+            PyObject *key = (k ? LV_NAME("y") : LV_NAME("x")).ptr();
+            PyObject *own = PyList_GET_ITEM(entry.ptr(), 2);
+            PyObject *now = PyDict_GetItemWithError(trace, key);
+            if (!now && PyErr_Occurred()) throw py::error_already_set();
+            if (now != own && PyDict_SetItem(trace, key, own) < 0) throw py::error_already_set();
+        }
     }
-    return built == attribute_changes;
 }
 
 bool appended_lists_sound(py::handle chart) {

@@ -578,14 +578,24 @@ py::dict live_state_new(py::handle chart, py::handle element) {
     return state;
 }
 
-py::object live_serialized(py::object state) {
-    py::object element = item(state, LV_NAME("element"));
-    // A whole figure goes out (the page, a reload, an update): drawn from the series' values as
-    // they are now, where a redraw missed a value changed in place (redraws look at the ends of
-    // the point lists only), or application code changed a point list of the figure itself.
+py::object live_serialized(py::object element_ref, py::object state) {
+    // the element serialized (held weakly by its own serialization) is the one whatever the state
+    // says (application code reaches the state as the chart's `_live`)
+    py::object element = PyWeakref_CheckRef(element_ref.ptr()) ? element_ref() : py::none();
+    if (element.is_none()) throw py::type_error("the chart's element is gone");
+    if (!PyDict_CheckExact(state.ptr()) || !item(state, LV_NAME("element")).is(element)) {
+        return framework_serialized(element);
+    }
+    // A whole figure goes out (the page, a reload, an update): its traces hold the chart's own
+    // point lists (application code may have put others in their place), drawn from the series'
+    // values as they are now where a redraw missed a value changed in place (redraws look at the
+    // ends of the point lists only), or application code changed a point list of the figure.
     try {
         py::object ref = item(state, LV_NAME("chart"));
         py::object chart = PyWeakref_CheckRef(ref.ptr()) ? ref() : py::none();
+        if (!chart.is_none() && get_attr(chart, LV_NAME("ui"), py::none()).is(element)) {
+            restore_point_lists(chart, element_prop(element, "options"));
+        }
         if (!chart.is_none() && get_attr(chart, LV_NAME("ui"), py::none()).is(element) && !lists_current(chart)) {
             py::dict figure = build_figure(chart, true);
             element.attr(LV_NAME("figure")) = figure;
@@ -719,6 +729,7 @@ void live_flush(py::object chart) {
     py::object figure = element.attr(LV_NAME("figure"));
     Comparison c;
     try {
+        restore_point_lists(chart, figure);
         // the figure last compared, of which only the point lists can have changed since
         const bool points_only = item(state, LV_NAME("compared")).is(figure) && figure_settled(chart, figure);
         c = compare(figure, copy, item(state, LV_NAME("points")), true, points_only);
