@@ -96,6 +96,9 @@ void chart_init(py::object self, py::object parent, py::object title) {
     py::dict live = live_state_new(self, self.attr("ui"));
     store(self, "_live", live);
     py::object element = self.attr("ui");
+    // never wider than its parent (the plotting library draws a plot without a width 700 px wide)
+    element.attr("style")("max-width: 100%");
+    live_page_script(element);
     PyObject *element_ref = PyWeakref_NewRef(element.ptr(), nullptr);
     if (!element_ref) throw py::error_already_set();
     serialize_through(element, partial(objects()._chart_serialized.get(),

@@ -72,6 +72,10 @@ void watched_delattr(py::object self, py::object name);
 
 // ---- live charts (live.cpp) -------------------------------------------------------------------
 
+// Queues, for the page of a new chart's plotly element, the page script that names what the chart
+// knows of the plotting component in the browser and keeps the component from asking for the
+// resize of a plot that is not displayed (framework.cpp).
+void live_page_script(py::handle element);
 // The `_live` state of a new chart whose plotly element is `element`: nothing known of what the
 // browser holds yet.
 py::dict live_state_new(py::handle chart, py::handle element);

@@ -61,15 +61,15 @@ namespace lv::chart {
 namespace {
 
 // The page function (window.lumvaneChartExtend), queued by each chart before its first call. It
-// appends through Plotly.extendTraces once the chart is drawn; before that (the plotting library
-// still loading), or while the element is not shown (a page of a page control not opened yet),
-// to the figure the element keeps, which it draws when it is shown.
+// appends through the plotting library's extendTraces once the chart is drawn; before that (the
+// plotting library still loading), or while the element is not shown (a page of a page control not
+// opened yet), to the figure the element keeps, which it draws when it is shown. What it knows of
+// the plotting component lives in the page script of framework.cpp (js_plot_seam), which the
+// chart also queues when it is made; it comes along here again, for a page that missed it.
 std::string helper_script() {
     return "window.lumvaneChartExtend = (id, traces) => {"
-           " const vm = getElement(id), gd = vm && vm.$el;"
-           " const drawn = !!(vm && vm.Plotly && gd && Array.isArray(gd.data));"
-           " const kept = " + js_element_data("id") + ", figure = kept && kept.props && kept.props.options;"
-           " const data = drawn ? gd.data : figure && figure.data;"
+           " const drawn = " + js_drawn_plot("id") + ", figure = " + js_kept_figure("id") + ";"
+           " const data = drawn ? drawn.gd.data : figure && figure.data;"
            " if (!Array.isArray(data)) return;"
            " const update = {x: [], y: []}, indices = [];"
            " for (const [i, lx, xs, ly, ys] of traces) {"
@@ -82,8 +82,8 @@ std::string helper_script() {
            "  if (drawn) { indices.push(i); update.x.push(nx); update.y.push(ny); }"
            "  else { t.x = t.x.concat(nx); t.y = t.y.concat(ny); }"
            " }"
-           " if (indices.length) vm.Plotly.extendTraces(gd, update, indices);"
-           "};";
+           " if (indices.length) drawn.Plotly.extendTraces(drawn.gd, update, indices);"
+           "};" + js_plot_seam();
 }
 constexpr char kCall[] = "lumvaneChartExtend(";
 
@@ -560,6 +560,11 @@ bool count_of(py::handle state, py::handle key, Py_ssize_t &out) {
 }
 
 }  // namespace
+
+void live_page_script(py::handle element) {
+    Outbox l = outbox_of(element);
+    if (l.ok) enqueue(l, js_plot_seam());
+}
 
 py::dict live_state_new(py::handle chart, py::handle element) {
     py::dict state;
