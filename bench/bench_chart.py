@@ -19,6 +19,12 @@ text it would send. The library's `AddXY` against a hand-written `ui.plotly` wit
 whose lists get the point, sent with `run_plot_method('extendTraces', ...)`. Flat means the
 library's time per point (and its ratio) stays the same from 1,000 to 100,000 points.
 
+Several series in one turn: a page that shows S line series (1, 4 and 16) of N points each (1,000
+by default) gets one point to every series in each event-loop turn (the usual monitor of several
+sensors fed by one timer). The library's S `AddXY` against the hand-written traces whose S lists
+get their points, sent with one `run_plot_method('extendTraces', ...)` for all of them; the time and
+bytes of a turn are divided by S (per point). Flat means the time per point does not grow with S.
+
 Fill: a line series filled one `AddXY` at a time before the page is connected (as a page function
 does), against a `ui.plotly` whose figure lists get each point followed by `update()`, as NiceGUI
 documents it (NiceGUI copies a plain figure dict into its props at every update, so that side
@@ -26,8 +32,8 @@ grows with the square of the points: it runs up to --fill-plain-max points). Lar
 library alone; its growth from the smallest size is printed with the spread over the rounds.
 
     PYTHONPATH=<dir with the built package> python bench/bench_chart.py [--sizes 1000 10000 100000]
-        [--series 1 4] [--rounds 9] [--points 60] [--fill 1000 2000 10000] [--fill-plain-max 2000]
-        [--only-live]
+        [--series 1 4] [--turn-series 1 4 16] [--turn-size 1000] [--rounds 9] [--points 60]
+        [--fill 1000 2000 10000] [--fill-plain-max 2000] [--only-live]
 """
 from __future__ import annotations
 

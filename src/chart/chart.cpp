@@ -324,9 +324,10 @@ void define_TChartSeries() {
         .field("ExplodeBiggest", "_explode_biggest", Then::run(&redraw_owner))
         .field("PieHole", "_pie_hole", Then::run(&redraw_owner))
         .build(objects().TChartSeries);
+    // the class's own two (a subclass may replace them), the chart's are added to them
     py::object own = cls.attr("__dict__");
-    objects()._watched_setattr.set(own[py::str("__setattr__")]);
-    objects()._watched_delattr.set(own[py::str("__delattr__")]);
+    objects()._watched_setattr.set(py::make_tuple(own[py::str("__setattr__")]));
+    objects()._watched_delattr.set(py::make_tuple(own[py::str("__delattr__")]));
 }
 
 void define_TChart() {
@@ -335,7 +336,7 @@ void define_TChart() {
         function("_picture_opener", &picture_opener, py::arg("path"), py::arg("flags")));
     objects()._chart_flush.set(function("_chart_flush", &live_flush, py::arg("chart")));
     objects()._chart_serialized.set(function("_chart_serialized", &live_serialized, py::arg("element_ref"), py::arg("state")));
-    ClassBuilder("TChart", bases_of({objects().TComponent}))
+    py::object cls = ClassBuilder("TChart", bases_of({objects().TComponent}))
         .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
         .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))
         .def("AddBarSeries", &chart_add_bar, py::arg_v("name", "Series"))
@@ -347,8 +348,8 @@ void define_TChart() {
         .def("LoadPicture", &load_picture, py::arg("Pms_FileName"))
         .def("ClearPicture", &clear_picture)
         .def("_refresh", &chart_refresh)
-        .attr("__setattr__", objects()._watched_setattr.get())
-        .attr("__delattr__", objects()._watched_delattr.get())
+        .def("__setattr__", &watched_setattr, py::arg("name"), py::arg("value"))
+        .def("__delattr__", &watched_delattr, py::arg("name"))
         .field("Title", "_title", Then::call("_refresh"))
         .field("TitleFontSize", "_title_font_size", Then::call("_refresh"), &check_css_value)
         .field("TitleFontName", "_title_font_name", Then::call("_refresh"), &check_css_value)
@@ -367,6 +368,9 @@ void define_TChart() {
         .field("AxisX_Position", "_axisx_position", Then::call("_refresh"), &check_axis_position)
         .field("AxisY_Position", "_axisy_position", Then::call("_refresh"), &check_axis_position)
         .build();
+    py::object own = cls.attr("__dict__");
+    objects()._watched_setattr.set(objects()._watched_setattr.get() + py::make_tuple(own[py::str("__setattr__")]));
+    objects()._watched_delattr.set(objects()._watched_delattr.get() + py::make_tuple(own[py::str("__delattr__")]));
 }
 
 }  // namespace lv::chart

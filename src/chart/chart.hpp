@@ -21,7 +21,7 @@ namespace lv::chart {
     X(json_dumps)         /* the framework's JSON encoder (the one its outbox sends with) */   \
     X(get_running_loop)   /* asyncio.get_running_loop */                                       \
     X(date_type) X(time_type) X(timedelta_type) /* datetime.date, .time, .timedelta */        \
-    X(_watched_setattr) X(_watched_delattr) /* the __setattr__ and __delattr__ of both classes */
+    X(_watched_setattr) X(_watched_delattr) /* the two classes' __setattr__, __delattr__ (tuples) */
 LV_REFS_STRUCT(Objects, LV_CHART_OBJECTS);
 inline Objects &objects() { return module_objects<Objects>(); }
 

@@ -130,12 +130,16 @@ struct ListCache {
     py::list traces;
 };
 
-// The first `head` and the last values of `a` up to `n`, against those of `b`: the same objects.
+// The `n` item pointers at `a` and at `b` are the same (the storage of an empty list or tuple
+// may be no pointer at all).
+bool same_items(PyObject *const *a, PyObject *const *b, Py_ssize_t n) {
+    return n <= 0 || std::memcmp(a, b, static_cast<size_t>(n) * sizeof(PyObject *)) == 0;
+}
+
+// The first kEnds and the last kEnds values of `a` up to `n`, against those of `b`: the same objects.
 bool same_ends(PyObject *const *a, PyObject *const *b, Py_ssize_t n) {
     const Py_ssize_t head = std::min(kEnds, n), tail = std::max(head, n - kEnds);
-    const size_t ptr = sizeof(PyObject *);
-    return std::memcmp(a, b, static_cast<size_t>(head) * ptr) == 0 &&
-           std::memcmp(a + tail, b + tail, static_cast<size_t>(n - tail) * ptr) == 0;
+    return same_items(a, b, head) && (tail >= n || same_items(a + tail, b + tail, n - tail));
 }
 
 // `now` holds what `seen` held, possibly with values appended: the same objects at both ends.
@@ -162,7 +166,7 @@ bool shows_list(PyObject *fig, PyObject *seen, bool all = false) {
     if (PyList_GET_SIZE(fig) != n) return false;
     PyObject *const *a = PySequence_Fast_ITEMS(fig);
     PyObject *const *b = PySequence_Fast_ITEMS(seen);
-    if (all ? std::memcmp(a, b, static_cast<size_t>(n) * sizeof(PyObject *)) == 0 : same_ends(a, b, n)) {
+    if (all ? same_items(a, b, n) : same_ends(a, b, n)) {
         return true;
     }
     // escaped texts (and values replaced from outside) differ: value by value. The lists are held
@@ -697,7 +701,15 @@ bool watched(PyTypeObject *type) {
     if (!set && PyErr_Occurred()) throw py::error_already_set();
     PyObject *del = type_attribute(type, LV_NAME("__delattr__").ptr());
     if (!del && PyErr_Occurred()) throw py::error_already_set();
-    return set && set == objects()._watched_setattr.ptr() && del && del == objects()._watched_delattr.ptr();
+    // (the two classes' own, in a tuple each)
+    auto among = [](PyObject *fn, const Ref &own) {
+        PyObject *t = own.ptr();
+        for (Py_ssize_t i = 0; fn && t && PyTuple_Check(t) && i < PyTuple_GET_SIZE(t); ++i) {
+            if (PyTuple_GET_ITEM(t, i) == fn) return true;
+        }
+        return false;
+    };
+    return among(set, objects()._watched_setattr) && among(del, objects()._watched_delattr);
 }
 
 // The record a build leaves of its figure (`_append_state`): [the count of attribute changes when
@@ -713,8 +725,8 @@ py::object append_state(py::handle chart, py::handle figure, py::handle series, 
     py::tuple items = py::reinterpret_steal<py::tuple>(PyList_AsTuple(drawn.ptr()));
     if (!items.ptr()) throw py::error_already_set();
     if (appendable && (PyList_GET_SIZE(series.ptr()) != PyTuple_GET_SIZE(items.ptr()) ||
-                       std::memcmp(PySequence_Fast_ITEMS(series.ptr()), PySequence_Fast_ITEMS(items.ptr()),
-                                   static_cast<size_t>(PyTuple_GET_SIZE(items.ptr())) * sizeof(PyObject *)) != 0)) {
+                       !same_items(PySequence_Fast_ITEMS(series.ptr()), PySequence_Fast_ITEMS(items.ptr()),
+                                   PyTuple_GET_SIZE(items.ptr())))) {
         appendable = false;
     }
     for (py::handle s : items) {
@@ -845,8 +857,7 @@ bool append_redraw(py::handle chart, py::handle element) {
     PyObject *items = PyList_GET_ITEM(st, 3);
     if (series.ptr() != PyList_GET_ITEM(st, 2) || !PyList_CheckExact(series.ptr()) || !PyTuple_CheckExact(items) ||
         PyList_GET_SIZE(series.ptr()) != PyTuple_GET_SIZE(items) ||
-        std::memcmp(PySequence_Fast_ITEMS(series.ptr()), PySequence_Fast_ITEMS(items),
-                    static_cast<size_t>(PyTuple_GET_SIZE(items)) * sizeof(PyObject *)) != 0) {
+        !same_items(PySequence_Fast_ITEMS(series.ptr()), PySequence_Fast_ITEMS(items), PyTuple_GET_SIZE(items))) {
         return false;
     }
     // Each point list appended to only, and each figure list showing what was drawn of it: of
@@ -968,10 +979,7 @@ bool lists_current(py::handle chart) {
         if (PyList_GET_SIZE(now) < n) return false;
         // the object pointers only (no code runs): every value drawn is still the one in place,
         // and the figure's list shows each of them
-        if (n && std::memcmp(PySequence_Fast_ITEMS(now), PySequence_Fast_ITEMS(seen),
-                             static_cast<size_t>(n) * sizeof(PyObject *)) != 0) {
-            return false;
-        }
+        if (!same_items(PySequence_Fast_ITEMS(now), PySequence_Fast_ITEMS(seen), n)) return false;
         if (!shows_list(PyList_GET_ITEM(entry, 2), seen, true)) return false;
     }
     return true;
