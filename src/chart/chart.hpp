@@ -88,6 +88,9 @@ py::object live_serialized(py::object element_ref, py::object state);
 // end of the event-loop turn, and the element's update is not needed. False: send the whole
 // figure (live_before_full, then the element's update).
 bool live_redraw(py::handle chart, py::handle element, py::handle figure);
+// The browser's page of `element` (the chart's element) holds a figure the state knows: new
+// points may go there alone (live_take_points tells).
+bool live_knows_page(py::handle chart, py::handle element);
 // After an append-only redraw found `added` new points in the figure's point lists (nothing else
 // changed since the last redraw): true when they go to the browser alone, at the end of the
 // event-loop turn (planned now, and counted); false, with nothing changed, when the whole figure

@@ -804,6 +804,12 @@ Py_ssize_t entry_place(const Record &r, Py_ssize_t i) {
     return at >= 0 && at < PyList_GET_SIZE(r.entries) ? at : -1;
 }
 
+// Stores one of the chart's records of its figure (none of them a change of what it draws): the
+// object's own store, past the watched __setattr__ (which would only find that out again).
+void own_record(py::handle chart, py::handle name, py::handle value) {
+    if (PyObject_GenericSetAttr(chart.ptr(), name.ptr(), value.ptr()) < 0) throw py::error_already_set();
+}
+
 }  // namespace
 
 void watched_setattr(py::object self, py::object name, py::object value) {
@@ -818,14 +824,14 @@ void watched_delattr(py::object self, py::object name) {
 
 py::dict build_figure(py::handle chart, bool anew) {
     // until this build has ended well, nothing is appended to the last one
-    chart.attr(LV_NAME("_append_state")) = py::none();
+    own_record(chart, LV_NAME("_append_state"), py::none());
     py::list data;
     ListCache cache;
     cache.kept = anew ? py::none() : get_attr(chart, LV_NAME("_lists"), py::none());
     py::object series = chart.attr(LV_NAME("_series"));
     py::list drawn = snapshot(series);
     for (py::handle s : drawn) append_traces(data, s, cache);
-    chart.attr(LV_NAME("_lists")) = cache.drawn;
+    own_record(chart, LV_NAME("_lists"), cache.drawn);
     py::dict layout = layout_dict(chart, data, cache);
     // The framework's plotly element hands its figure to its observable props at every update,
     // and those wrap every dict and list they are given, item by item (for a growing series that
@@ -839,11 +845,13 @@ py::dict build_figure(py::handle chart, bool anew) {
     // the dict's own stores (item assignment would run the observable dict's)
     store_quietly(figure, "data", data);
     store_quietly(figure, "layout", layout);
-    chart.attr(LV_NAME("_append_state")) = append_state(chart, figure, series, drawn, cache);
+    own_record(chart, LV_NAME("_append_state"), append_state(chart, figure, series, drawn, cache));
     return py::reinterpret_borrow<py::dict>(figure);
 }
 
 bool append_redraw(py::handle chart, py::handle element) {
+    // the browser takes points alone
+    if (!live_knows_page(chart, element)) return false;
     py::object state = get_attr(chart, LV_NAME("_append_state"), py::none());
     PyObject *st = state.ptr();
     Record r;

@@ -665,6 +665,12 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     return true;
 }
 
+bool live_knows_page(py::handle chart, py::handle element) {
+    py::object state = state_of(chart);
+    return state.ptr() && py::isinstance<py::dict>(item(state, LV_NAME("figure"))) &&
+           item(state, LV_NAME("element")).is(element);
+}
+
 bool live_take_points(py::handle chart, py::handle element, Py_ssize_t added) {
     py::object state = state_of(chart);
     if (!state.ptr()) return false;
