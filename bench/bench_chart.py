@@ -19,6 +19,12 @@ text it would send. The library's `AddXY` against a hand-written `ui.plotly` wit
 whose lists get the point, sent with `run_plot_method('extendTraces', ...)`. Flat means the
 library's time per point (and its ratio) stays the same from 1,000 to 100,000 points.
 
+Several series in one turn: a page that shows S line series (1, 4 and 16) of N points each (1,000
+by default) gets one point to every series in each event-loop turn (the usual monitor of several
+sensors fed by one timer). The library's S `AddXY` against the hand-written traces whose S lists
+get their points, sent with one `run_plot_method('extendTraces', ...)` for all of them; the time and
+bytes of a turn are divided by S (per point). Flat means the time per point does not grow with S.
+
 Fill: a line series filled one `AddXY` at a time before the page is connected (as a page function
 does), against a `ui.plotly` whose figure lists get each point followed by `update()`, as NiceGUI
 documents it (NiceGUI copies a plain figure dict into its props at every update, so that side
@@ -26,8 +32,8 @@ grows with the square of the points: it runs up to --fill-plain-max points). Lar
 library alone; its growth from the smallest size is printed with the spread over the rounds.
 
     PYTHONPATH=<dir with the built package> python bench/bench_chart.py [--sizes 1000 10000 100000]
-        [--series 1 4] [--rounds 9] [--points 60] [--fill 1000 2000 10000] [--fill-plain-max 2000]
-        [--only-live]
+        [--series 1 4] [--turn-series 1 4 16] [--turn-size 1000] [--rounds 9] [--points 60]
+        [--fill 1000 2000 10000] [--fill-plain-max 2000] [--only-live]
 """
 from __future__ import annotations
 
@@ -107,6 +113,24 @@ class LivePage:
         drain(self.client)  # the page has the chart
         self.bytes = 0
 
+    def add_to_every_series(self) -> None:
+        """One point to each series in this turn: one AddXY a series, or one extendTraces call
+        for all the traces."""
+        x = self.next_x
+        self.next_x += 1
+        if self.library:
+            for k, series in enumerate(self.series):
+                self.chart.AddXY(series, x, (x + k) % 1000)
+        else:
+            ys = []
+            for k, trace in enumerate(self.traces):
+                y = (x + k) % 1000
+                trace['x'].append(x)
+                trace['y'].append(y)
+                ys.append([y])
+            count = len(self.traces)
+            self.plot.run_plot_method('extendTraces', {'x': [[x]] * count, 'y': ys}, list(range(count)))
+
     def add(self) -> None:
         x, y = self.next_x, self.next_x % 1000
         k = self.turn % (len(self.series) if self.library else len(self.traces))
@@ -121,17 +145,22 @@ class LivePage:
         if self.turn % (len(self.series) if self.library else len(self.traces)) == 0:
             self.next_x += 1
 
-    async def points(self, count: int) -> float:
-        """The median seconds of one point, of `count` points each in its own event-loop turn."""
+    async def points(self, count: int, every_series: bool = False) -> float:
+        """The median seconds of one point, of `count` points each in its own event-loop turn (with
+        `every_series`: of `count` turns that each add a point to every series, per point)."""
         times = []
+        per_turn = len(self.series if self.library else self.traces) if every_series else 1
         for _ in range(count):
             start = time.thread_time()
-            self.add()
+            if every_series:
+                self.add_to_every_series()
+            else:
+                self.add()
             # the turn ends: the chart's end-of-turn call, the framework's fire-and-forget task
             await asyncio.sleep(0)
             await asyncio.sleep(0)
-            self.bytes += drain(self.client)
-            times.append(time.thread_time() - start)
+            self.bytes += drain(self.client) / per_turn
+            times.append((time.thread_time() - start) / per_turn)
         return statistics.median(times)
 
     def check(self) -> None:
@@ -143,12 +172,14 @@ class LivePage:
         self.client.delete()
 
 
-async def live_case(n: int, count: int, rounds: int, points: int, table: Table | None = None) -> None:
+async def live_case(n: int, count: int, rounds: int, points: int, table: Table | None = None,
+                    every_series: bool = False) -> None:
     pages = {True: LivePage(True, n, count), False: LivePage(False, n, count)}
     for page in pages.values():  # the library's page function goes with its first call
-        await page.points(count)
+        await page.points(count, every_series)
         page.bytes = 0
-    pair = await paired_async(lambda: pages[True].points(points), lambda: pages[False].points(points), rounds)
+    pair = await paired_async(lambda: pages[True].points(points, every_series),
+                              lambda: pages[False].points(points, every_series), rounds)
     pages[True].check()
     sent = {library: page.bytes / (rounds * points) for library, page in pages.items()}
     if table:
@@ -157,7 +188,8 @@ async def live_case(n: int, count: int, rounds: int, points: int, table: Table |
         page.close()
 
 
-async def live_main(sizes: list[int], counts: list[int], rounds: int, points: int) -> None:
+async def live_main(sizes: list[int], counts: list[int], rounds: int, points: int, turn_counts: list[int],
+                    turn_size: int) -> None:
     core.loop = asyncio.get_running_loop()
     await live_case(1000, 1, 2, 20)  # warm-up
     table = Table(f'live chart: one point per event-loop turn, page open; {rounds} paired rounds of {points} points',
@@ -165,6 +197,12 @@ async def live_main(sizes: list[int], counts: list[int], rounds: int, points: in
     for count in counts:
         for n in sizes:
             await live_case(n, count, rounds, points, table)
+    table.end()
+    table = Table(f'live chart: a point to every series in each event-loop turn, page open; {rounds} paired rounds '
+                  f'of {points} turns; per point', f'{"points":>7}  {"series":>6}', plain='extendTraces',
+                  extra=f'  {"bytes":>7}  {"by hand":>7}')
+    for count in turn_counts:
+        await live_case(turn_size, count, rounds, points, table, every_series=True)
     table.end()
 
 
@@ -227,12 +265,16 @@ if __name__ == '__main__':
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--sizes', type=int, nargs='+', default=[1000, 10_000, 100_000])
     parser.add_argument('--series', type=int, nargs='+', default=[1, 4])
+    parser.add_argument('--turn-series', type=int, nargs='+', default=[1, 4, 16],
+                        help='series fed a point each in every turn')
+    parser.add_argument('--turn-size', type=int, default=1000, help='points of each series fed in every turn')
     parser.add_argument('--rounds', type=int, default=9)
     parser.add_argument('--points', type=int, default=60)
     parser.add_argument('--fill', type=int, nargs='+', default=[1000, 2000, 10000])
     parser.add_argument('--fill-plain-max', type=int, default=2000)
     parser.add_argument('--only-live', action='store_true', help='run the live chart part only')
     options = parser.parse_args()
-    asyncio.run(live_main(options.sizes, options.series, options.rounds, options.points))
+    asyncio.run(live_main(options.sizes, options.series, options.rounds, options.points, options.turn_series,
+                          options.turn_size))
     if not options.only_live:
         fill_main(options.fill, options.fill_plain_max, options.rounds)

@@ -60,10 +60,13 @@ class TChartSeries:
     `AddBarSeries`, `AddPieSeries` and `AddStackedBarSeries` and add points with the chart's
     `AddXY`; a series constructed directly belongs to no chart. Settings are plain attributes
     that take effect at the chart's next redraw (the next `AddXY`, `Clear` or chart property
-    assignment), except `ExplodeBiggest` and `PieHole`, which redraw at once. A setting the
-    redraw cannot use (a `LineStyle` of `'dash'` instead of `TChartLineStyle.Dash`, an
-    `ExplodeIndex` that is no integer) makes that redraw raise `TypeError` naming the series and
-    the setting.
+    assignment), except `ExplodeBiggest` and `PieHole`, which redraw at once. Assign them as
+    attributes (`series.LineColor = 'red'`): the chart learns of a change from the assignment
+    itself, so a value written into the series' `__dict__` directly (or through
+    `object.__setattr__`) shows only once the chart builds its figure again (any setting
+    assigned, `Clear`, a new series). A setting the redraw cannot use (a `LineStyle` of `'dash'`
+    instead of `TChartLineStyle.Dash`, an `ExplodeIndex` that is no integer) makes that redraw
+    raise `TypeError` naming the series and the setting.
     """
     Name: str
     SeriesType: TChartSeriesType
@@ -102,11 +105,16 @@ class TChart(TComponent):
     A chart (drawn with Plotly in the browser) of line, bar, stacked bar and pie series. Every
     change redraws the whole chart; nothing is drawn (not even the title) until the first series
     is added or the first property assigned. Size it with `Width` and `Height` like any
-    component. Every text (title, axis titles, series names, category and slice labels) is shown
-    as the characters it holds: Plotly's markup (`<b>`, `<br>`, `<a href=...>`, entities) is not
-    interpreted. In the figure the chart hands to its element (`ui.figure`) these texts carry
-    `&`, `<` and `>` as the entities `&amp;`, `&lt;` and `&gt;`; the chart's and the series' own
-    attributes keep the text as given.
+    component. A chart is never wider than its parent: without a `Width` it is drawn 700 px wide
+    (Plotly's own width for a plot without one) in the form, a layout or a tab sheet, and as
+    wide as a panel it sits in; a narrower parent (the form in a phone's window) narrows it, and
+    so does a parent narrower than its `Width`. On a tab sheet that is not shown it keeps every
+    change, points included, and draws them when the sheet is shown. Every text (title, axis
+    titles, series names, category and slice labels) is shown as the characters it holds:
+    Plotly's markup (`<b>`, `<br>`, `<a href=...>`, entities) is not interpreted. In the figure
+    the chart hands to its element (`ui.figure`) these texts carry `&`, `<` and `>` as the
+    entities `&amp;`, `&lt;` and `&gt;`; the chart's and the series' own attributes keep the
+    text as given.
     """
     def __init__(self, parent: _Parent = None, title: str = 'Chart') -> None: ...
     def AddLineSeries(self, name: str = 'Series') -> TChartSeries: ...

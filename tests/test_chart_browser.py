@@ -4,6 +4,7 @@ from pathlib import Path
 import pytest
 
 from helpers import server_state
+from helpers.sweep import watch_errors
 
 APPS = Path(__file__).parent / 'apps'
 
@@ -210,3 +211,85 @@ def test_a_chart_not_shown_yet_draws_its_new_points_when_shown(app_page) -> None
     page.get_by_text('Hidden chart', exact=True).click()
     page.wait_for_function(f'(expected) => JSON.stringify(({HIDDEN})({state["id"]}).drawn) === JSON.stringify(expected)',
                            arg=expected)
+
+
+SHEET = '''(id) => {
+    const gd = document.getElementById('hidden');
+    const shown = !!gd && gd.isConnected && getComputedStyle(gd).display !== 'none';
+    return {shown, drawn: shown && Array.isArray(gd.data) ? [gd.data[0].x, gd.data[0].y] : null,
+            title: shown && gd.layout ? gd.layout.title.text : null};
+}'''
+# what a frame of the page does after a change of its layout (resizes included) has been done
+TWO_FRAMES = '() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))'
+
+
+def test_a_chart_on_a_sheet_shown_and_left_logs_no_error_and_draws_every_point(app_page) -> None:
+    """Leaving and showing the sheet that holds a chart, and changing the chart while its sheet is
+    not shown (points, a whole figure), logs no error; shown again, it draws what the server holds."""
+    page = app_page(APPS / 'chart_live_app.py')
+    errors = watch_errors(page)
+    tabs = {name: page.get_by_text(name, exact=True) for name in ('Shown first', 'Hidden chart', 'Third')}
+    pings = 0
+
+    def settle() -> None:
+        """Two frames of the page, then an event's answer: what they would have set off has happened."""
+        nonlocal pings
+        page.evaluate(TWO_FRAMES)
+        pings += 1
+        page.click('#ping')
+        page.wait_for_function(f"document.getElementById('pinged').textContent === '{pings}'")
+        page.evaluate(TWO_FRAMES)
+
+    before = len(server_state(page)['hidden']['figure']['data'][0]['x'])  # the app's lists outlive a visit
+    for step in ('hidden', 'hidden', 'hidden-title', 'hidden'):
+        tabs['Hidden chart'].click()
+        page.wait_for_function(f'({SHEET})().drawn !== null')
+        settle()
+        tabs['Shown first' if step != 'hidden-title' else 'Third'].click()
+        page.wait_for_function(f'!({SHEET})().shown')
+        settle()
+        page.click(f'#step-{step}')  # while the sheet is not shown
+        settle()
+    tabs['Hidden chart'].click()
+    state = server_state(page)['hidden']
+    expected = [state['figure']['data'][0]['x'], state['figure']['data'][0]['y']]
+    assert len(expected[0]) == before + 3
+    page.wait_for_function(f'(expected) => JSON.stringify(({SHEET})().drawn) === JSON.stringify(expected)',
+                           arg=expected)
+    assert page.evaluate(SHEET)['title'] == state['figure']['layout']['title']['text']
+    settle()
+    assert errors == []
+
+
+# each chart's width, and the width of its parent's content (inside its padding)
+WIDTHS = '''() => Array.from(document.querySelectorAll('[id^="w-"]')).map(el => {
+    const box = el.getBoundingClientRect(), outer = el.parentElement, style = getComputedStyle(outer);
+    const inner = outer.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const right = outer.getBoundingClientRect().left + outer.clientLeft + outer.clientWidth - parseFloat(style.paddingRight);
+    const plot = el.querySelector('.main-svg');
+    return {place: el.id.slice(2), width: box.width, right: box.right, parent: inner, parentRight: right,
+            plot: plot ? plot.getBoundingClientRect().width : null};
+})'''
+
+
+@pytest.mark.parametrize('size', [(390, 844), (1280, 800)], ids=['390x844', '1280x800'])
+def test_a_chart_is_never_wider_than_its_parent(browser_page, module_serve_app, size) -> None:
+    """Without a Width a chart in the form, a layout or a sheet is drawn as wide as the plotting
+    library draws a plot (700 px) or as its parent, whichever is less (in a panel it fills the
+    panel); a Width wider than its parent gives way to it. The plot fills the chart, and nothing of
+    it lies beyond the window."""
+    from helpers import open_page  # pylint: disable=import-outside-toplevel
+    browser_page.set_viewport_size({'width': size[0], 'height': size[1]})
+    page = open_page(browser_page, module_serve_app(APPS / 'chart_app.py').url + '/widths')
+    page.get_by_text('Sheet', exact=True).click()
+    page.wait_for_function(f'({WIDTHS})().every(chart => chart.plot !== null)')
+    page.evaluate(TWO_FRAMES)
+    page.wait_for_function(f'({WIDTHS})().every(chart => Math.abs(chart.plot - chart.width) < 1)')
+    window = page.evaluate('() => document.documentElement.clientWidth')
+    charts = {chart.pop('place'): chart for chart in page.evaluate(WIDTHS)}
+    assert sorted(charts) == ['form', 'panel', 'row', 'sheet', 'wide']
+    for place, chart in charts.items():
+        assert chart['width'] <= chart['parent'] + 0.5, place
+        assert chart['right'] <= min(chart['parentRight'], window) + 0.5, place
+        if place != 'panel':
+            assert chart['width'] == pytest.approx(min(700, chart['parent']), abs=1), place

@@ -5,13 +5,15 @@ import asyncio
 import gc
 import datetime
 import json
+import threading
 import weakref
 
 import pytest
 from nicegui import json as nicegui_json
 from nicegui import ui
+from nicegui.elements.timer import Timer
 
-from helpers.fuzz_cases import CHART_SEQUENCE_WALKS
+from helpers.fuzz_cases import CHART_SEQUENCE_WALKS, hostile_sequences
 from lumvane.Lumvaneplot import (TBarFillStyle, TBarShapeStyle, TChart, TChartLineStyle, TChartSeries,
                                  TChartSeriesType)
 
@@ -483,11 +485,12 @@ async def test_failing_update_is_retried_once(chart: TChart, timers, error) -> N
     assert interval == 0.1 and options == {'once': True}
     assert update.calls == 50
     update.error = None
-    for _ in range(100):  # the retry's timer fires after 0.1 s
-        if update.calls > 50:
-            break
-        await asyncio.sleep(0.05)
-    await asyncio.sleep(0.2)
+    # a timer of the same interval made after every retry the redraws could have planned fires
+    # after all of them
+    later = asyncio.Event()
+    with chart.parent.ui:
+        Timer(0.1, later.set, once=True)
+    await asyncio.wait_for(later.wait(), 5)
     # the retry sent the newest figure once
     assert update.calls == 51 and chart.ui.figure['data'][0]['x'] == list(range(50))
     assert chart._retry_timer is None
@@ -590,12 +593,60 @@ async def test_sequences_whose_iteration_length_and_items_disagree(chart: TChart
 
 
 async def test_a_list_whose_iteration_is_shorter_than_its_storage(chart: TChart) -> None:
-    class Shorter(list):
-        def __iter__(self):
-            return iter(['x'])
     series = chart.AddLineSeries()
-    series.X = Shorter(['<b>'] * 100_000)
+    series.X = hostile_sequences(['<b>'] * 100_000, bases=(list,))['list ShorterIter']  # iterates one
     series.Y = list(range(100_000))
     chart._refresh()
     trace = chart.ui.figure['data'][0]
-    assert trace['x'] == ['x'] and type(trace['x']) is list and len(trace['y']) == 100_000
+    assert trace['x'] == ['&lt;b&gt;'] and type(trace['x']) is list and len(trace['y']) == 100_000
+
+
+async def test_redraws_on_two_threads_keep_each_chart_its_own_point_lists(page) -> None:
+    """Applications redraw from worker threads: a redraw that waits in code of the application
+    (here a series whose list is read by iterating it) while a redraw of another chart runs on
+    another thread keeps what it finds of its point lists to itself. Each chart keeps its point
+    lists from one redraw to the next, appending to them, and draws its own series."""
+    charts = await page(lambda form: (TChart(form), TChart(form)))
+    gates = [threading.Event(), threading.Event()]
+    waiting = [threading.Event(), threading.Event()]
+
+    class Gated(list):
+        """A list whose iteration waits for its chart's gate once armed."""
+        armed = False
+
+        def __init__(self, k: int, items) -> None:
+            super().__init__(items)
+            self.k = k
+
+        def __iter__(self):
+            if Gated.armed:
+                waiting[self.k].set()
+                assert gates[self.k].wait(10)
+            return list.__iter__(self)
+
+    plain = []
+    for k, chart in enumerate(charts):
+        chart.ui.update = lambda: None  # the threads only build the figures
+        gated = chart.AddLineSeries('gated')
+        gated.X, gated.Y = Gated(k, [0, 1]), [0, 1]
+        plain.append(chart.AddLineSeries('plain'))
+        for i in range(3):
+            chart.AddXY(plain[k], i, k * 10 + i)
+    before = [chart.ui.figure['data'][1]['x'] for chart in charts]
+    Gated.armed = True
+    threads = [threading.Thread(target=chart._refresh) for chart in charts]
+    # the first redraw waits inside its build while the second starts and waits inside its own;
+    # the first ends, then the second
+    threads[0].start()
+    assert waiting[0].wait(10)
+    threads[1].start()
+    assert waiting[1].wait(10)
+    gates[0].set()
+    threads[0].join(10)
+    gates[1].set()
+    threads[1].join(10)
+    Gated.armed = False
+    for k, chart in enumerate(charts):
+        chart.AddXY(plain[k], 3, k * 10 + 3)
+        trace = chart.ui.figure['data'][1]
+        assert trace['x'] is before[k] and trace['x'] == [0, 1, 2, 3] and trace['y'] == plain[k].Y

@@ -16,7 +16,7 @@ import re
 import pytest
 from nicegui import json as nicegui_json
 
-from lumvane.Lumvaneplot import TBarShapeStyle, TChart, TForm, TLabel
+from lumvane.Lumvaneplot import TBarShapeStyle, TChart, TChartSeries, TChartSeriesType, TForm, TLabel
 
 LINE, BAR = 12, 8  # points of the fixture's series
 CALL = re.compile(r'^lumvaneChartExtend\((\d+),(.*)\)$', re.S)
@@ -120,11 +120,20 @@ async def live(chart, user):
 
 
 async def rebuilt(chart, client) -> dict:
-    """The figure a whole redraw gives now (what it sends, if anything, has gone out on return)."""
-    chart._refresh()
+    """The figure a redraw that builds it gives now (a setting assigned its own value: the figure
+    is built from every setting and series); what it sends has gone out on return."""
+    chart.Title = chart.Title
     figure = as_json(chart.ui.figure)
     await settle(client)
     return figure
+
+
+async def turn_ended() -> None:
+    """Returns once every callback planned so far for the end of this event-loop turn has run
+    (the loop runs them in the order they were planned)."""
+    done = asyncio.get_running_loop().create_future()
+    asyncio.get_running_loop().call_soon(done.set_result, None)
+    await done
 
 
 async def test_an_appended_point_goes_alone(live) -> None:
@@ -224,6 +233,12 @@ SEQUENCES = {
     'as many points as the chart holds, in one turn': ([add('line', 100 + i, i) for i in range(LINE + BAR)],
                                                        'whole'),
     'a rolling window': ([lambda c, s: (s['line'].X.pop(0), s['line'].Y.pop(0)), add('line', 3, 1)], 'whole'),
+    'a value of another series changed in place, then a point': (
+        [lambda c, s: s['bar'].Y.__setitem__(-1, 99), add('line', 3, 1)], 'whole'),
+    'a point, a value of another series changed in place near its end, a point': (
+        [add('line', 3, 1), lambda c, s: s['bar'].Y.__setitem__(-3, 99), add('line', 4, 1)], 'whole'),
+    'points to every series in turns': ([add('line', 3, 1), add('bar', 3, 1), SETTLE, add('line', 4, 2),
+                                         add('bar', 4, 2), SETTLE, add('bar', 5, 3), add('line', 5, 3)], 'points'),
     'a value changed in place after the redraw, then a redraw in the turn': (
         [add('line', 3, 1), lambda c, s: s['line'].Y.__setitem__(1, -1), refresh], 'whole'),
     'a new series': ([lambda c, s: s.update(more=c.AddLineSeries('more')), add('more', 1, 1)], 'whole'),
@@ -327,7 +342,7 @@ async def test_a_chart_whose_page_has_gone_sends_nothing(live, caplog) -> None:
     chart.AddXY(series['line'], 3, 9)  # its call is planned for the end of the turn
     client.delete()
     chart.AddXY(series['line'], 4, 16)
-    await asyncio.sleep(0.02)
+    await turn_ended()  # the chart's end of the turn has run
     taken = wire.take()  # at most the deletion of the page's elements
     assert not client.outbox.messages and not wire.calls_of_chart(taken)
     assert all(data.get(str(chart.ui.id)) is None for kind, data, _ in taken if kind == 'update')
@@ -525,22 +540,102 @@ async def test_a_setting_the_whole_figure_cannot_use_keeps_the_figure_shown(live
     assert wire.figure == shown
 
 
-@pytest.mark.parametrize('change', ['cleared', 'last replaced', 'replaced by a subclass'])
-async def test_point_lists_of_the_figure_changed_from_outside(live, change) -> None:
-    """The figure's point lists are the chart's own and only ever grow; code that changes them
-    through the element gets the whole figure sent, never a point call on a wrong start."""
+class Odd(list):
+    """A list whose iteration finds nothing."""
+
+    def __iter__(self):
+        return iter([])
+
+
+# how application code changes a point list of the element's figure, and whether a redraw that
+# only appends sees it at once (the list's length or ends changed) or only a whole figure does
+FIGURE_CHANGES = {
+    'x cleared': (lambda trace: trace['x'].clear(), 'at once'),
+    'last y replaced': (lambda trace: trace['y'].__setitem__(-1, 'changed'), 'at once'),
+    'first x replaced': (lambda trace: trace['x'].__setitem__(0, -5), 'at once'),
+    'a y popped': (lambda trace: trace['y'].pop(), 'at once'),
+    'an x appended': (lambda trace: trace['x'].append(99), 'at once'),
+    'x replaced by a subclass': (lambda trace: trace.__setitem__('x', Odd(trace['x'])), 'at once'),
+    'a y in the middle replaced': (lambda trace: trace['y'].__setitem__(LONG // 2, 'changed'), 'whole figure'),
+}
+LONG = 100  # points of the series whose figure lists are changed
+
+
+@pytest.mark.parametrize('change, seen', FIGURE_CHANGES.values(), ids=FIGURE_CHANGES.keys())
+async def test_point_lists_of_the_figure_changed_from_outside(live, change, seen) -> None:
+    """The figure's point lists are the chart's own: code that changes them through the element
+    never changes what the chart draws. The next point redraws from the series (the change seen
+    at once), and every whole figure (a setting, a new visitor) is drawn from the series."""
     chart, series, wire, client = live
     line = series['line']
-    trace = chart.ui.figure['data'][0]
-    if change == 'cleared':
-        trace['x'].clear()
-    elif change == 'last replaced':
-        trace['y'][-1] = 'changed'
-    else:
-        trace['x'] = type('Odd', (list,), {'__iter__': lambda self: iter([])})(trace['x'])
-    chart.AddXY(line, 3, 9)
+    line.X[:], line.Y[:] = range(LONG), [i % 7 for i in range(LONG)]
+    chart.Title = 'long'
     await settle(client)
-    taken = wire.take()
-    if change != 'replaced by a subclass':  # (in the old figure: the redraw puts the chart's own list back)
-        assert wire.updates_of_chart(taken) == 1 and not wire.calls_of_chart(taken)
-    assert wire.figure == as_json(chart.ui.figure) == await rebuilt(chart, client)
+    wire.take()
+
+    def drawn() -> list:
+        trace = as_json(chart.ui.figure)['data'][0]
+        return [trace['x'], trace['y']]
+    change(chart.ui.figure['data'][0])
+    chart.AddXY(line, LONG, 1)
+    if seen == 'at once':
+        assert drawn() == [line.X, line.Y]
+    await settle(client)
+    assert wire.figure['data'][0]['x'] == line.X and wire.figure['data'][0]['y'] == line.Y
+    chart.AxisX_Title = 'a whole figure'
+    assert drawn() == [line.X, line.Y] or seen == 'whole figure'
+    await settle(client)
+    assert wire.figure == as_json(chart.ui.figure) and drawn() == [line.X, line.Y]
+    # a new visitor gets the figure drawn from the series
+    change(chart.ui.figure['data'][0])
+    sent = json.loads(nicegui_json.dumps(chart.ui._to_dict()))['props']['options']['data'][0]
+    assert [sent['x'], sent['y']] == [line.X, line.Y] == drawn()
+
+
+# what application code changes between two points of one turn: after each point the element
+# holds what a build of the figure gives
+BETWEEN_POINTS = {
+    'a setting of another series': lambda c, s: setattr(s['bar'], 'BarColor', 'red'),
+    'a setting of the same series': lambda c, s: setattr(s['line'], 'LineWidth', 5),
+    'a field of the chart without a property': lambda c, s: setattr(c, '_axisy_font_color', 'gray'),
+    'a setting deleted and given again': lambda c, s: (delattr(s['bar'], 'Name'), setattr(s['bar'], 'Name', 'b')),
+    'the kind of another series': lambda c, s: setattr(s['bar'], 'SeriesType', TChartSeriesType.Line),
+    'points appended to another series directly': lambda c, s: (s['bar'].X.extend([8, 9]), s['bar'].Y.extend([1, 2])),
+    'another series emptied directly': lambda c, s: (s['bar'].X.clear(), s['bar'].Y.clear()),
+    'the point lists of another series replaced': lambda c, s: setattr(s['bar'], 'Y', [5] * BAR),
+    'a series added to the list directly': lambda c, s: c._series.append(TChartSeries('extra', TChartSeriesType.Line, c)),
+    'a figure list of another series emptied': lambda c, s: c.ui.figure['data'][1]['y'].clear(),
+    'nothing': lambda c, s: None,
+}
+
+
+# the chart's fields its figure shows
+CHART_FIELDS = ('_title', '_title_font_size', '_title_font_name', '_title_font_color', '_grid_line_color',
+                '_axisx_title', '_axisy_title', '_axisx_font_color', '_axisy_font_color', '_axisx_font_size',
+                '_axisy_font_size', '_axisx_log', '_axisy_log', '_background_image', '_background_opacity',
+                '_background_stretch', '_axisx_position', '_axisy_position', '_legend_visible', '_legend_font_size',
+                '_legend_font_name', '_legend_font_color', '_legend_color')
+
+
+def built_apart(chart) -> dict:
+    """The figure of a new chart with the same settings and series lists at its first redraw:
+    drawn from every value, by a chart that has drawn nothing before."""
+    with chart.parent.ui:
+        other = TChart(chart.parent)
+    for name in CHART_FIELDS:
+        setattr(other, name, getattr(chart, name))
+    other._series = chart._series
+    other._refresh()
+    return as_json(other.ui.figure)
+
+
+@pytest.mark.parametrize('change', BETWEEN_POINTS.values(), ids=BETWEEN_POINTS.keys())
+async def test_after_each_point_the_element_holds_what_a_build_gives(live, change) -> None:
+    chart, series, wire, client = live
+    chart.AddXY(series['line'], 20, 1)
+    change(chart, series)
+    chart.AddXY(series['line'], 21, 2)
+    held = as_json(chart.ui.figure)
+    assert held == built_apart(chart)
+    await settle(client)
+    assert wire.figure == held

@@ -95,7 +95,14 @@ void chart_init(py::object self, py::object parent, py::object title) {
     // time the framework serializes the element
     py::dict live = live_state_new(self, self.attr("ui"));
     store(self, "_live", live);
-    serialize_through(self.attr("ui"), partial(objects()._chart_serialized.get(), live));
+    py::object element = self.attr("ui");
+    // never wider than its parent (the plotting library draws a plot without a width 700 px wide)
+    element.attr("style")("max-width: 100%");
+    live_page_script(element);
+    PyObject *element_ref = PyWeakref_NewRef(element.ptr(), nullptr);
+    if (!element_ref) throw py::error_already_set();
+    serialize_through(element, partial(objects()._chart_serialized.get(),
+                                       py::reinterpret_steal<py::object>(element_ref), live));
     call_method(self, LV_NAME("_apply_visual_style"));
 }
 
@@ -129,7 +136,7 @@ void chart_add_xy(py::object self, py::object series, py::object x, py::object y
                              describe(series) + (index ? "; chart.Series(index) gives the series at an index" : ""));
     }
     // the point goes into both lists or neither
-    py::object xs = series.attr("X"), ys = series.attr("Y");
+    py::object xs = series.attr(LV_NAME("X")), ys = series.attr(LV_NAME("Y"));
     const std::pair<const char *, const py::object *> fields[] = {{"X", &xs}, {"Y", &ys}};
     for (const auto &[field, values] : fields) {
         if (!py::isinstance<py::list>(*values)) {
@@ -137,8 +144,15 @@ void chart_add_xy(py::object self, py::object series, py::object x, py::object y
                        "a list", *values);
         }
     }
-    xs.attr("append")(x);
-    ys.attr("append")(y);
+    // a list's own append directly (a subclass's through the interpreter)
+    for (const py::object *values : {&xs, &ys}) {
+        py::handle value = values == &xs ? x : y;
+        if (PyList_CheckExact(values->ptr())) {
+            if (PyList_Append(values->ptr(), value.ptr()) < 0) throw py::error_already_set();
+        } else {
+            values->attr(LV_NAME("append"))(value);
+        }
+    }
     call_method(self, LV_NAME("_refresh"));
 }
 
@@ -165,8 +179,17 @@ py::object retry_update(py::object chart) {
 }
 
 void chart_refresh(py::object self) {
-    py::object element = get_attr(self, "ui", py::none());
+    py::object element = get_attr(self, LV_NAME("ui"), py::none());
     if (element.is_none()) return;
+    // only points appended since the figure was built, and the browser takes them alone: they
+    // go into the figure the element holds (figure.cpp) and out at the end of the turn
+    if (append_redraw(self, element)) return;
+    redraw_built(self, element);
+}
+
+}  // namespace
+
+void redraw_built(py::handle self, py::handle element) {
     py::object figure = build_figure(self);
     element.attr("figure") = figure;
     // only points appended: they go to the browser alone, at the end of this event-loop turn
@@ -183,6 +206,8 @@ void chart_refresh(py::object self) {
             ui().attr("timer")(0.1, partial(objects()._chart_retry.get(), self), py::arg("once") = true);
     }
 }
+
+namespace {
 
 // Background picture --------------------------------------------------------------------------
 
@@ -289,12 +314,20 @@ void define_enums() {
 
 void define_TChartSeries() {
     py::object line = objects().TChartSeriesType.get().attr("Line");
-    ClassBuilder("TChartSeries", py::tuple())
+    // Every assignment to a series counts as a possible change of the figure (figure.cpp): a
+    // chart appends new points to the figure it holds only while none was made.
+    py::object cls = ClassBuilder("TChartSeries", py::tuple())
         .init(&series_init, py::arg_v("name", "Series"), py::arg_v("series_type", line),
               py::arg_v("owner", py::none()))
+        .def("__setattr__", &watched_setattr, py::arg("name"), py::arg("value"))
+        .def("__delattr__", &watched_delattr, py::arg("name"))
         .field("ExplodeBiggest", "_explode_biggest", Then::run(&redraw_owner))
         .field("PieHole", "_pie_hole", Then::run(&redraw_owner))
         .build(objects().TChartSeries);
+    // the class's own two (a subclass may replace them), the chart's are added to them
+    py::object own = cls.attr("__dict__");
+    objects()._watched_setattr.set(py::make_tuple(own[py::str("__setattr__")]));
+    objects()._watched_delattr.set(py::make_tuple(own[py::str("__delattr__")]));
 }
 
 void define_TChart() {
@@ -302,8 +335,8 @@ void define_TChart() {
     objects()._picture_opener.set(
         function("_picture_opener", &picture_opener, py::arg("path"), py::arg("flags")));
     objects()._chart_flush.set(function("_chart_flush", &live_flush, py::arg("chart")));
-    objects()._chart_serialized.set(function("_chart_serialized", &live_serialized, py::arg("state")));
-    ClassBuilder("TChart", bases_of({objects().TComponent}))
+    objects()._chart_serialized.set(function("_chart_serialized", &live_serialized, py::arg("element_ref"), py::arg("state")));
+    py::object cls = ClassBuilder("TChart", bases_of({objects().TComponent}))
         .init(&chart_init, py::arg_v("parent", py::none()), py::arg_v("title", "Chart"))
         .def("AddLineSeries", &chart_add_line, py::arg_v("name", "Series"))
         .def("AddBarSeries", &chart_add_bar, py::arg_v("name", "Series"))
@@ -315,6 +348,8 @@ void define_TChart() {
         .def("LoadPicture", &load_picture, py::arg("Pms_FileName"))
         .def("ClearPicture", &clear_picture)
         .def("_refresh", &chart_refresh)
+        .def("__setattr__", &watched_setattr, py::arg("name"), py::arg("value"))
+        .def("__delattr__", &watched_delattr, py::arg("name"))
         .field("Title", "_title", Then::call("_refresh"))
         .field("TitleFontSize", "_title_font_size", Then::call("_refresh"), &check_css_value)
         .field("TitleFontName", "_title_font_name", Then::call("_refresh"), &check_css_value)
@@ -333,6 +368,9 @@ void define_TChart() {
         .field("AxisX_Position", "_axisx_position", Then::call("_refresh"), &check_axis_position)
         .field("AxisY_Position", "_axisy_position", Then::call("_refresh"), &check_axis_position)
         .build();
+    py::object own = cls.attr("__dict__");
+    objects()._watched_setattr.set(objects()._watched_setattr.get() + py::make_tuple(own[py::str("__setattr__")]));
+    objects()._watched_delattr.set(objects()._watched_delattr.get() + py::make_tuple(own[py::str("__delattr__")]));
 }
 
 }  // namespace lv::chart

@@ -16,6 +16,13 @@
 //              when that entry is no list. The figure builder makes each point list of a figure
 //              and only ever appends to it afterwards (figure.cpp), so what the browser holds
 //              is still the start of that list while it is the same object
+//   "compared" the figure last found to hold what the record holds, its point lists aside (or
+//              None): while the element still holds it and nothing of it but its point lists can
+//              have changed (figure_settled, figure.cpp), the flush compares its point lists only
+//   "held"     the number of points the browser holds of the record's point lists (x and y
+//              values of each trace counted apart), and
+//   "added"    the number appended to them since: a redraw that appends points without
+//              comparing the figure (append_redraw, figure.cpp) counts them here
 //   "flush"    the event-loop callback that sends this turn's new points, or None
 //   "sent"     the payloads of the point calls that may still wait in the client's outbox
 //   "helper"   True once the page function below has been queued for the element's page
@@ -23,8 +30,7 @@
 // A whole figure reaches the browser when the framework serializes the element: for the page
 // itself, and in its outbox, which sends an element's update as the element is then (a later
 // redraw may have appended to the figure's point lists meanwhile). The element's serialization
-// is therefore where
-// the record is taken; a redraw while an update of the element waits in the outbox sends the
+// is therefore where the record is taken; a redraw while an update of the element waits in the outbox sends the
 // whole figure again (the update goes out once). Point calls waiting in the outbox are dropped
 // then: the outbox sends element updates before messages, and the serialized figure holds their
 // points anyway. Each call names, per trace, how many points the record had; the page function
@@ -36,24 +42,34 @@
 // list the one the browser holds the start of, and every value involved one that
 // cannot change in place (None, numbers, texts, dates and times). Anything else, and every
 // failure to tell, sends the whole figure.
+//
+// A redraw that builds the figure compares it with the record (cheaply: the point lists by their
+// start and length) and plans the turn's flush. A redraw that only appended to the figure the
+// element holds (the append path, figure.cpp) compares nothing: it counts its new points and plans
+// the flush (live_take_points). The flush makes the thorough check once per turn: every point
+// list as a build checks it (a value changed in place at its ends builds the figure again, and the
+// whole figure goes out), the figure against the record (its point lists alone while nothing else
+// of it can have changed), and every new point a plain value; then it sends the new points of
+// every trace in one call.
 #include "chart.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace lv::chart {
 namespace {
 
 // The page function (window.lumvaneChartExtend), queued by each chart before its first call. It
-// appends through Plotly.extendTraces once the chart is drawn; before that (the plotting library
-// still loading), or while the element is not shown (a page of a page control not opened yet),
-// to the figure the element keeps, which it draws when it is shown.
+// appends through the plotting library's extendTraces once the chart is drawn; before that (the
+// plotting library still loading), or while the element is not shown (a page of a page control not
+// opened yet), to the figure the element keeps, which it draws when it is shown. What it knows of
+// the plotting component lives in the page script of framework.cpp (js_plot_seam), which the
+// chart also queues when it is made; it comes along here again, for a page that missed it.
 std::string helper_script() {
     return "window.lumvaneChartExtend = (id, traces) => {"
-           " const vm = getElement(id), gd = vm && vm.$el;"
-           " const drawn = !!(vm && vm.Plotly && gd && Array.isArray(gd.data));"
-           " const kept = " + js_element_data("id") + ", figure = kept && kept.props && kept.props.options;"
-           " const data = drawn ? gd.data : figure && figure.data;"
+           " const drawn = " + js_drawn_plot("id") + ", figure = " + js_kept_figure("id") + ";"
+           " const data = drawn ? drawn.gd.data : figure && figure.data;"
            " if (!Array.isArray(data)) return;"
            " const update = {x: [], y: []}, indices = [];"
            " for (const [i, lx, xs, ly, ys] of traces) {"
@@ -66,8 +82,8 @@ std::string helper_script() {
            "  if (drawn) { indices.push(i); update.x.push(nx); update.y.push(ny); }"
            "  else { t.x = t.x.concat(nx); t.y = t.y.concat(ny); }"
            " }"
-           " if (indices.length) vm.Plotly.extendTraces(gd, update, indices);"
-           "};";
+           " if (indices.length) drawn.Plotly.extendTraces(drawn.gd, update, indices);"
+           "};" + js_plot_seam();
 }
 constexpr char kCall[] = "lumvaneChartExtend(";
 
@@ -222,12 +238,13 @@ bool holds_start(PyObject *now, PyObject *held, Py_ssize_t *n) {
 
 // The record of a figure: its copy without point lists, and what it keeps of those. False when
 // some value of it is no plain value (then nothing can be sent but the whole figure).
-bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) {
+bool record_of(py::handle figure, py::object &copy_out, py::object &points_out, Py_ssize_t &held_out) {
     if (!py::isinstance<py::dict>(figure)) return false;
     py::object data = dict_item(figure, LV_NAME("data"));
     if (!data.ptr() || !py::isinstance<py::list>(data)) return false;
     py::dict copy;
     py::list traces_copy, points;
+    Py_ssize_t held = 0;
     for (py::handle trace : snapshot(data)) {
         if (!py::isinstance<py::dict>(trace)) {
             py::object c = copy_value(trace.ptr());
@@ -248,6 +265,7 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
             if (is_point_key(key) && PyList_CheckExact(value)) {
                 if (!all_plain(value)) return false;
                 pair[point_slot(key)] = held_points(value);
+                held += PyList_GET_SIZE(value);
                 t[key] = py::none();
             } else {
                 py::object c = copy_value(value);
@@ -273,6 +291,7 @@ bool record_of(py::handle figure, py::object &copy_out, py::object &points_out) 
     }
     copy_out = std::move(copy);
     points_out = std::move(points);
+    held_out = held;
     return true;
 }
 
@@ -286,81 +305,122 @@ struct Comparison {
     py::list traces;
 };
 
-// Compares `figure` with the record. `full`: the values already sent are checked one by one and
-// the new points gathered; otherwise only the lengths (the cheap check at each redraw; the
-// thorough one runs once per turn, before anything is sent).
-Comparison compare(py::handle figure, py::handle copy, py::handle points, bool full) {
+// Compares `figure` with the record: every value but the point lists (not with `points_only`),
+// and of each point list whether it still starts with what the browser holds (the same list, as
+// long, the last value sent in place). `full` also gathers the new points and checks that each is
+// a plain value (the check before anything is sent, once per turn); without it only the new points
+// are counted (the check at each redraw).
+Comparison compare(py::handle figure, py::handle copy, py::handle points, bool full, bool points_only = false) {
     Comparison c;
-    if (!py::isinstance<py::dict>(figure) || !PyDict_CheckExact(copy.ptr())) return c;
-    if (!py::isinstance<py::list>(points)) return c;
-    if (PyDict_Size(figure.ptr()) != PyDict_Size(copy.ptr())) return c;
-    py::list items = py::reinterpret_steal<py::list>(PyDict_Items(figure.ptr()));
-    if (!items.ptr()) throw py::error_already_set();
-    for (py::handle item : items) {
-        PyObject *key = PyTuple_GET_ITEM(item.ptr(), 0), *value = PyTuple_GET_ITEM(item.ptr(), 1);
+    PyObject *fig = figure.ptr(), *kept = copy.ptr(), *pairs = points.ptr();
+    if (!PyDict_Check(fig) || !PyDict_CheckExact(kept) || !PyList_CheckExact(pairs)) return c;
+    if (PyDict_GET_SIZE(fig) != PyDict_GET_SIZE(kept)) return c;
+    // The walk reads everything in place (borrowed), so nothing in it runs code or makes an
+    // object (which could start the garbage collector, and a finalizer with it). What it finds of
+    // the traces with new points is gathered afterwards, the lists held first.
+    struct Grown {
+        Py_ssize_t index;
+        PyObject *list[2];
+        Py_ssize_t sent[2];
+        Py_ssize_t now[2];
+    };
+    std::vector<Grown> grown;
+    Py_ssize_t pos = 0;
+    PyObject *key = nullptr, *value = nullptr;
+    while (PyDict_Next(fig, &pos, &key, &value)) {
         if (!text_key(key)) return c;
-        py::object held = dict_item(copy, key);
-        if (!held) return c;
+        PyObject *held = PyDict_GetItemWithError(kept, key);
+        if (!held) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            return c;
+        }
         if (PyUnicode_CompareWithASCIIString(key, "data") != 0) {
-            if (!same_value(value, held.ptr())) return c;
+            if (!points_only && !same_value(value, held)) return c;
             continue;
         }
         // the traces
-        if (!py::isinstance<py::list>(value) || !PyList_CheckExact(held.ptr())) return c;
-        // our own snapshots: the traces of the record and their point lists stay held
-        py::list traces = snapshot(value), traces_held = snapshot(held), pairs = snapshot(points);
-        const Py_ssize_t count = PyList_GET_SIZE(traces.ptr());
-        if (count != PyList_GET_SIZE(traces_held.ptr()) || count != PyList_GET_SIZE(pairs.ptr())) return c;
+        if (!PyList_CheckExact(value) || !PyList_CheckExact(held)) return c;
+        const Py_ssize_t count = PyList_GET_SIZE(value);
+        if (count != PyList_GET_SIZE(held) || count != PyList_GET_SIZE(pairs)) return c;
         for (Py_ssize_t i = 0; i < count; ++i) {
-            PyObject *trace = PyList_GET_ITEM(traces.ptr(), i);
-            PyObject *trace_copy = PyList_GET_ITEM(traces_held.ptr(), i);
-            PyObject *pair = PyList_GET_ITEM(pairs.ptr(), i);
+            PyObject *trace = PyList_GET_ITEM(value, i);
+            PyObject *trace_copy = PyList_GET_ITEM(held, i);
+            PyObject *pair = PyList_GET_ITEM(pairs, i);
             if (pair == Py_None) {
-                if (!same_value(trace, trace_copy)) return c;
+                if (!points_only && !same_value(trace, trace_copy)) return c;
                 continue;
             }
-            if (!py::isinstance<py::dict>(trace) || !PyDict_CheckExact(trace_copy) ||
-                !PyList_CheckExact(pair) || PyList_GET_SIZE(pair) != 2 ||
-                PyDict_Size(trace) != PyDict_Size(trace_copy)) {
+            if (!PyDict_Check(trace) || !PyDict_CheckExact(trace_copy) || !PyList_CheckExact(pair) ||
+                PyList_GET_SIZE(pair) != 2 || PyDict_GET_SIZE(trace) != PyDict_GET_SIZE(trace_copy)) {
                 return c;
             }
-            // the point lists of the record as they are now
-            py::object pair_held[2] = {py::reinterpret_borrow<py::object>(PyList_GET_ITEM(pair, 0)),
-                                       py::reinterpret_borrow<py::object>(PyList_GET_ITEM(pair, 1))};
-            py::list fields = py::reinterpret_steal<py::list>(PyDict_Items(trace));
-            if (!fields.ptr()) throw py::error_already_set();
-            py::object news[2];
-            Py_ssize_t lengths[2] = {0, 0};
-            for (py::handle field : fields) {
-                PyObject *k = PyTuple_GET_ITEM(field.ptr(), 0), *v = PyTuple_GET_ITEM(field.ptr(), 1);
+            Grown g{i, {nullptr, nullptr}, {0, 0}, {0, 0}};
+            if (points_only) {
+                // the point lists alone: looked up by their keys (exact texts: no code runs)
+                for (int slot = 0; slot < 2; ++slot) {
+                    PyObject *sent = PyList_GET_ITEM(pair, slot);
+                    if (sent == Py_None) continue;
+                    PyObject *v = PyDict_GetItemWithError(trace, slot ? LV_NAME("y").ptr() : LV_NAME("x").ptr());
+                    if (!v) {
+                        if (PyErr_Occurred()) throw py::error_already_set();
+                        return c;
+                    }
+                    Py_ssize_t n = 0;
+                    if (!holds_start(v, sent, &n)) return c;
+                    g.list[slot] = v;
+                    g.sent[slot] = n;
+                    g.now[slot] = PyList_GET_SIZE(v);
+                    c.sent += n;
+                    c.added += g.now[slot] - n;
+                }
+            }
+            Py_ssize_t field_pos = 0;
+            PyObject *k = nullptr, *v = nullptr;
+            while (!points_only && PyDict_Next(trace, &field_pos, &k, &v)) {
                 if (!text_key(k)) return c;
-                py::object kept_held = dict_item(trace_copy, k);
-                if (!kept_held) return c;
-                PyObject *sent = is_point_key(k) ? pair_held[point_slot(k)].ptr() : Py_None;
+                PyObject *was = PyDict_GetItemWithError(trace_copy, k);
+                if (!was) {
+                    if (PyErr_Occurred()) throw py::error_already_set();
+                    return c;
+                }
+                PyObject *sent = is_point_key(k) ? PyList_GET_ITEM(pair, point_slot(k)) : Py_None;
                 if (sent == Py_None) {
-                    if (!same_value(v, kept_held.ptr())) return c;
+                    if (!points_only && !same_value(v, was)) return c;
                     continue;
                 }
                 // a point list: the values sent, then possibly new ones
                 Py_ssize_t n = 0;
                 if (!holds_start(v, sent, &n)) return c;
-                const Py_ssize_t now = PyList_GET_SIZE(v);
+                const int slot = point_slot(k);
+                g.list[slot] = v;
+                g.sent[slot] = n;
+                g.now[slot] = PyList_GET_SIZE(v);
                 c.sent += n;
-                c.added += now - n;
-                lengths[point_slot(k)] = n;
-                if (!full) continue;
-                py::object added = py::reinterpret_steal<py::object>(PyList_GetSlice(v, n, now));
-                if (!added.ptr()) throw py::error_already_set();
-                if (!all_plain(added.ptr())) return c;
-                news[point_slot(k)] = std::move(added);
+                c.added += g.now[slot] - n;
             }
-            if (!full || (!news[0].ptr() && !news[1].ptr())) continue;
-            const bool grown = (news[0].ptr() && PyList_GET_SIZE(news[0].ptr()) > 0) ||
-                               (news[1].ptr() && PyList_GET_SIZE(news[1].ptr()) > 0);
+            if (!full) continue;
+            const bool more = (g.list[0] && g.now[0] > g.sent[0]) || (g.list[1] && g.now[1] > g.sent[1]);
+            if (!more) continue;
             // the page function takes both lists of a trace: one that is no list gets nothing
-            if (!grown) continue;
-            if (!news[0].ptr() || !news[1].ptr()) return c;
-            c.traces.append(py::make_tuple(i, lengths[0], news[0], lengths[1], news[1]));
+            if (!g.list[0] || !g.list[1]) return c;
+            grown.push_back(g);
+        }
+    }
+    if (full) {
+        std::vector<py::object> lists;
+        lists.reserve(grown.size() * 2);
+        for (const Grown &g : grown) {
+            lists.push_back(py::reinterpret_borrow<py::object>(g.list[0]));
+            lists.push_back(py::reinterpret_borrow<py::object>(g.list[1]));
+        }
+        for (const Grown &g : grown) {
+            py::object news[2];
+            for (int k = 0; k < 2; ++k) {
+                news[k] = py::reinterpret_steal<py::object>(PyList_GetSlice(g.list[k], g.sent[k], g.now[k]));
+                if (!news[k].ptr()) throw py::error_already_set();
+                if (!all_plain(news[k].ptr())) return c;
+            }
+            c.traces.append(py::make_tuple(g.index, g.sent[0], news[0], g.sent[1], news[1]));
         }
     }
     c.appended = true;
@@ -386,6 +446,7 @@ void set_item(py::handle state, py::handle key, py::handle value) {
 void forget_record(py::handle state) {
     set_item(state, LV_NAME("figure"), py::none());
     set_item(state, LV_NAME("points"), py::none());
+    set_item(state, LV_NAME("compared"), py::none());
 }
 
 // `payload` is one of the list `payloads` (the very object queued). Compares identities only,
@@ -467,7 +528,43 @@ void send_whole_from_flush(py::handle state, py::handle element) {
     }
 }
 
+// Plans the turn's flush (false outside a running event loop).
+bool plan_flush(py::handle chart, py::handle state) {
+    py::object loop;
+    try {
+        loop = objects().get_running_loop.get()();
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_RuntimeError)) throw;
+        return false;
+    }
+    py::object handle = loop.attr(LV_NAME("call_soon"))(partial(objects()._chart_flush.get(), chart));
+    set_item(state, LV_NAME("flush"), handle);
+    return true;
+}
+
+void set_counts(py::handle state, Py_ssize_t held, Py_ssize_t added) {
+    set_item(state, LV_NAME("held"), py::int_(held));
+    set_item(state, LV_NAME("added"), py::int_(added));
+}
+
+// The count kept under `key` (false when it is no exact int that fits).
+bool count_of(py::handle state, py::handle key, Py_ssize_t &out) {
+    py::object v = item(state, key);
+    if (!PyLong_CheckExact(v.ptr())) return false;
+    out = PyLong_AsSsize_t(v.ptr());
+    if (out == -1 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    return out >= 0;
+}
+
 }  // namespace
+
+void live_page_script(py::handle element) {
+    Outbox l = outbox_of(element);
+    if (l.ok) enqueue(l, js_plot_seam());
+}
 
 py::dict live_state_new(py::handle chart, py::handle element) {
     py::dict state;
@@ -477,20 +574,33 @@ py::dict live_state_new(py::handle chart, py::handle element) {
     state[LV_NAME("element")] = element;
     state[LV_NAME("figure")] = py::none();
     state[LV_NAME("points")] = py::none();
+    state[LV_NAME("compared")] = py::none();
+    state[LV_NAME("held")] = py::int_(0);
+    state[LV_NAME("added")] = py::int_(0);
     state[LV_NAME("flush")] = py::none();
     state[LV_NAME("sent")] = py::list();
     state[LV_NAME("helper")] = false;
     return state;
 }
 
-py::object live_serialized(py::object state) {
-    py::object element = item(state, LV_NAME("element"));
-    // A whole figure goes out (the page, a reload, an update): drawn from the series' values as
-    // they are now, where a redraw missed a value changed in place (redraws look at the ends of
-    // the point lists only).
+py::object live_serialized(py::object element_ref, py::object state) {
+    // the element serialized (held weakly by its own serialization) is the one whatever the state
+    // says (application code reaches the state as the chart's `_live`)
+    py::object element = PyWeakref_CheckRef(element_ref.ptr()) ? element_ref() : py::none();
+    if (element.is_none()) throw py::type_error("the chart's element is gone");
+    if (!PyDict_CheckExact(state.ptr()) || !item(state, LV_NAME("element")).is(element)) {
+        return framework_serialized(element);
+    }
+    // A whole figure goes out (the page, a reload, an update): its traces hold the chart's own
+    // point lists (application code may have put others in their place), drawn from the series'
+    // values as they are now where a redraw missed a value changed in place (redraws look at the
+    // ends of the point lists only), or application code changed a point list of the figure.
     try {
         py::object ref = item(state, LV_NAME("chart"));
         py::object chart = PyWeakref_CheckRef(ref.ptr()) ? ref() : py::none();
+        if (!chart.is_none() && get_attr(chart, LV_NAME("ui"), py::none()).is(element)) {
+            restore_point_lists(chart, element_prop(element, "options"));
+        }
         if (!chart.is_none() && get_attr(chart, LV_NAME("ui"), py::none()).is(element) && !lists_current(chart)) {
             py::dict figure = build_figure(chart, true);
             element.attr(LV_NAME("figure")) = figure;
@@ -510,9 +620,12 @@ py::object live_serialized(py::object state) {
         whole_figure_follows(state, element);
         py::object figure = element_prop(element, "options");
         py::object copy, points;
-        if (figure.ptr() && record_of(figure, copy, points)) {
+        Py_ssize_t held = 0;
+        if (figure.ptr() && record_of(figure, copy, points, held)) {
             set_item(state, LV_NAME("figure"), copy);
             set_item(state, LV_NAME("points"), points);
+            set_item(state, LV_NAME("compared"), figure);
+            set_counts(state, held, 0);
         }
     } catch (py::error_already_set &e) {
         // the serialization goes on; the chart sends whole figures until the next one
@@ -534,9 +647,11 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     Outbox l = outbox_of(element);
     if (!l.ok || l.pending) return false;
     if (!flushing && !l.connected) return false;
-    // A redraw compares everything but the values already sent, of which it checks only the
-    // number; the turn's flush checks them one by one, once, before it sends anything (and sends
-    // the whole figure when one of them changed).
+    // A redraw compares everything but the point lists, of which it checks that each still
+    // starts with what the browser holds and counts the new points; the turn's flush makes the
+    // same check once more before it sends anything, and then gathers the new points (sending the
+    // whole figure when a list no longer starts with what the browser holds, or a new point is no
+    // plain value).
     Comparison c;
     try {
         c = compare(figure, copy, item(state, LV_NAME("points")), false);
@@ -547,16 +662,38 @@ bool live_redraw(py::handle chart, py::handle element, py::handle figure) {
     if (!c.appended) return false;
     // as many new points as the browser holds cost no less than the whole figure
     if (c.added > 0 && c.added >= c.sent) return false;
-    if (flushing) return true;
-    py::object loop;
-    try {
-        loop = objects().get_running_loop.get()();
-    } catch (py::error_already_set &e) {
-        if (!e.matches(PyExc_RuntimeError)) throw;
+    if (!flushing && !plan_flush(chart, state)) return false;
+    set_counts(state, c.sent, c.added);
+    set_item(state, LV_NAME("compared"), figure);
+    return true;
+}
+
+bool live_knows_page(py::handle chart, py::handle element) {
+    py::object state = state_of(chart);
+    return state.ptr() && py::isinstance<py::dict>(item(state, LV_NAME("figure"))) &&
+           item(state, LV_NAME("element")).is(element);
+}
+
+bool live_take_points(py::handle chart, py::handle element, Py_ssize_t added) {
+    py::object state = state_of(chart);
+    if (!state.ptr()) return false;
+    if (!py::isinstance<py::dict>(item(state, LV_NAME("figure"))) || !item(state, LV_NAME("element")).is(element)) {
         return false;
     }
-    py::object handle = loop.attr(LV_NAME("call_soon"))(partial(objects()._chart_flush.get(), chart));
-    set_item(state, LV_NAME("flush"), handle);
+    // While this turn's points are planned, an update of the element queued since (a restyle
+    // through the element) carries them: the flush then sends nothing (see live_flush). Assigning
+    // a property of the chart builds the figure and takes the path of live_redraw.
+    const bool flushing = !item(state, LV_NAME("flush")).is_none();
+    if (!flushing) {
+        Outbox l = outbox_of(element);
+        if (!l.ok || l.pending || !l.connected) return false;
+    }
+    Py_ssize_t held = 0, before = 0;
+    if (!count_of(state, LV_NAME("held"), held) || !count_of(state, LV_NAME("added"), before)) return false;
+    const Py_ssize_t total = before + added;
+    if (total > 0 && total >= held) return false;
+    if (!flushing && !plan_flush(chart, state)) return false;
+    set_counts(state, held, total);
     return true;
 }
 
@@ -576,6 +713,21 @@ void live_flush(py::object chart) {
         !item(state, LV_NAME("element")).is(element)) {
         return;
     }
+    // A redraw that only appended points looked at the ends of the lists that grew, and at the
+    // first and last values of the others: a value changed in place among the other ends of any
+    // list is found here, before anything is sent, and the figure is built again (the whole
+    // figure goes out).
+    try {
+        if (!appended_lists_sound(chart)) {
+            redraw_built(chart, element);
+            return;
+        }
+    } catch (py::error_already_set &e) {
+        // a setting the figure cannot use: the next redraw raises it to the application
+        if (!e.matches(PyExc_Exception)) throw;
+        send_whole_from_flush(state, element);
+        return;
+    }
     Outbox l = outbox_of(element);
     if (!l.ok) return;
     // An update of the element on its way carries the points, once its props hold the figure
@@ -591,7 +743,10 @@ void live_flush(py::object chart) {
     py::object figure = element.attr(LV_NAME("figure"));
     Comparison c;
     try {
-        c = compare(figure, copy, item(state, LV_NAME("points")), true);
+        restore_point_lists(chart, figure);
+        // the figure last compared, of which only the point lists can have changed since
+        const bool points_only = item(state, LV_NAME("compared")).is(figure) && figure_settled(chart, figure);
+        c = compare(figure, copy, item(state, LV_NAME("points")), true, points_only);
     } catch (py::error_already_set &e) {
         if (!e.matches(PyExc_Exception)) throw;
     }
@@ -599,6 +754,8 @@ void live_flush(py::object chart) {
         send_whole_from_flush(state, element);
         return;
     }
+    set_counts(state, c.sent, c.added);
+    set_item(state, LV_NAME("compared"), figure);
     if (c.traces.empty()) return;
     std::string code;
     try {
@@ -619,25 +776,46 @@ void live_flush(py::object chart) {
     enqueue(l, code, &payload);
     sent.append(payload);
     set_item(state, LV_NAME("sent"), sent);
-    // the record now holds the points sent: each list as long as it was when they were taken
+    // the record now holds the points sent: each list as long as it was when they were taken.
+    // The enqueueing ran the framework's code: what does not look as this code left it (a list
+    // changed in a way the builder never changes it) leaves what the browser holds unknown.
     py::object points = item(state, LV_NAME("points"));
     for (py::handle t : c.traces) {
-        py::tuple entry = py::reinterpret_borrow<py::tuple>(t);
-        py::object pair = points[entry[0]];
-        for (int k = 0; k < 2; ++k) {
-            py::tuple held = pair[py::int_(k)];
-            py::object list = held[0];
-            const Py_ssize_t n = held[1].cast<Py_ssize_t>() + static_cast<Py_ssize_t>(py::len(entry[2 + 2 * k]));
-            // the enqueueing ran the framework's code: the list may have changed in a way the
-            // builder never changes it (then what the browser holds is not known)
-            if (!PyList_CheckExact(list.ptr()) || n < 0 || n > PyList_GET_SIZE(list.ptr())) {
+        PyObject *entry = t.ptr();
+        const Py_ssize_t i = PyLong_AsSsize_t(PyTuple_GET_ITEM(entry, 0));
+        if (!PyList_CheckExact(points.ptr()) || i < 0 || i >= PyList_GET_SIZE(points.ptr())) {
+            PyErr_Clear();
+            forget_record(state);
+            return;
+        }
+        py::object pair = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(points.ptr(), i));
+        for (Py_ssize_t k = 0; k < 2; ++k) {
+            PyObject *held = PyList_CheckExact(pair.ptr()) && PyList_GET_SIZE(pair.ptr()) == 2
+                                 ? PyList_GET_ITEM(pair.ptr(), k) : nullptr;
+            if (!held || !PyTuple_CheckExact(held) || PyTuple_GET_SIZE(held) != 3 ||
+                !PyList_CheckExact(PyTuple_GET_ITEM(held, 0))) {
+                forget_record(state);
+                return;
+            }
+            py::object list = py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(held, 0));
+            const Py_ssize_t n = PyLong_AsSsize_t(PyTuple_GET_ITEM(entry, 1 + 2 * k)) +
+                                 PyList_GET_SIZE(PyTuple_GET_ITEM(entry, 2 + 2 * k));
+            if (PyErr_Occurred() || n < 0 || n > PyList_GET_SIZE(list.ptr())) {
+                PyErr_Clear();
                 forget_record(state);
                 return;
             }
             py::object last = n ? py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list.ptr(), n - 1)) : py::none();
-            pair[py::int_(k)] = py::make_tuple(list, n, last);
+            py::tuple record = py::make_tuple(list, n, last);
+            // the pair is held, and the new tuple's making may have run code: its size again
+            if (!PyList_CheckExact(pair.ptr()) || PyList_GET_SIZE(pair.ptr()) != 2) {
+                forget_record(state);
+                return;
+            }
+            PyList_SetItem(pair.ptr(), k, record.release().ptr());  // steals; replaces the old record
         }
     }
+    set_counts(state, c.sent + c.added, 0);
 }
 
 }  // namespace lv::chart

@@ -280,4 +280,53 @@ std::string js_page_mounted() { return "mounted_app"; }
 
 std::string js_element_data(const std::string &id) { return "mounted_app.elements[" + id + "]"; }
 
+// ---- the plotting component in the browser ----------------------------------------------------
+// The framework's plotly element (elements/plotly/plotly.js) is a Vue component that loads the
+// plotting library as the module "nicegui-plotly" (the name it gives in the element's `esm`, which
+// the page's import map resolves), keeps it as `Plotly` on the component once loaded (undefined
+// before), and draws into its own root element, `$el`, which is then the plotting library's graph
+// element (its `data` an array of the traces drawn). The figure it draws from is its prop
+// `options`, which the page keeps in the element's data also while the component is not mounted
+// (a page-control sheet not shown yet). Nothing public gives the drawn plot or the kept figure; a
+// chart's new points are appended through them (the plotting library's extendTraces on the drawn
+// plot, or into the kept figure, which the component draws when it is shown).
+//
+// The component resizes its plot (Plotly.Plots.resize) from a ResizeObserver on its root element.
+// Leaving a page-control sheet takes the root element out of the document (the sheets keep their
+// components alive), and the observer then asks for a resize of a plot that is not displayed,
+// which the plotting library refuses with a rejected promise that nobody handles (the page error
+// "Resize must be passed a displayed plot div element."). The library's resize is wrapped once
+// per page so that it leaves a plot that is not displayed alone (the observer resizes it again
+// when it is shown); it tells "not displayed" as the plotting library itself does (the element's
+// computed display empty or "none"). The wrapping waits for the first plot element in the page
+// (class "js-plotly-plot", which the element carries), so that a page whose charts are all on
+// sheets not opened yet loads no plotting library. Checked against NiceGUI 3.7.0 and 3.18.0.
+
+std::string js_plot_seam() {
+    return "if (!window.lumvanePlot) {"
+           " window.lumvanePlot = {"
+           "  drawn: (id) => { const vm = getElement(id), gd = vm && vm.$el;"
+           "   return vm && vm.Plotly && gd && Array.isArray(gd.data) ? {Plotly: vm.Plotly, gd} : null; },"
+           "  kept: (id) => { const data = " + js_element_data("id") + ";"
+           "   return (data && data.props && data.props.options) || null; },"
+           " };"
+           " const guard = () => import('nicegui-plotly').then(({Plotly}) => {"
+           "  const plots = Plotly && Plotly.Plots, resize = plots && plots.resize;"
+           "  if (typeof resize !== 'function' || resize.lumvane) return;"
+           "  const shown = (gd) => { const display = window.getComputedStyle(gd).display;"
+           "   return !!display && display !== 'none'; };"
+           "  plots.resize = Object.assign((gd) => gd instanceof Element && !shown(gd) ? Promise.resolve(gd)"
+           "   : resize.call(plots, gd), {lumvane: true});"
+           " });"
+           " const drawing = () => document.querySelector('.js-plotly-plot');"
+           " if (drawing()) guard();"
+           " else { const watch = new MutationObserver(() => { if (drawing()) { watch.disconnect(); guard(); } });"
+           "  watch.observe(document.body, {childList: true, subtree: true}); }"
+           "}";
+}
+
+std::string js_drawn_plot(const std::string &id) { return "lumvanePlot.drawn(" + id + ")"; }
+
+std::string js_kept_figure(const std::string &id) { return "lumvanePlot.kept(" + id + ")"; }
+
 }  // namespace lv

@@ -7,7 +7,7 @@ import zlib
 
 from nicegui import ui
 
-from lumvane.Lumvaneplot import TBarFillStyle, TChart, TForm
+from lumvane.Lumvaneplot import TBarFillStyle, TChart, TForm, THLayout, TPageControl, TPanel
 
 
 
@@ -93,9 +93,42 @@ class ChartForm(TForm):
                 dated.AddXY(stacked, x, 1)
 
 
+class WidthsForm(TForm):
+    """Charts without a Width: straight in the form, in a row layout, in a panel and on a sheet of a
+    page control; one whose Width is wider than a phone's window. Each element has the id w-<place>."""
+
+    def onCreate(self) -> None:
+        self.ui.style('overflow-y: auto')
+
+        def chart(parent, place: str) -> TChart:
+            made = TChart(parent, place)
+            made.ui.props(f'id=w-{place}')
+            made.Height = 250
+            series = made.AddLineSeries(place)
+            for x, y in ((1, 3), (2, 5), (3, 4)):
+                made.AddXY(series, x, y)
+            return made
+        chart(self, 'form')
+        row = THLayout(self)
+        row.Height = 260
+        chart(row, 'row')
+        panel = TPanel(self)
+        panel.Width, panel.Height = '90%', 260
+        chart(panel, 'panel')
+        pages = TPageControl(self)
+        pages.Height = 320
+        chart(pages.NewTabSheet('Sheet'), 'sheet')
+        chart(self, 'wide').Width = 700
+
+
 @ui.page('/')
 def index() -> None:
     ChartForm()
+
+
+@ui.page('/widths')
+def widths() -> None:
+    WidthsForm()
 
 
 ui.run(host='127.0.0.1', port=int(os.environ['LUMVANE_TEST_PORT']), show=False, reload=False)

@@ -85,12 +85,17 @@ class LiveForm(TForm):
         hidden_line.X, hidden_line.Y = HIDDEN
         hidden._refresh()
         steps['hidden'] = lambda: hidden.AddXY(hidden_line, len(hidden_line.X), len(hidden_line.X) % 3)
+        steps['hidden-title'] = lambda: setattr(hidden, 'Title', hidden.Title + '!')  # the whole figure
+        pages.NewTabSheet('Third')
 
         for name, step in steps.items():
             ui.button(name, on_click=step).props(f'id=step-{name}')
 
         report_button(lambda: {'id': chart.ui.id, 'figure': chart.ui.figure,
                                'hidden': {'id': hidden.ui.id, 'figure': hidden.ui.figure}})
+        # to wait for: the answer of an event that goes after those before it
+        ui.button('Ping', on_click=lambda: pinged.set_text(str(int(pinged.text or 0) + 1))).props('id=ping')
+        pinged = ui.label('').props('id=pinged')
 
 
 @ui.page('/')

@@ -597,9 +597,89 @@ def _chart_values_clear_the_lists(form) -> None:
     _chart_redraws(chart)
 
 
+def _chart_figure_lists_changed(form) -> None:
+    """The figure's point lists (the chart's own, which application code reaches through the
+    element) changed in every way between redraws, or replaced by lying lists; each change is
+    followed by redraws that only append, a whole redraw and the element's serialization."""
+    changes = {
+        'cleared': lambda values: values.clear(),
+        'shortened': lambda values: values.__delitem__(slice(1, None)),
+        'grown': lambda values: values.extend(range(5000)),
+        'last replaced': lambda values: values.__setitem__(-1, object()),
+        'first replaced': lambda values: values.__setitem__(0, '<b>'),
+        'middle replaced': lambda values: values.__setitem__(len(values) // 2, [1]) if values else None,
+        'reversed': lambda values: values.reverse(),
+    }
+    for label, change in changes.items():
+        chart = plot.TChart(form)
+        line, bar = chart.AddLineSeries('l'), chart.AddBarSeries('b')
+        for i in range(40):
+            chart.AddXY(line, i, i)
+            chart.AddXY(bar, i, 1)
+        for trace in chart.ui.figure['data']:
+            for key in ('x', 'y'):
+                _attempt(lambda: change(trace[key]))
+        for step in (lambda: chart.AddXY(line, 40, 1), lambda: chart.AddXY(bar, 40, 1), chart._refresh,
+                     lambda: setattr(chart, 'Title', label), chart.ui._to_dict, lambda: chart.AddXY(line, 41, 2)):
+            _attempt(step)
+    for label, lying in hostile_sequences(list(range(40)), bases=(list,)).items():
+        chart = plot.TChart(form)
+        line = chart.AddLineSeries('l')
+        for i in range(40):
+            chart.AddXY(line, i, i)
+        chart.ui.figure['data'][0]['x'] = lying
+        for step in (lambda: chart.AddXY(line, 40, 1), chart.ui._to_dict, chart._refresh, chart.ui._to_dict):
+            _attempt(step)
+
+
+def _chart_records_replaced(form) -> None:
+    """What the chart keeps of its figure and of what the browser holds (plain attributes that
+    application code reaches) replaced by values of every wrong shape between redraws."""
+    def chart_with_points():
+        chart = plot.TChart(form)
+        line, bar = chart.AddLineSeries('l'), chart.AddBarSeries('b')
+        for i in range(20):
+            chart.AddXY(line, i, i)
+            chart.AddXY(bar, i, 1)
+        chart.ui._to_dict()
+        return chart, line
+    # of every kind the records hold, and in their shapes with items of other kinds
+    odd = [None, 7, -1, 2 ** 70, 'x', object(), [], [None] * 8, [object()] * 8, (1,) * 8, {}, b'\xff' * 8,
+           bytearray(8), [0] * 6 + [b'\x00' * 16, True], [0, None, None, (), [[[], [], []]], b'\x09' * 8, (None,) * 2, True]]
+    for value in odd:
+        for name in ('_append_state', '_lists', '_live'):
+            chart, line = chart_with_points()
+            _attempt(lambda: setattr(chart, name, value))
+            for step in (lambda: chart.AddXY(line, 20, 1), chart._refresh, chart.ui._to_dict,
+                         lambda: chart.AddXY(line, 21, 2)):
+                _attempt(step)
+    # the items of the records, one at a time
+    for name in ('_append_state', '_live'):
+        chart, line = chart_with_points()
+        state = getattr(chart, name)
+        keys = range(len(state)) if isinstance(state, list) else list(state)
+        for key in keys:
+            for value in odd:
+                chart, line = chart_with_points()
+                state = getattr(chart, name)
+                _attempt(lambda: state.__setitem__(key, value))
+                for step in (lambda: chart.AddXY(line, 20, 1), chart.ui._to_dict, lambda: chart.AddXY(line, 21, 2)):
+                    _attempt(step)
+    # the entries of the point lists
+    for value in odd:
+        chart, line = chart_with_points()
+        for entry in list(chart._lists.values()):
+            for i in range(3):
+                _attempt(lambda: entry.__setitem__(i, value))
+        for step in (lambda: chart.AddXY(line, 20, 1), chart.ui._to_dict, chart._refresh):
+            _attempt(step)
+
+
 CHART_SEQUENCE_WALKS = (
     [_chart_sequence_case(field, label) for field in ('X', 'Y', 'ExplodeIndexes', 'PieColors') for label in SEQUENCE_LABELS]
-    + [_chart_series_list_case(label) for label in SEQUENCE_LABELS] + [_chart_values_clear_the_lists])
+    + [_chart_series_list_case(label) for label in SEQUENCE_LABELS] + [_chart_values_clear_the_lists,
+                                                                         _chart_figure_lists_changed,
+                                                                         _chart_records_replaced])
 WALKS['TChart'] = WALKS.get('TChart', []) + CHART_SEQUENCE_WALKS
 
 

@@ -1137,4 +1137,14 @@ std::string js_html_element(long long id);
 std::string js_page_mounted();
 std::string js_element_data(const std::string &id);
 
+// The plotting component in the browser (framework.cpp). `js_plot_seam()`: a page script, to run
+// before the expressions below (and harmless to run again), that names the component's internals
+// for them and keeps the component from asking for a resize of a plot that is not displayed.
+// `js_drawn_plot(id)`: {Plotly, gd} (the plotting library and the graph element) once the
+// element `id` has drawn its plot, else null. `js_kept_figure(id)`: the figure the page keeps for
+// the element (what it draws when it is shown), or null.
+std::string js_plot_seam();
+std::string js_drawn_plot(const std::string &id);
+std::string js_kept_figure(const std::string &id);
+
 }  // namespace lv
