@@ -697,9 +697,9 @@ bool bookkeeping(PyObject *name) {
 
 // The class `type` keeps the watched __setattr__ and __delattr__ (a subclass may replace them).
 bool watched(PyTypeObject *type) {
-    PyObject *set = type_attribute(type, LV_NAME("__setattr__").ptr());
+    py::object set = type_attribute(type, LV_NAME("__setattr__").ptr());
     if (!set && PyErr_Occurred()) throw py::error_already_set();
-    PyObject *del = type_attribute(type, LV_NAME("__delattr__").ptr());
+    py::object del = type_attribute(type, LV_NAME("__delattr__").ptr());
     if (!del && PyErr_Occurred()) throw py::error_already_set();
     // (the two classes' own, in a tuple each)
     auto among = [](PyObject *fn, const Ref &own) {
@@ -709,7 +709,7 @@ bool watched(PyTypeObject *type) {
         }
         return false;
     };
-    return among(set, objects()._watched_setattr) && among(del, objects()._watched_delattr);
+    return among(set.ptr(), objects()._watched_setattr) && among(del.ptr(), objects()._watched_delattr);
 }
 
 // The record a build leaves of its figure (`_append_state`): [the count of attribute changes when
