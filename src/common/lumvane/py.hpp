@@ -1006,13 +1006,14 @@ void filter_browser_values(py::handle element, py::handle filter);
 // The element's own conversion of the browser event `e` into its value.
 py::object converted_browser_value(py::handle element, py::handle e);
 
-// Registers `handler` for the element event `type` of `el` through the framework's `on`, the
-// browser sending only the fields `fields` (a sequence of names; none at all when empty) of its
-// event object; returns the framework's id of the new listener, for remove_listener.
-py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields);
-// Takes the listener `id` off `el` and updates the element, so that the browser drops its listener
-// and sends that event no more. Nothing when `el` has no such listener.
-void remove_listener(py::handle el, py::handle id);
+// The relay of the page of `el` (its client): the element through which the page's script
+// reports mouse and key events (js_relay_report), with a listener calling `fn(e)` (a function of
+// the library, which gets the report as the event's `args`: a list). Created in the page's
+// layout when the page has none.
+py::object page_relay(py::handle el, py::handle fn);
+// A JavaScript expression that hands `report` (a JavaScript expression giving an array) to the
+// page's relay, which sends it to the server; nothing when the page has no relay.
+std::string js_relay_report(const std::string &report);
 
 // Entering a framework element whose class keeps the framework's own __enter__ and __exit__
 // only pushes its default slot on the slot stack of the running task (and leaving pops it
