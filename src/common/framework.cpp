@@ -2,10 +2,11 @@
 // here, each with why no public API does the job and the releases it was checked against
 // (3.7.0, the lowest the package accepts, and 3.18.0). The rest of the library uses the
 // framework's public API only: `ui.*`, an element's `on`, `props`, `style`, `classes`,
-// `update`, `delete`, `is_deleted`, `is_ignoring_events`, `default_slot`, `client` (its
-// `elements` and `layout`), `ui.context`, `run_javascript`, `events.GenericEventArguments`,
-// `events.handle_event`, `background_tasks.create`, `json.dumps`, and in the browser
-// `getElement`, `getHtmlElement` and `emit` in an event's `js_handler`.
+// `update`, `delete`, `is_deleted`, `is_ignoring_events`, `default_slot`, `parent_slot` (a
+// slot entered as a context), `client` (its `elements` and `layout`), `ui.context`,
+// `run_javascript`, `events.GenericEventArguments`, `app.handle_exception`,
+// `background_tasks.create`, `json.dumps`, and in the browser `getElement`, `getHtmlElement` and
+// `emit` in an event's `js_handler`.
 #include "lumvane/py.hpp"
 
 namespace lv {

@@ -17,7 +17,7 @@ namespace lv::core {
     /* the listeners of the five events, called with a component and an event */            \
     X(_on_mousemove) X(_on_mousedown) X(_on_mouseup) X(_on_keydown) X(_on_keyup)              \
     /* the page's reports of mouse and key events, and the bindings components share */        \
-    X(_page_report) X(_event_binding_counts) X(GenericEventArguments) X(handle_event)          \
+    X(_page_report) X(_event_binding_counts) X(GenericEventArguments)                           \
     /* callbacks handed to the framework */                                                    \
     X(_form_disconnect) X(_image_error) X(_listbox_row_click) X(_panel_drag_end)               \
     X(_panel_release)                                                                          \

@@ -548,12 +548,14 @@ py::object partial(py::handle fn, A &&...a) {
 
 // The framework reads a handler's inspect.signature before every call, to tell whether it takes
 // the event; for a built-in function (every function of this library) that means parsing its
-// text signature again at each event. Hand it a listener instead: functools.partial(fn, *args),
-// of a class that carries, as __signature__, what inspect gives for the bound method (one
-// leading argument) or the partial, read once per function and number of leading arguments.
-// Like a bound method it has __func__ and __self__ (the first leading argument), the function's
-// __name__ and __doc__, and equals (and hashes as) the bound method of the same function and
-// object. The garbage collector sees what it holds; it can be copied and weakly referenced.
+// text signature again at each event. Hand it a listener instead: a callable holding fn's leading
+// arguments, listener(e) calling fn(*args, e), of a class made once per function and number of
+// leading arguments that carries fn and, as __signature__, what inspect gives for the bound
+// method (one leading argument) or the partial. Like a bound method it has __func__ and __self__
+// (the first leading argument), like a partial `func` and `args`, and the function's __name__
+// and __doc__; it equals (and hashes as) the bound method of the same function and object. The
+// garbage collector sees what it holds; it can be copied and weakly referenced. It is small (the
+// leading object and a weak reference slot): a page holds one for nearly every control.
 // For a function written in Python (quick to inspect) it is the plain functools.partial.
 py::object listener_of(py::handle fn, py::tuple args);
 template <typename... A>
@@ -1000,7 +1002,7 @@ py::list require_list_of(py::handle value, const std::string &where, const char 
 // ---------------------------------------------------------------------------------------------
 
 // Makes `element` (a framework value element) hand every browser event `e` to `filter(e)` (a
-// functools.partial of a module function, holding what the check needs), which returns the
+// listener of a module function, holding what the check needs), which returns the
 // value the element takes. RuntimeError when the framework offers no such place.
 void filter_browser_values(py::handle element, py::handle filter);
 // The element's own conversion of the browser event `e` into its value.

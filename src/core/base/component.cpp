@@ -142,16 +142,6 @@ constexpr size_t kEventCount = sizeof(kMouseKeyEvents) / sizeof(kMouseKeyEvents[
 
 size_t event_index(const MouseKeyEvent &ev) { return static_cast<size_t>(&ev - kMouseKeyEvents); }
 
-py::object listener_function(size_t i) {
-    switch (i) {
-        case 0: return objects()._on_mousemove.get();
-        case 1: return objects()._on_mousedown.get();
-        case 2: return objects()._on_mouseup.get();
-        case 3: return objects()._on_keydown.get();
-        default: return objects()._on_keyup.get();
-    }
-}
-
 const MouseKeyEvent &mouse_key_event(const std::string &handler) {
     for (const MouseKeyEvent &ev : kMouseKeyEvents) {
         if (handler == ev.handler) return ev;
@@ -297,6 +287,36 @@ void listen_as_heard(py::handle self, const MouseKeyEvent &ev) {
     hear_as_handled(self);
 }
 
+// The listener function of the event `i` called with the component and the framework's event.
+py::object dispatch_to(size_t i, py::object component, py::object e) {
+    switch (i) {
+        case 0: return on_mousemove(std::move(component), std::move(e));
+        case 1: return on_mousedown(std::move(component), std::move(e));
+        case 2: return on_mouseup(std::move(component), std::move(e));
+        case 3: return on_keydown(std::move(component), std::move(e));
+        default: return on_keyup(std::move(component), std::move(e));
+    }
+}
+
+// An error of one handler of a report goes to the framework's error handling, as the error of an
+// event of the element's own listener would (the framework's `app.handle_exception`, called as
+// the framework calls it: while the error is being handled), and the report goes on.
+void hand_to_framework(py::error_already_set &err) {
+    PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
+    PyErr_GetExcInfo(&type, &value, &tb);  // what was being handled before, to put back
+    Py_XINCREF(err.type().ptr());
+    Py_XINCREF(err.value().ptr());
+    Py_XINCREF(err.trace().ptr());
+    PyErr_SetExcInfo(err.type().ptr(), err.value().ptr(), err.trace().ptr());
+    try {
+        py::module_::import("nicegui").attr("app").attr("handle_exception")(err.value());
+    } catch (...) {
+        PyErr_SetExcInfo(type, value, tb);
+        throw;
+    }
+    PyErr_SetExcInfo(type, value, tb);
+}
+
 // The page's report of a mouse or key event (the listener of the relay): the browser sends
 // [event type, ids of the elements hearing it, fields of the event]. Each of those elements whose
 // component hears that event gets it, as from a listener of its own: once for each time the
@@ -326,7 +346,6 @@ void page_report(py::object e) {
     py::object client = e.attr(LV_NAME("client"));
     py::object elements = client.attr(LV_NAME("elements"));
     py::object make_event = objects().GenericEventArguments.get();
-    py::object handle_event = objects().handle_event.get();
     for (py::handle id : targets) {
         py::object el = dict_item(elements, id);
         if (!el) continue;
@@ -334,11 +353,32 @@ void page_report(py::object e) {
         if (!component.ptr() || !get_attr(component, LV_NAME("ui"), py::none()).is(el)) continue;
         if (truthy(get_attr(el, "is_ignoring_events", py::bool_(false)))) continue;
         long times = bound_times(event_bindings(component), index);
-        py::object heard = listener(listener_function(index), component);
+        if (times <= 0) continue;
+        // the handler runs where a handler of the element's own listener runs: in its parent slot
+        py::object slot = el.attr(LV_NAME("parent_slot"));
+        if (slot.is_none()) slot = client.attr(LV_NAME("layout")).attr(LV_NAME("default_slot"));
+        py::object owner = slot.attr(LV_NAME("parent"));
         for (long k = 0; k < times; ++k) {
             py::object event = make_event(py::arg("sender") = el, py::arg("client") = client,
                                           py::arg("args") = fields);
-            handle_event(heard, event);
+            auto run = [&] { dispatch_to(index, component, event); };
+            try {
+                SlotEntry entry;
+                if (!py::object(owner.attr(LV_NAME("default_slot"))).is(slot) || !enter_slot(owner, entry)) {
+                    with_context(slot, run);
+                    continue;
+                }
+                try {
+                    run();
+                } catch (...) {
+                    leave_slot(entry);
+                    throw;
+                }
+                leave_slot(entry);
+            } catch (py::error_already_set &err) {
+                if (!err.matches(PyExc_Exception)) throw;
+                hand_to_framework(err);
+            }
         }
     }
 }
@@ -803,11 +843,11 @@ static py::object browser_flag(py::object element, py::object e) {
 }
 
 void take_browser_text(py::handle element) {
-    filter_browser_values(element, partial(objects()._browser_text.get(), element));
+    filter_browser_values(element, listener(objects()._browser_text.get(), element));
 }
 
 void take_browser_flag(py::handle element) {
-    filter_browser_values(element, partial(objects()._browser_flag.get(), element));
+    filter_browser_values(element, listener(objects()._browser_flag.get(), element));
 }
 
 bool browser_event_fits(py::handle e) {
@@ -844,7 +884,6 @@ void define_TComponent() {
     objects()._event_binding_counts.set(py::dict());
     py::module_ events = py::module_::import("nicegui.events");
     objects().GenericEventArguments.set(events.attr("GenericEventArguments"));
-    objects().handle_event.set(events.attr("handle_event"));
     objects()._browser_text.set(function("_browser_text", &browser_text, py::arg("element"), py::arg("e")));
     objects()._browser_flag.set(function("_browser_flag", &browser_flag, py::arg("element"), py::arg("e")));
     ClassBuilder("TComponent", py::tuple())
