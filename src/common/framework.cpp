@@ -70,6 +70,25 @@ std::string js_relay_report(const std::string &report) {
            "})))(document.querySelector('[data-lumvane-relay]'))";
 }
 
+// ---- marks in the page ------------------------------------------------------------------------
+// A prop that the element's component does not take as its own reaches the element's root node in
+// the page as an attribute of that name (Vue passes such attributes through to a component's root,
+// and a plain tag takes them as they are: so QBtn, QScrollArea and div, the elements that mouse
+// and key events are heard on, do), and a change of props reaches the page without the element
+// being drawn anew (only a change of its listeners draws it anew). Checked against NiceGUI 3.7.0
+// and 3.18.0 (nicegui.js renderRecursively and the `update` message, with their Quasar).
+
+void mark_in_page(py::handle el, const char *attribute, const std::string &value) {
+    py::str key(attribute);
+    py::object props = el.attr(LV_NAME("props"));
+    if (value.empty()) {
+        if (contains(props, key)) props.attr(LV_NAME("pop"))(key);
+        return;
+    }
+    py::str text(value);
+    if (!element_prop(el, attribute).equal(text)) props[key] = text;
+}
+
 // ---- the slot stack ---------------------------------------------------------------------------
 // `with element:` is the public way in; entering a component's container that way for every
 // control built costs the context-manager protocol twice. Element.__enter__ only pushes the

@@ -1008,6 +1008,9 @@ void filter_browser_values(py::handle element, py::handle filter);
 // The element's own conversion of the browser event `e` into its value.
 py::object converted_browser_value(py::handle element, py::handle e);
 
+// Marks `el` in the page with the attribute `attribute` (a "data-" name) holding `value`, or
+// takes the mark away for the empty text; the element is not drawn anew.
+void mark_in_page(py::handle el, const char *attribute, const std::string &value);
 // The relay of the page of `el` (its client): the element through which the page's script
 // reports mouse and key events (js_relay_report), with a listener calling `fn(e)` (a function of
 // the library, which gets the report as the event's `args`: a list). Created in the page's

@@ -187,8 +187,8 @@ py::object fields_heard(const MouseKeyEvent &ev, py::handle handler) {
 // draws an element anew when its listeners change after it is shown (focus, typing, scrolling and
 // a drag under way are lost). So the element's listeners never change: one script of the page
 // (page_events_script, in the page's head) listens to the five events of the whole document, and
-// an element whose component hears one of them carries the prop "data-lumvane-hears", which a
-// change of props brings to the browser without drawing the element anew:
+// an element whose component hears one of them carries the mark "data-lumvane-hears" in the page
+// (mark_in_page, framework.cpp), which reaches the browser without drawing the element anew:
 //
 //     "<the framework's element id> <event>:<field>,<field>,... <event>: ..."
 //
@@ -197,11 +197,11 @@ py::object fields_heard(const MouseKeyEvent &ev, py::handle handler) {
 // script reports the event type, the ids of the hearing elements from the innermost out, as an
 // element listener on each would hear it, and the fields they need, through the page's relay
 // (page_relay, framework.cpp). The server (page_report) dispatches to each component, as often
-// as it bound the event. Nothing is sent while nobody hears, and a component that hears nothing
-// holds nothing for it but its bindings (_event_bindings), and an element that hears something
-// only the prop and the way back to its component (kHeardBy).
+// as it bound the event. Nothing is sent while nobody hears; a component that hears nothing holds
+// nothing for it but its bindings (_event_bindings, shared), and an element that hears something
+// only the mark and the way back to its component (kHeardBy).
 
-const char *const kHearsProp = "data-lumvane-hears";
+const char *const kHearsMark = "data-lumvane-hears";
 // The element's attribute naming the component that hears its events, while one does.
 const char *const kHeardBy = "_lumvane_component";
 
@@ -235,7 +235,7 @@ void add_bindings(py::handle self, const long (&more)[kEventCount]) {
     store(self, "_event_bindings", counts);
 }
 
-// What the element's prop holds for the component's handlers (the empty text: nothing heard).
+// What the element's mark holds for the component's handlers (the empty text: nothing heard).
 std::string hears_text(py::handle self, py::handle bindings, py::handle el) {
     std::string words;
     for (size_t i = 0; i < kEventCount; ++i) {
@@ -258,17 +258,15 @@ std::string hears_text(py::handle self, py::handle bindings, py::handle el) {
 }
 
 // Brings what the browser reports of the component's element in line with its handlers (the
-// prop, the relay of the page, the way back). Whatever fails leaves the element as the handlers
+// mark, the relay of the page, the way back). Whatever fails leaves the element as the handlers
 // before had it, so that calling this again after putting the handler back mends it.
 void hear_as_handled(py::handle self) {
     py::object bindings = event_bindings(self);
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (bindings.is_none() || !truthy(el)) return;
     std::string hears = hears_text(self, bindings, el);
-    py::str key(kHearsProp);
     if (hears.empty() || truthy(el.attr(LV_NAME("is_deleted")))) {
-        py::object props = el.attr(LV_NAME("props"));
-        if (contains(props, key)) props.attr(LV_NAME("pop"))(key);
+        mark_in_page(el, kHearsMark, std::string());
         if (PyObject_DelAttrString(el.ptr(), kHeardBy) < 0) {
             if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
             PyErr_Clear();
@@ -277,8 +275,7 @@ void hear_as_handled(py::handle self) {
     }
     page_relay(el, objects()._page_report.get());
     el.attr(kHeardBy) = self;
-    py::str value(hears);
-    if (!element_prop(el, kHearsProp).equal(value)) el.attr(LV_NAME("props"))[key] = value;
+    mark_in_page(el, kHearsMark, hears);
 }
 
 // After a new handler of `ev` (and again after the one before is put back).
@@ -445,9 +442,9 @@ std::string page_events_script() {
                "  const report = (e) => {\n"
                "    if (!(e.target instanceof Element)) return;\n"
                "    const ids = [], names = new Set();\n"
-               "    const hearing = (el) => el ? el.closest('[") + kHearsProp + "]') : null;\n"
+               "    const hearing = (el) => el ? el.closest('[") + kHearsMark + "]') : null;\n"
                "    for (let el = hearing(e.target); el; el = hearing(el.parentElement)) {\n"
-               "      const words = el.getAttribute('" + kHearsProp + "').split(' ');\n"
+               "      const words = el.getAttribute('" + kHearsMark + "').split(' ');\n"
                "      for (const word of words.slice(1)) {\n"
                "        const colon = word.indexOf(':');\n"
                "        if (colon < 0 || word.slice(0, colon) !== e.type) continue;\n"
