@@ -7,8 +7,14 @@ allocated (tracemalloc, but the tables of weak-value dictionaries, one of which 
 shares among all pages). Then the cost of one restyle (assigning `Left`) of a label and of a
 button, each against one NiceGUI style() call with the same declarations on a plain element of
 the same kind, and of one event dispatched through `_trigger_event`, against a Python function
-doing the same (the enabled walk up the parents, then handler(Sender, Args)). It also counts the
-listeners (partial objects) the library's page holds and their size.
+doing the same (the enabled walk up the parents, then handler(Sender, Args)).
+
+The memory census: pages of one kind of control each (1,000 labels, buttons or edits), paired with
+their plain twins, give the bytes per control of each kind; the objects the library adds to a
+control of that kind (the component with its attributes, its children list, texts only it holds,
+the listeners it hands the framework, the edit's read-back filter, what its element's attributes
+grow by) are counted with sys.getsizeof, and what they leave of the difference is shown as the
+rest.
 
 Every figure is a paired ratio: the two sides are measured in alternating rounds in the same
 process (the library first in odd rounds, NiceGUI first in even ones: bench/paired.py); the
@@ -19,20 +25,19 @@ and the machine's load average, with the median of both sides beside it. Times a
 Pages are built in a client of their own, outside a running server (no browser involved):
 
     PYTHONPATH=<dir with the built package> python bench/bench_controls.py [--controls N] [--rounds R]
-        [--memory-rounds M] [--calls C]
+        [--memory-rounds M] [--calls C] [--census-rounds K]
 """
 from __future__ import annotations
 
 import argparse
 import asyncio
-import functools
 import gc
 import inspect
-import statistics
 import sys
 import time
 import tracemalloc
 import weakref
+from collections import Counter as Tally
 
 from nicegui import ui
 from nicegui.style import Style
@@ -47,10 +52,10 @@ def handler(*_args) -> None:
     """Stands for the application's handlers on the plain page."""
 
 
-def build_library(n: int):
+def build_library(n: int, kinds: tuple[str, ...] = KINDS):
     form = TForm()
     for i in range(n):
-        kind = KINDS[i % 3]
+        kind = kinds[i % len(kinds)]
         if kind == 'label':
             TLabel(form, f'Label {i}')
         elif kind == 'button':
@@ -75,11 +80,11 @@ def reference_styles() -> dict[str, str]:
     return styles
 
 
-def build_plain(n: int, styles: dict[str, str]):
+def build_plain(n: int, styles: dict[str, str], kinds: tuple[str, ...] = KINDS):
     root = ui.column().classes('mirk-form').style(styles['form'])
     with root:
         for i in range(n):
-            kind = KINDS[i % 3]
+            kind = kinds[i % len(kinds)]
             if kind == 'label':
                 ui.label(f'Label {i}').on('click', handler).classes('cursor-pointer').style(styles['label'])
             elif kind == 'button':
@@ -172,21 +177,68 @@ def plain_trigger_event(control, handler, args) -> None:
             handler()
 
 
-def listeners(root) -> list:
-    """The library's listeners on a page: the partial objects its elements hold as handlers."""
-    found = {}
-    for el in root.descendants():
-        for listener in el._event_listeners.values():  # pylint: disable=protected-access
-            if isinstance(listener.handler, functools.partial):
-                found[id(listener.handler)] = listener.handler
-    return list(found.values())
+# ---- the memory census --------------------------------------------------------------------------
+
+PARTS = ('component and its attributes', 'children list', 'texts only it holds', 'listeners it hands over',
+         'read-back filter', 'element attributes grown')
 
 
-def listener_bytes(listener) -> int:
-    size = sys.getsizeof(listener) + sys.getsizeof(listener.args)
-    if listener.keywords:
-        size += sys.getsizeof(listener.keywords)
-    return size
+def library_object(value) -> bool:
+    return type(value).__module__.startswith('lumvane.')
+
+
+def handed_listeners(element) -> list:
+    """The library's listeners among the element's handlers (also inside the framework's own
+    wrappers, as a button's click handler is)."""
+    found = []
+    for listener in element._event_listeners.values():  # pylint: disable=protected-access
+        handler = listener.handler
+        if library_object(handler):
+            found.append(handler)
+        for cell in getattr(handler, '__closure__', None) or ():
+            if library_object(cell.cell_contents):
+                found.append(cell.cell_contents)
+    return found
+
+
+def element_texts(element) -> set[int]:
+    """The ids of the texts the element holds in its attributes, props and style."""
+    values = [*vars(element).values(), *element.props.values(), *element.style.values()]
+    return {id(v) for v in values if isinstance(v, str)}
+
+
+def census(form, twins) -> dict[str, Tally]:
+    """Bytes per control of each kind that the library's own objects hold, by part (PARTS).
+    `twins`: the plain page's elements, in the order of the form's controls."""
+    parts: dict[str, Tally] = {}
+    counts = Tally()
+    owners = Tally(id(v) for c in form.children for v in vars(c).values() if isinstance(v, str))
+    for component, twin in zip(form.children, twins):
+        kind = component.ClassName[1:].lower()
+        counts[kind] += 1
+        p = parts.setdefault(kind, Tally())
+        attributes = vars(component)
+        p[PARTS[0]] += sys.getsizeof(component) + sys.getsizeof(attributes)
+        p[PARTS[1]] += sys.getsizeof(component.children)
+        held = element_texts(component.ui)
+        p[PARTS[2]] += sum(sys.getsizeof(v) for v in attributes.values()
+                           if isinstance(v, str) and owners[id(v)] == 1 and id(v) not in held)
+        p[PARTS[3]] += sum(sys.getsizeof(h) for h in handed_listeners(component.ui))
+        read_back = vars(component.ui).get('_event_args_to_value')
+        p[PARTS[4]] += sys.getsizeof(read_back) if read_back is not None else 0
+        p[PARTS[5]] += sys.getsizeof(vars(component.ui)) - sys.getsizeof(vars(twin))
+    return {kind: Tally({part: p[part] / counts[kind] for part in PARTS}) for kind, p in parts.items()}
+
+
+def census_pages(n: int, styles: dict[str, str]) -> dict[str, Tally]:
+    """The census of one page of the library's n controls, beside its plain twin."""
+    client = new_client()
+    with client:
+        form = build_library(n)
+        twins = list(build_plain(n, styles).default_slot.children)
+        found = census(form, twins)
+    client.delete()
+    return found
 
 
 def per_call(fn, repeat: int) -> float:
@@ -196,7 +248,7 @@ def per_call(fn, repeat: int) -> float:
     return (time.thread_time() - start) / repeat
 
 
-async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
+async def main(n: int, rounds: int, mem_rounds: int, calls: int, census_rounds: int) -> None:
     styles = reference_styles()
 
     # like for like: the plain page has the library page's elements, classes, props, styles and listeners
@@ -211,11 +263,11 @@ async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
     builds = paired(lambda: timed_page(build_library, n), lambda: timed_page(build_plain, n, styles), rounds)
     memory = paired(lambda: allocated(build_library, n), lambda: allocated(build_plain, n, styles), mem_rounds)
 
-    client = new_client()
-    with client:
-        held = listeners(build_library(n).ui)
-    client.delete()
-    sizes = [listener_bytes(h) for h in held]
+    # per kind: pages of one kind each, paired; what the library's objects hold of the difference
+    per_kind = {kind: paired(lambda kind=kind: allocated(build_library, n, (kind,)) / n,
+                             lambda kind=kind: allocated(build_plain, n, styles, (kind,)) / n, census_rounds)
+                for kind in KINDS}
+    parts = census_pages(n, styles)
 
     with new_client():
         form = TForm()
@@ -240,9 +292,21 @@ async def main(n: int, rounds: int, mem_rounds: int, calls: int) -> None:
     for kind, restyle in restyles.items():
         table.row(f'restyle of a {kind} / style(), same declarations', restyle, 'us', 2)
     table.row('_trigger_event / the same in Python', dispatch, 'us', 2)
-    print(f'  listeners on the library page: {len(held)}, {statistics.mean(sizes):.0f} bytes each with their arguments '
-          f'(sys.getsizeof of the partial and its argument tuple)')
     table.end()
+
+    table = Table(f'memory per control, pages of {n} controls of one kind, {census_rounds} paired builds each',
+                  f'{"":50}')
+    for kind in KINDS:
+        table.row(f'{kind} (bytes)', per_kind[kind], 'B', 0)
+    table.end()
+    print('where the difference goes (bytes per control; the last of the builds of each side, the library\'s '
+          'objects by sys.getsizeof)')
+    print(f'  {"":32}' + ''.join(f'{kind:>10}' for kind in KINDS))
+    difference = {kind: per_kind[kind].lib[-1] - per_kind[kind].plain[-1] for kind in KINDS}
+    print(f'  {"difference":32}' + ''.join(f'{difference[kind]:10.0f}' for kind in KINDS))
+    for part in PARTS:
+        print(f'  {part:32}' + ''.join(f'{parts[kind][part]:10.0f}' for kind in KINDS))
+    print(f'  {"rest":32}' + ''.join(f'{difference[kind] - sum(parts[kind].values()):10.0f}' for kind in KINDS))
 
 
 class Counter:
@@ -261,5 +325,6 @@ if __name__ == '__main__':
     parser.add_argument('--rounds', type=int, default=7)
     parser.add_argument('--memory-rounds', type=int, default=3)
     parser.add_argument('--calls', type=int, default=20_000, help='calls per round of a restyle (5 times as many dispatches)')
+    parser.add_argument('--census-rounds', type=int, default=3, help='paired builds of each one-kind page')
     options = parser.parse_args()
-    asyncio.run(main(options.controls, options.rounds, options.memory_rounds, options.calls))
+    asyncio.run(main(options.controls, options.rounds, options.memory_rounds, options.calls, options.census_rounds))

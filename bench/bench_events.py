@@ -9,7 +9,8 @@ its event arguments, inspects the handler and calls it. Five events:
 - change:  a TEdit's text committed ("change"), against ui.input().on('change', ...);
            a TCheckBox toggled, against ui.checkbox(on_change=...);
            a TComboBox option picked, against ui.select(on_change=...);
-- key:     a key pressed on a TButton ("keydown"), against ui.button().on('keydown', ...).
+- key:     a key pressed on a TButton ("keydown"), against ui.button().on('keydown', ...); the
+           page reports the library's through its relay element, with the fields the handler needs.
 
 The plain elements get Python handlers doing what the library does for that event: the enabled
 walk up the parents, reading the application's handler when the event fires, the event's record
@@ -171,7 +172,7 @@ class Case:
         self.client = client
         self.element_id = element.id
         self.listener = listener_id(element, event_type)
-        self.args = [json.dumps(a) for a in args]  # the browser sends each argument as JSON
+        self.args = [[json.dumps(a)] for a in args]  # the browser sends each argument as JSON
 
     def run(self, n: int) -> float:
         """Seconds per event for n events."""
@@ -180,8 +181,21 @@ class Case:
         gc.collect()
         start = time.thread_time()
         for i in range(n):
-            handle({'id': element_id, 'listener_id': listener, 'args': [args[i % k]]})
+            handle({'id': element_id, 'listener_id': listener, 'args': list(args[i % k])})
         return (time.thread_time() - start) / n
+
+
+class PageReport(Case):
+    """A mouse or key event of a lumvane control: the page's script reports it through the page's
+    relay element, as [event type, ids of the elements hearing it, the fields they need]."""
+
+    def __init__(self, client: Client, element: ui.element, event_type: str, fields: dict) -> None:
+        [relay] = [el for el in client.layout.default_slot.children if el.props.get('data-lumvane-relay')]
+        super().__init__(client, relay, 'lumvanereport', [])
+        words = element.props['data-lumvane-hears'].split()
+        needed = next(w.partition(':')[2].split(',') for w in words[1:] if w.partition(':')[0] == event_type)
+        report = [event_type, [element.id], {k: v for k, v in fields.items() if k in needed}]
+        self.args = [[json.dumps(a) for a in report]]
 
 
 def build(client: Client, counter: Counter) -> list[tuple[str, Case, Case]]:
@@ -229,7 +243,7 @@ def build(client: Client, counter: Counter) -> list[tuple[str, Case, Case]]:
         plain = PlainControl(plain_form)
         plain.onKeyDown = counter
         twin = ui.button('Key', on_click=plain_click(plain)).on('keydown', plain_keydown(plain))
-        cases.append(('key     TButton / ui.button keydown', Case(client, button.ui, 'keydown', [KEY]),
+        cases.append(('key     TButton / ui.button keydown', PageReport(client, button.ui, 'keydown', KEY),
                       Case(client, twin, 'keydown', [KEY])))
     return cases
 

@@ -3,6 +3,8 @@
 Serves tests/apps/mouse_traffic_app.py (a TButton without mouse handlers beside a plain ui.button)
 and moves the mouse of a headless Chromium across each in 100 steps, in alternating rounds in the
 same browser page (the library first in odd rounds, NiceGUI first in even ones: bench/paired.py).
+Another TButton of the page has an onMouseMove handler throughout, so that the page's script that
+reports the mouse and key events of the controls heard is at work.
 For each sweep: the socket frames the page sent, their bytes, and the server process's CPU time
 (user + system, from /proc, in clock ticks of 10 ms) over the sweep and a settling pause. Prints
 each side's median with its lowest and highest round, the ratio lumvane / NiceGUI of the totals
@@ -68,6 +70,8 @@ def main(rounds: int) -> None:
                         raise
                     time.sleep(0.2)
             page.wait_for_function('window.did_handshake === true')
+            page.click('#listen-args')  # another button of the page is heard from now on
+            page.wait_for_function("document.getElementById('state').textContent === 'args'")
 
             def sweep(selector: str) -> tuple[int, int, float]:
                 box = page.locator(selector).bounding_box()
@@ -89,7 +93,8 @@ def main(rounds: int) -> None:
         server.terminate()
         server.wait()
 
-    print(f'mouse moved across a button in {STEPS} steps, no mouse handler; {rounds} paired rounds')
+    print(f'mouse moved across a button in {STEPS} steps, no mouse handler (another lumvane button of the page '
+          f'heard); {rounds} paired rounds')
     print(f'  {"":8} {"frames":>14} {"bytes":>18} {"server CPU (ms)":>18}   median (lowest-highest)')
     for side, rows in (('lumvane', pair.lib), ('NiceGUI', pair.plain)):
         cells = [spread((v * k for v in col), 0) for col, k in zip(zip(*rows), (1, 1, 1e3))]

@@ -24,7 +24,7 @@ if TYPE_CHECKING:
     from nicegui import Client
 
 # what a figure is multiplied by to be shown in the unit
-UNITS = {'ms': 1e3, 'us': 1e6, 'MiB': 2.0 ** -20}
+UNITS = {'ms': 1e3, 'us': 1e6, 'MiB': 2.0 ** -20, 'B': 1}
 
 
 def load() -> str:

@@ -7,6 +7,7 @@ from types import SimpleNamespace
 import pytest
 from nicegui import ui
 
+from helpers.events import heard_events
 from helpers.interpreter import run_python_json
 from lumvane.Lumvanemirk import (TButton, TImage, TImageDisplayStyle, TLabel, TListBox, TPageControl, TPanel, TProgressBar,
                                  TRadioButton, TSlideBar, TStrings)
@@ -227,30 +228,29 @@ async def test_a_setter_whose_reaction_fails_puts_back_what_it_stored(page, cls,
     assert after.keys() == before.keys() and all(after[k] is before[k] for k in before)
 
 
-def mouse_listeners(element) -> list:
-    return [(listener.type, listener.args) for listener in element._event_listeners.values()]  # pylint: disable=protected-access
-
-
 @pytest.mark.parametrize('before', [None, lambda sender, e: None], ids=['none before', 'one before'])
-async def test_a_mouse_handler_whose_listener_cannot_follow_leaves_the_one_before(page, before) -> None:
+async def test_a_mouse_handler_the_page_cannot_follow_leaves_the_one_before(page, monkeypatch, before) -> None:
     def build(form) -> tuple:
         button = TButton(form)
         button.onMouseMove = before
-        listeners = mouse_listeners(button.ui)
-        refusals = [LookupError('no listener')]
+        heard = heard_events(button.ui)
+        refusals = [LookupError('no change')]
+        props_type = type(button.ui.props)
+        store = props_type.__setitem__
 
-        def once_refused(*args, **kwargs):  # the element takes no new listener, once
-            if refusals:
+        def once_refused(props, key, value):  # the element takes no new prop, once
+            if props is button.ui.props and refusals:
                 raise refusals.pop()
-            return type(button.ui).on(button.ui, *args, **kwargs)
+            store(props, key, value)
 
-        button.ui.on = once_refused
+        monkeypatch.setattr(props_type, '__setitem__', once_refused)
         attributes = dict(vars(button))
-        with pytest.raises(LookupError, match='no listener'):
+        with pytest.raises(LookupError, match='no change'):
             button.onMouseMove = lambda: None
-        return listeners, button.onMouseMove, mouse_listeners(button.ui), attributes, dict(vars(button))
+        monkeypatch.undo()
+        return heard, button.onMouseMove, heard_events(button.ui), attributes, dict(vars(button))
 
-    listeners, handler, after, attributes, attributes_after = await page(build)
-    assert handler is before and after == listeners  # listened to as before
+    heard, handler, after, attributes, attributes_after = await page(build)
+    assert handler is before and after == heard  # reported as before
     # what was kept with the handler too
     assert attributes_after.keys() == attributes.keys() and all(attributes_after[k] is attributes[k] for k in attributes)

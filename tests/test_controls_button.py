@@ -6,7 +6,7 @@ from nicegui import ui
 from nicegui.testing import User
 
 from helpers import nested
-from helpers.events import assert_inspectable, emit, listeners
+from helpers.events import assert_inspectable, emit, heard_events, relay_of
 from helpers.components import BASE_STYLE, plain_parent
 from lumvane.Lumvanemirk import TButton, TButtonShape, TMouseButton, TShiftState
 
@@ -23,15 +23,18 @@ async def test_button_element_and_style(user: User, page) -> None:
         'color': 'black !important',  # the button's own colour declaration replaces the base one
         'border-radius': '0px !important',
     }
-    # the click; the five mouse and key events while a handler is assigned
+    # the click; the five mouse and key events are reported while a handler is assigned, the
+    # element's listeners staying as they are
     mouse_key = {'mousemove': 'onMouseMove', 'mousedown': 'onMouseKeyDown', 'mouseup': 'onMouseKeyUp',
                  'keydown': 'onKeyDown', 'keyup': 'onKeyUp'}
-    assert len(listeners(button.ui, 'click')) == 1
-    assert not any(listeners(button.ui, event) for event in mouse_key)
+    assert [listener.type for listener in button.ui._event_listeners.values()] == ['click']
+    assert heard_events(button.ui) == {}
     for event, handler in mouse_key.items():
         setattr(button, handler, lambda sender, args: None)
-        assert len(listeners(button.ui, event)) == 1, event
-    assert_inspectable(button.ui, at_least=6)
+        assert event in heard_events(button.ui), event
+    assert [listener.type for listener in button.ui._event_listeners.values()] == ['click']
+    assert_inspectable(button.ui)
+    assert_inspectable(relay_of(button.ui.client))
     await user.should_see('Button')
 
 

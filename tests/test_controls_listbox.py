@@ -5,7 +5,7 @@ import pytest
 from nicegui import ui
 from nicegui.testing import User
 
-from helpers.events import assert_inspectable, emit
+from helpers.events import assert_inspectable, emit, heard_events, relay_of
 from lumvane.Lumvanemirk import TComponent, TListBox, TMouseEventArgs, TStrings
 
 
@@ -249,20 +249,18 @@ async def test_bad_item_height_fails_and_changes_nothing(page) -> None:
     assert row_texts(box) == ['a']
 
 
-async def test_mouse_listeners(user: User, page) -> None:
+async def test_mouse_listeners(page) -> None:
     box = await page(TListBox)
-    def types():
-        return [listener.type for listener in box.ui._event_listeners.values()]
-    assert not {'mousedown', 'mouseup', 'mousemove', 'keydown', 'keyup'} & set(types())  # none heard yet
+    assert heard_events(box.ui) == {}  # none heard yet
     downs, ups, unused = [], [], []
     box.onMouseKeyDown = lambda sender, args: downs.append((sender, args))
     box.onMouseKeyUp = lambda sender, args: ups.append((sender, args))
     box.onMouseMove = box.onKeyDown = box.onKeyUp = lambda sender, args: None
-    assert types().count('mousedown') == 2 and types().count('mouseup') == 2  # the base's and its own
-    assert types().count('mousemove') == 1 and types().count('keydown') == 1 and types().count('keyup') == 1
+    assert set(heard_events(box.ui)) == {'mousedown', 'mouseup', 'mousemove', 'keydown', 'keyup'}
     box.onMouseDown = box.onMouseUp = lambda *a: unused.append(a)
-    user.find(ui.scroll_area).trigger('mousedown', {'x': 5, 'y': 7, 'button': 2})
-    user.find(ui.scroll_area).trigger('mouseup', {'x': 1, 'y': 2})
+    emit(box.ui, 'mousedown', {'x': 5, 'y': 7, 'button': 2})
+    emit(box.ui, 'mouseup', {'x': 1, 'y': 2})
+    # the base's binding and its own: each press and release reaches the handler twice
     assert len(downs) == 2 and len(ups) == 2 and unused == []
     assert all(sender is box and isinstance(args, TMouseEventArgs) for sender, args in downs + ups)
     assert downs[0][1] is not downs[1][1]  # each listener builds its own record
@@ -273,8 +271,8 @@ async def test_callbacks_are_inspectable_and_fire_from_browser_messages(page) ->
 
     box = await filled(page, 'a', 'b')
     for name in ('onMouseMove', 'onMouseKeyDown', 'onMouseKeyUp', 'onKeyDown', 'onKeyUp'):
-        setattr(box, name, lambda sender, args: None)  # listened to while a handler is assigned
-    assert_inspectable(box.ui, at_least=7)
+        setattr(box, name, lambda sender, args: None)  # reported while a handler is assigned
+    assert_inspectable(relay_of(box.ui.client))
     for row in rows(box):
         assert_inspectable(row)
     calls = []

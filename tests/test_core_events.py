@@ -9,10 +9,10 @@ import pytest
 from nicegui import ui
 
 from helpers.components import Box, Plain, event_args
-from helpers.events import emit, fire
+from helpers.events import emit, fire, heard_events, relay_of, report
 from helpers.fuzz_cases import hostile_handlers
 from lumvane.Lumvanemirk import (TButton, TCheckBox, TComboBox, TEdit, TKeyEventArgs, TLabel, TListBox, TMouseButton,
-                                 TMouseEventArgs, TShiftState)
+                                 TMouseEventArgs, TPanel, TShiftState)
 
 ALL_SHIFT = {TShiftState.ssShift, TShiftState.ssAlt, TShiftState.ssCtrl, TShiftState.ssMeta}
 
@@ -259,9 +259,8 @@ def _move(box) -> None:
 
 
 def _fields(box) -> list:
-    """What the browser is told to send of a mouse move (the one listener's field lists)."""
-    (listener,) = [listener for listener in box.ui._event_listeners.values() if listener.type == 'mousemove']
-    return listener.args
+    """What the browser is told to send of a mouse move (the fields in the element's mark)."""
+    return heard_events(box.ui)['mousemove']
 
 
 @pytest.mark.parametrize(('make', 'expected'), DOCUMENTED_FORMS)
@@ -278,7 +277,7 @@ async def test_a_handler_assigned_is_called_in_the_form_its_parameters_take(clie
         assert len(call) == len(expected[0]) and call[0] == expected[0][0]
         assert all(got is box for got, want in zip(call, expected[0]) if want is SENDER)
         assert all(isinstance(got, TMouseEventArgs) for got, want in zip(call, expected[0]) if want is ARGS)
-    assert _fields(box) == [MOUSE_FIELDS if ARGS in expected[0] else []]  # as the form tells
+    assert _fields(box) == (MOUSE_FIELDS if ARGS in expected[0] else [])  # as the form tells
 
 
 def _kwonly(calls, tag):
@@ -307,7 +306,7 @@ async def test_functions_of_one_code_object_each_get_their_own_form(client, refu
                                             r'function with the parameters \(sender, args, \*, key\)$'):
             box.onMouseMove = refused
     _move(box)
-    assert box.onMouseMove is fits and calls == ['fits'] and _fields(box) == [MOUSE_FIELDS]
+    assert box.onMouseMove is fits and calls == ['fits'] and _fields(box) == MOUSE_FIELDS
     # handed to the dispatcher itself (no assignment): read when it is called
     with pytest.raises(TypeError, match="missing 1 required keyword-only argument: 'key'"):
         box._trigger_event(refused, ARGS)
@@ -334,7 +333,7 @@ async def test_partials_with_a_call_of_their_own_each_get_their_own_form(client,
     for box in boxes:
         _move(box)
     assert calls == [boxes[0], 'none']
-    assert [_fields(box) for box in boxes] == [[MOUSE_FIELDS], [[]]]
+    assert [_fields(box) for box in boxes] == [MOUSE_FIELDS, []]
 
 
 async def test_a_handler_put_into_the_instance_dict_is_read_when_it_is_called(client):
@@ -368,7 +367,7 @@ async def test_a_never_called_event_takes_any_callable_and_keeps_nothing_else(cl
 
 
 @pytest.mark.parametrize('label', list(hostile_handlers()))
-async def test_hostile_handlers_on_every_mouse_and_key_event_change_nothing_but_their_own(client, label):
+async def test_hostile_handlers_on_every_mouse_and_key_event_change_nothing_but_their_own(client, caplog, label):
     """A handler whose parameters run code of its own while they are read (which replaces, frees
     or changes what is being read) assigned to, or put past the check into, every mouse and key
     event, each event then fired: nothing faults, and the component takes a handler afterwards."""
@@ -381,12 +380,16 @@ async def test_hostile_handlers_on_every_mouse_and_key_event_change_nothing_but_
             setattr(box, attribute, handler)
         except Exception:  # pylint: disable=broad-except  # refused: put past the check
             vars(box)[attribute] = handler
-    for listener in list(box.ui._event_listeners.values()):
+    assert list(heard_events(box.ui)) == [row[0] for row in BINDINGS]  # each event reaches the server
+    for event_type, _, _ in BINDINGS:
         for _ in range(3):
             try:
-                listener.handler(event_args(box.ui, {'x': 1, 'key': 'a'}))
+                report(client, [event_type, [box.ui.id], {'x': 1, 'key': 'a'}])
             except Exception:  # pylint: disable=broad-except
                 pass
+    # a handler's own error goes to the framework's error handling, as any handler's does
+    assert not [r for r in caplog.get_records('call') if r.exc_info and r.exc_info[0] is SystemError]
+    caplog.clear()
     calls = []
     for event_type, attribute, record in BINDINGS:
         setattr(box, attribute, lambda sender, args, attribute=attribute: calls.append((sender, attribute)))
@@ -401,35 +404,39 @@ BINDINGS = [('mousemove', 'onMouseMove', TMouseEventArgs), ('mousedown', 'onMous
             ('keyup', 'onKeyUp', TKeyEventArgs)]
 
 
-def _types(element):
-    return [listener.type for listener in element._event_listeners.values()]
+MOUSE_FIELDS = ['x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey']
+KEY_FIELDS = ['key', 'code', 'shiftKey', 'altKey', 'ctrlKey']
 
 
-async def test_bound_events_are_listened_to_while_a_handler_is_assigned(client):
+async def test_bound_events_are_heard_while_a_handler_is_assigned(client):
     with client:
         box = Box(bind=True)
-    assert _types(box.ui) == []  # nothing heard: the browser sends nothing
-    for _, attribute, _ in BINDINGS:
-        setattr(box, attribute, lambda sender, args: None)
-    assert _types(box.ui) == [row[0] for row in BINDINGS]
-    box.onMouseMove = lambda sender: None  # another handler: listened to once still
-    assert _types(box.ui).count('mousemove') == 1
-    box._bind_events()  # a second binding listens a second time
-    assert sorted(_types(box.ui)) == sorted([row[0] for row in BINDINGS] * 2)
+    listeners = dict(box.ui._event_listeners)
+    assert heard_events(box.ui) == {} and relay_of(client) is None  # nothing heard: the browser reports nothing
+    calls = []
+    for event, attribute, _ in BINDINGS:
+        setattr(box, attribute, lambda sender, args, event=event: calls.append(event))
+    assert list(heard_events(box.ui)) == [row[0] for row in BINDINGS]
+    assert relay_of(client) is not None
+    # the element's listeners never change: the browser keeps the element as it is drawn
+    assert box.ui._event_listeners == listeners
+    box._bind_events()  # a second binding: each event reaches its handler twice
+    assert list(heard_events(box.ui)) == [row[0] for row in BINDINGS]
+    for event, _, _ in BINDINGS:
+        assert fire(box.ui, event) == 1
+    assert calls == [event for event, _, _ in BINDINGS for _ in range(2)]
     for _, attribute, _ in BINDINGS:
         setattr(box, attribute, None)
-    assert _types(box.ui) == []
+    assert heard_events(box.ui) == {} and box.ui._event_listeners == listeners
     with client:
         bound_later = Box(bind=False)
-    bound_later.onKeyDown = lambda: None  # not bound: never listened to
-    assert _types(bound_later.ui) == []
+    bound_later.onKeyDown = lambda: None  # not bound: never heard
+    assert heard_events(bound_later.ui) == {}
 
 
 @pytest.mark.parametrize(('handler', 'fields'), [
-    (lambda sender, args: None, {'mousemove': ['x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey'],
-                                 'keydown': ['key', 'code', 'shiftKey', 'altKey', 'ctrlKey']}),
-    (lambda *args: None, {'mousemove': ['x', 'y', 'button', 'shiftKey', 'altKey', 'ctrlKey', 'metaKey'],
-                          'keydown': ['key', 'code', 'shiftKey', 'altKey', 'ctrlKey']}),
+    (lambda sender, args: None, {'mousemove': MOUSE_FIELDS, 'keydown': KEY_FIELDS}),
+    (lambda *args: None, {'mousemove': MOUSE_FIELDS, 'keydown': KEY_FIELDS}),
     (lambda sender: None, {'mousemove': [], 'keydown': []}),
     (lambda: None, {'mousemove': [], 'keydown': []}),
 ])
@@ -437,8 +444,7 @@ async def test_the_browser_sends_only_the_fields_the_handler_uses(client, handle
     with client:
         box = Box(bind=True)
     box.onMouseMove = box.onKeyDown = handler
-    sent = {listener.type: listener.args for listener in box.ui._event_listeners.values()}
-    assert sent == {event: [names] for event, names in fields.items()}
+    assert heard_events(box.ui) == fields
 
 
 def test_bind_events_without_element_registers_nothing():
@@ -484,7 +490,7 @@ async def test_listener_reads_handler_and_enabled_state_when_the_event_fires(cli
     assert calls == ['first', 'second']
 
 
-async def test_listeners_are_inspectable_by_the_framework(client):
+async def test_the_pages_listener_is_inspectable_by_the_framework(client):
     import inspect
 
     from nicegui import helpers
@@ -492,21 +498,42 @@ async def test_listeners_are_inspectable_by_the_framework(client):
         box = Box(bind=True)
     for _, attribute, _ in BINDINGS:
         setattr(box, attribute, lambda: None)
-    assert len(box.ui._event_listeners) == len(BINDINGS)
-    for listener in box.ui._event_listeners.values():
-        assert str(inspect.signature(listener.handler)) == '(e)'
-        assert helpers.expects_arguments(listener.handler)
+    [listener] = relay_of(client)._event_listeners.values()
+    assert str(inspect.signature(listener.handler)) == '(e)'
+    assert helpers.expects_arguments(listener.handler)
 
 
-async def test_listener_builds_the_record_from_the_framework_event(client):
+async def test_the_pages_report_builds_the_record_from_the_framework_event(client):
     with client:
         box = Box(bind=True)
     seen = []
     box.onMouseMove = lambda sender, args: seen.append(args)
-    listener = next(listener for listener in box.ui._event_listeners.values() if listener.type == 'mousemove')
-    event = event_args(box.ui, {'x': 1, 'y': 2})
-    assert listener.handler(event) is None
-    assert seen[0].raw is event and (seen[0].X, seen[0].Y) == (1, 2)
+    report(client, ['mousemove', [box.ui.id], {'x': 1, 'y': 2}])
+    (args,) = seen
+    assert args.raw.sender is box.ui and args.raw.client is client and args.raw.args == {'x': 1, 'y': 2}
+    assert (args.X, args.Y) == (1, 2)
+
+
+async def test_the_pages_report_reaches_the_hearing_elements_from_the_innermost_out(page, caplog):
+    def build(form):
+        outer = Box(form, bind=True)
+        with outer.ui:
+            inner = Box(outer, bind=True)
+        return outer, inner
+
+    outer, inner = await page(build)
+    calls = []
+
+    def failing(sender, args):
+        calls.append(('inner', args.raw.sender))
+        raise ValueError('its own')
+    inner.onMouseKeyDown = failing
+    outer.onMouseKeyDown = lambda sender, args: calls.append(('outer', args.raw.sender))
+    report(outer.ui.client, ['mousedown', [inner.ui.id, outer.ui.id], {'x': 3}])
+    # the inner handler's error goes to the framework, and the outer handler still gets the event
+    assert calls == [('inner', inner.ui), ('outer', outer.ui)]
+    assert [r.exc_info[0] for r in caplog.get_records('call') if r.levelname == 'ERROR'] == [ValueError]
+    caplog.clear()
 
 
 async def test_component_with_bound_events_is_collected_with_its_element(client):
@@ -575,20 +602,24 @@ async def test_the_framework_reads_each_listener_signature_without_parsing_it(pa
         assert helpers.expects_arguments(fn) == helpers.expects_arguments(model)
 
 
+def _release_listener(panel):
+    return next(l.handler for l in panel.ui._event_listeners.values() if l.type == 'mouseup')
+
+
 async def test_a_listener_stands_for_the_bound_method(page):
-    button, other = await page(lambda form: (TButton(form), TButton(form)))
+    panel, other = await page(lambda form: (TPanel(form), TPanel(form)))
     seen = []
-    button.onKeyDown = lambda sender, args: seen.append((sender, args.Key))
-    listener = next(l.handler for l in button.ui._event_listeners.values() if l.type == 'keydown')
-    method = MethodType(listener.__func__, button)
-    assert listener.__self__ is button and listener.args == (button,)
+    panel.onMouseKeyUp = lambda sender, args: seen.append((sender, args.X))
+    listener = _release_listener(panel)
+    method = MethodType(listener.__func__, panel)
+    assert listener.__self__ is panel and listener.args == (panel,)
     assert listener == method and method == listener and hash(listener) == hash(method)
     assert listener != MethodType(listener.__func__, other)
-    assert listener.__name__ == '_on_keydown' and listener.__doc__ == listener.__func__.__doc__
+    assert listener.__name__ == '_panel_release' and listener.__doc__ == listener.__func__.__doc__
     assert str(inspect.signature(listener)) == str(inspect.signature(method)) == '(e)'
-    assert listener(event_args(button.ui, {'key': 'x'})) is None
-    assert listener(e=event_args(button.ui, {'key': 'y'})) is None
-    assert seen == [(button, 'x'), (button, 'y')]
+    assert listener(event_args(panel.ui, {'x': 1})) is None
+    assert listener(e=event_args(panel.ui, {'x': 2})) is None
+    assert seen == [(panel, 1), (panel, 2)]
     with pytest.raises(TypeError):
         listener()  # the function's own argument error
 
@@ -596,16 +627,16 @@ async def test_a_listener_stands_for_the_bound_method(page):
 async def test_a_listener_can_be_copied_and_weakly_referenced(page):
     import copy
     import weakref
-    button = await page(TButton)
+    panel = await page(TPanel)
     seen = []
-    button.onKeyDown = lambda sender, args: seen.append(args.Key)  # the browser is listened to from now on
-    listener = next(l.handler for l in button.ui._event_listeners.values() if l.type == 'keydown')
+    panel.onMouseKeyUp = lambda sender, args: seen.append(args.X)
+    listener = _release_listener(panel)
     assert weakref.ref(listener)() is listener
-    for twin in (copy.copy(listener), copy.deepcopy(listener, {id(button): button})):
+    for twin in (copy.copy(listener), copy.deepcopy(listener, {id(panel): panel})):
         assert twin is not listener and twin == listener and hash(twin) == hash(listener)
         assert inspect.signature(twin) is inspect.signature(listener)
-    copy.copy(listener)(event_args(button.ui, {'key': 'z'}))
-    assert seen == ['z']
+    copy.copy(listener)(event_args(panel.ui, {'x': 3}))
+    assert seen == [3]
 
 
 async def test_a_button_with_its_listeners_is_collected_with_its_element(client):

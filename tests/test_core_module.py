@@ -231,8 +231,12 @@ def test_page_style_sheet_added_once_shared():
         assert Client.shared_head_html.count(args[0]) == 1
         print(args[0])
     ''')
-    sheet = output.strip()
-    assert sheet.startswith('<style>') and sheet.endswith('</style>')
+    head = output.strip()
+    # one style sheet, and the script reporting mouse and key events
+    assert head.count('<style>') == 1 and head.count('</style>') == 1 and head.startswith('<style>')
+    sheet = head[:head.index('</style>') + len('</style>')]
+    script = head[len(sheet):].strip()
+    assert script.startswith('<script>') and script.endswith('</script>') and script.count('<script>') == 1
     compact = ' '.join(sheet.split())
     rules = ['@keyframes fadeIn', '@keyframes zoomIn', '@keyframes slideUp', '@keyframes bounceIn',
              '.fade-in {', '.zoom-in {', '.slide-up {', '.bounce-in {', '.mirk-panel {', '.mirk-panel-resizable {',

@@ -11,7 +11,8 @@ from typing import Any, Callable
 import pytest
 from nicegui import ui
 
-from helpers.events import emit, emit_value
+from helpers.events import emit, emit_value, relay_of
+from helpers.events import report as page_report
 from lumvane.Lumvanemirk import (TButton, TCheckBox, TComboBox, TDateComboBox, TEdit, TImage, TListBox, TMemo,
                                  TPageControl, TRadioButton, TSlideBar, TTimeComboBox)
 from lumvane.Lumvaneslide import TBanner
@@ -192,3 +193,53 @@ async def test_program_values_are_not_checked(page) -> None:
     edit.text = 42
     ban.ui.value = 1.0
     assert (bar.Position, bar.ui.value, box.Checked, edit.text, ban.ui.value) == (150, 150, 'yes', 42, 1.0)
+
+
+def hearing_buttons(form) -> dict:
+    """Buttons whose mouse and key events the page reports, or once did, and one that never heard any."""
+    buttons = {name: TButton(form, name) for name in ('heard', 'keys', 'disabled', 'gone', 'deaf')}
+    buttons['disabled'].Enabled = False
+    buttons['gone'].onMouseKeyDown = lambda sender, args: None
+    buttons['gone'].onMouseKeyDown = None
+    return buttons
+
+
+# reports of the page's script no page makes: each gets the ids of the buttons by name
+FORGED_REPORTS = {
+    'no list': lambda ids: {'type': 'mousedown', 'ids': [ids['heard']]},
+    'two items': lambda ids: ['mousedown', [ids['heard']]],
+    'four items': lambda ids: ['mousedown', [ids['heard']], {}, {}],
+    'no such event': lambda ids: ['click', [ids['heard']], {}],
+    'event in capitals': lambda ids: ['MouseDown', [ids['heard']], {}],
+    'event not text': lambda ids: [1, [ids['heard']], {}],
+    'ids no list': lambda ids: ['mousedown', ids['heard'], {}],
+    'id as text': lambda ids: ['mousedown', [str(ids['heard'])], {}],
+    'id as float': lambda ids: ['mousedown', [float(ids['heard'])], {}],
+    'id twice': lambda ids: ['mousedown', [ids['heard'], ids['heard']], {}],
+    'no such element': lambda ids: ['mousedown', [10 ** 9], {}],
+    'element that hears nothing': lambda ids: ['mousedown', [ids['deaf']], {}],
+    'element that heard once': lambda ids: ['mousedown', [ids['gone']], {}],
+    'element that hears another event': lambda ids: ['mousedown', [ids['keys']], {}],
+    'disabled element': lambda ids: ['mousedown', [ids['disabled']], {}],
+    'the relay itself': lambda ids: ['mousedown', [ids['relay']], {}],
+    'fields no dict': lambda ids: ['mousedown', [ids['heard']], 'x'],
+    'x as text': lambda ids: ['mousedown', [ids['heard']], {'x': 'a'}],
+    'key as number': lambda ids: ['keyup', [ids['keys']], {'key': 5}],
+}
+
+
+@pytest.mark.parametrize('forged', FORGED_REPORTS.values(), ids=FORGED_REPORTS.keys())
+async def test_forged_reports_of_mouse_and_key_events_are_ignored(page, forged) -> None:
+    buttons = await page(hearing_buttons)
+    calls = []
+    for name, button in buttons.items():
+        if name == 'keys':
+            button.onKeyUp = lambda sender, args: calls.append(sender)
+        elif name not in ('gone', 'deaf'):
+            button.onMouseKeyDown = lambda sender, args: calls.append(sender)
+    client = buttons['heard'].ui.client
+    ids = {name: button.ui.id for name, button in buttons.items()} | {'relay': relay_of(client).id}
+    page_report(client, forged(ids))
+    assert calls == []
+    page_report(client, ['mousedown', [ids['heard']], {'x': 1}])
+    assert calls == [buttons['heard']]

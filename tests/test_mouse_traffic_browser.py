@@ -1,5 +1,6 @@
-"""What the browser sends for mouse moves: nothing while no handler hears them, and only the fields
-the handler's arguments use while one does (counted in the frames the page sends to the server)."""
+"""What the browser sends for mouse moves: nothing while no handler hears them (also while another
+control on the page is heard), and only the fields the handler's arguments use while one does
+(counted in the frames the page sends to the server)."""
 from __future__ import annotations
 
 import json
@@ -32,6 +33,13 @@ def events(frames: list) -> list[dict]:
     return found
 
 
+def reported_moves(messages: list[dict]) -> list[dict]:
+    """The fields of the page's reports of mouse moves among the event messages (a report's
+    arguments: the event type, the ids of the elements hearing it and the fields)."""
+    reports = [[json.loads(arg) for arg in m['args']] for m in messages if len(m['args']) == 3]
+    return [fields for event, _, fields in reports if event == 'mousemove']
+
+
 def test_mouse_moves_reach_the_server_only_while_heard(browser_page, module_serve_app):
     frames: list = []
     browser_page.on('websocket', lambda ws: ws.on('framesent', frames.append))
@@ -51,11 +59,11 @@ def test_mouse_moves_reach_the_server_only_while_heard(browser_page, module_serv
     # a handler of (Sender, Args): every move, with the fields the record reads
     sweep(page, '#heard', steps=20)
     page.wait_for_function("document.getElementById('count').textContent !== '0'")
-    moves = events(frames[before_listening:])
+    moves = reported_moves(events(frames[before_listening:]))
     assert moves
-    for message in moves:
-        assert set(json.loads(message['args'][0])) <= MOUSE_FIELDS
-    assert any(set(json.loads(message['args'][0])) == MOUSE_FIELDS for message in moves)
+    for fields in moves:
+        assert set(fields) <= MOUSE_FIELDS
+    assert any(set(fields) == MOUSE_FIELDS for fields in moves)
 
     # a handler of (Sender): the moves carry no field of the browser's event
     page.click('#listen-sender')
@@ -64,8 +72,15 @@ def test_mouse_moves_reach_the_server_only_while_heard(browser_page, module_serv
     with_sender = len(frames)
     sweep(page, '#heard', steps=20)
     page.wait_for_function(f"document.getElementById('count').textContent !== '{count}'")
-    moves = [m for m in events(frames[with_sender:]) if m['args'] != [] and json.loads(m['args'][0]) != {}]
-    assert moves == []
+    moves = reported_moves(events(frames[with_sender:]))
+    assert moves and all(fields == {} for fields in moves)
+
+    # while another button is heard, moving across one without a mouse handler still sends nothing
+    unheard = len(frames)
+    sweep(page, '#unheard')
+    page.click('#listen-args')  # its click is sent after anything the moves sent
+    wait_text(page, '#state', 'args')
+    assert len(events(frames[unheard:])) == 1  # the click alone
 
     # the handler gone: the moves are not sent any more
     page.click('#stop')

@@ -132,7 +132,7 @@ void banner_init(py::object self, py::object parent) {
         // without a Width the banner is as wide as its parent lets it be, as the other
         // full-width controls are (its slides have no width of their own to give it)
         el.attr("classes")("w-full");
-        filter_browser_values(el, partial(objects()._browser_slide.get(), self, el));
+        filter_browser_values(el, listener(objects()._browser_slide.get(), self, el));
         store(self, "ui", el);
     });
     call_method(self, LV_NAME("_apply_visual_style"));

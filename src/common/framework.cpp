@@ -2,9 +2,11 @@
 // here, each with why no public API does the job and the releases it was checked against
 // (3.7.0, the lowest the package accepts, and 3.18.0). The rest of the library uses the
 // framework's public API only: `ui.*`, an element's `on`, `props`, `style`, `classes`,
-// `update`, `delete`, `is_deleted`, `default_slot`, `client`, `ui.context`, `run_javascript`,
-// `events.GenericEventArguments`, `background_tasks.create`, `json.dumps`, and in the browser
-// `getElement` (through the element lookups below).
+// `update`, `delete`, `is_deleted`, `is_ignoring_events`, `default_slot`, `parent_slot` (a
+// slot entered as a context), `client` (its `elements` and `layout`), `ui.context`,
+// `run_javascript`, `events.GenericEventArguments`, `app.handle_exception`,
+// `background_tasks.create`, `json.dumps`, and in the browser `getElement` (through the element
+// lookups below) and `emit` in an event's `js_handler`.
 #include "lumvane/py.hpp"
 
 namespace lv {
@@ -28,32 +30,63 @@ py::object converted_browser_value(py::handle element, py::handle e) {
     return py::type::handle_of(element).attr(LV_NAME("_event_args_to_value"))(element, e);
 }
 
-// ---- event listeners --------------------------------------------------------------------------
-// The framework's `on` neither returns its listener nor has a way to take one off: both go
-// through the element's listener table, Element._event_listeners (a dict of EventListener by
-// id, in the order of registration; the element's update sends the table to the browser, which
-// registers exactly the listeners in it). Checked against NiceGUI 3.7.0 and 3.18.0.
+// ---- the page's relay --------------------------------------------------------------------------
+// The mouse and key events of a page reach the server through one element of the page, the relay:
+// a hidden div in the page's layout with one listener, created the first time a component of the
+// page hears such an event. The page's script hands it a report as the DOM event "lumvanereport"
+// (its `detail` the report, an array); the relay's listener emits the array's items, through
+// `emit` of the framework's `js_handler` (public API). The framework draws an element's listeners
+// as Vue's `on<Event>` props, which Vue attaches to a plain div as DOM listeners of the event's
+// name in lower case: so the DOM event "lumvanereport" reaches the listener "lumvanereport".
+//
+// Why a new element: the browser side of the framework draws an element anew when its listeners
+// change after it is shown ("Event listeners changed after initial definition. Re-rendering
+// affected elements."), which loses focus, typed text, scroll position and a drag under way. Only
+// the layout's own listeners (element 0, `ui.on`) are exempt, and only since 3.18 (#6248): in
+// 3.7.0 a new listener of the layout draws the whole page anew. A new element with its listener
+// is drawn without touching the others in both; its parent, the layout, keeps its listeners.
+// Checked against NiceGUI 3.7.0 and 3.18.0 (nicegui.js: the `update` message, renderRecursively;
+// Vue 3's native event props).
 
-py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields) {
-    py::list wanted;
-    wanted.append(py::list(py::reinterpret_borrow<py::object>(fields)));
-    // one list of names for the event's one argument (a plain list of names would be taken as
-    // that, and an empty one as "all fields")
-    el.attr("on")(type, handler, py::arg("args") = wanted);
-    py::object table = el.attr("_event_listeners");
-    py::object found = py::none();
-    for (py::handle id : snapshot(table)) {  // the newest last
-        py::object h = py::object(table[id]).attr("handler");
-        if (h.ptr() == handler.ptr()) found = py::reinterpret_borrow<py::object>(id);
+py::object page_relay(py::handle el, py::handle fn) {
+    py::object layout = el.attr(LV_NAME("client")).attr(LV_NAME("layout"));
+    for (py::handle child : snapshot(layout.attr(LV_NAME("default_slot")).attr(LV_NAME("children")))) {
+        if (truthy(element_prop(child, "data-lumvane-relay")) && !truthy(child.attr(LV_NAME("is_deleted")))) {
+            return py::reinterpret_borrow<py::object>(child);
+        }
     }
-    return found;
+    py::object relay;
+    with_context(layout, [&] { relay = ui().attr(LV_NAME("element"))("div"); });
+    py::object props = relay.attr(LV_NAME("props"));
+    props[py::str("data-lumvane-relay")] = py::bool_(true);
+    props[py::str("hidden")] = py::bool_(true);
+    relay.attr(LV_NAME("on"))("lumvanereport", listener(fn),
+                              py::arg("js_handler") = "(e) => Array.isArray(e.detail) && emit(...e.detail)");
+    return relay;
 }
 
-void remove_listener(py::handle el, py::handle id) {
-    py::object table = el.attr("_event_listeners");
-    if (!contains(table, id)) return;
-    table.attr("pop")(id);
-    el.attr("update")();
+std::string js_relay_report(const std::string &report) {
+    return "((relay) => relay && relay.dispatchEvent(new CustomEvent('lumvanereport', {detail: " + report +
+           "})))(document.querySelector('[data-lumvane-relay]'))";
+}
+
+// ---- marks in the page ------------------------------------------------------------------------
+// A prop that the element's component does not take as its own reaches the element's root node in
+// the page as an attribute of that name (Vue passes such attributes through to a component's root,
+// and a plain tag takes them as they are: so QBtn, QScrollArea and div, the elements that mouse
+// and key events are heard on, do), and a change of props reaches the page without the element
+// being drawn anew (only a change of its listeners draws it anew). Checked against NiceGUI 3.7.0
+// and 3.18.0 (nicegui.js renderRecursively and the `update` message, with their Quasar).
+
+void mark_in_page(py::handle el, const char *attribute, const std::string &value) {
+    py::str key(attribute);
+    py::object props = el.attr(LV_NAME("props"));
+    if (value.empty()) {
+        if (contains(props, key)) props.attr(LV_NAME("pop"))(key);
+        return;
+    }
+    py::str text(value);
+    if (!element_prop(el, attribute).equal(text)) props[key] = text;
 }
 
 // ---- the slot stack ---------------------------------------------------------------------------

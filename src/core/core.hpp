@@ -14,8 +14,10 @@ namespace lv::core {
     X(TTabSheet) X(TPageControl_TabsProxy)                                                     \
     X(_ListBoxList)                                                                            \
     X(TMouseButton) X(TShiftState) X(TImageDisplayStyle) X(TButtonShape)                       \
-    /* the event listeners bound to each component (bound_listener) */                         \
+    /* the listeners of the five events, called with a component and an event */            \
     X(_on_mousemove) X(_on_mousedown) X(_on_mouseup) X(_on_keydown) X(_on_keyup)              \
+    /* the page's reports of mouse and key events, and the bindings components share */        \
+    X(_page_report) X(_event_binding_counts) X(GenericEventArguments)                           \
     /* callbacks handed to the framework */                                                    \
     X(_form_disconnect) X(_image_error) X(_listbox_row_click) X(_panel_drag_end)               \
     X(_panel_release)                                                                          \
@@ -124,11 +126,6 @@ void take_browser_flag(py::handle element);
 // coordinates, when it has them, are finite numbers and whose key names are texts.
 bool browser_event_fits(py::handle e);
 
-// The listener function `fn` (objects()._on_mousemove, _on_mousedown, _on_mouseup, _on_keydown or
-// _on_keyup) bound to the component, as a listener (lv::listener): called with the framework's
-// event, it dispatches the component's handler of that event (read when the event fires) with a
-// record of its own.
-py::object bound_listener(py::handle component, py::handle fn);
 // A fixed height holds along a column: in the form, a column layout, a frame, a panel or a page,
 // which place their children one below the other, an element with a height of its own does not
 // shrink when its siblings need more room than there is ("flex-shrink: 0"; what does not fit is
@@ -137,14 +134,18 @@ py::object bound_listener(py::handle component, py::handle fn);
 std::string keep_height_css(py::handle self);
 // Binds the element event `type` ("mousemove", "mousedown", "mouseup", "keydown" or "keyup") of
 // the component's element to the handler attribute `handler` of that event (once more, when it is
-// bound already): the framework listens to it while a handler is assigned, and the browser sends
-// only the fields of its event that the handler's arguments use. Nothing without an element.
+// bound already): the browser reports it while a handler is assigned, with only the fields of its
+// event that the handler's arguments use, and the handler runs once for each binding. Nothing
+// without an element.
 void bind_event(py::handle self, const char *type, const char *handler);
 // The binding of the five mouse and key events (TComponent._bind_events): each element event
 // dispatches its handler (see bind_event). `release`, when given, is registered for the mouse release instead of
 // the listener that dispatches onMouseKeyUp: a component that must learn something from the
 // browser before that handler runs dispatches it itself (objects()._on_mouseup).
 void bind_component_events(py::handle self, py::handle release = py::handle());
+// The page script that reports the mouse and key events of the elements whose components hear
+// them (a <script> element, for the head of every page).
+std::string page_events_script();
 // The base style routine's declarations, for routines that add their own to the same style call.
 // `disabled`, when given, tells whether the disabled look was chosen: the element is then made
 // inert (set_inert), which the routine that sends the declarations does.

@@ -6,6 +6,11 @@ of one of the element's listeners and hands it to the element's own event entry
 framework then builds its event arguments, inspects the handler and calls it, exactly as for a
 real browser event. Value changes are the event
 ``update:model-value`` with the browser's value as ``args``.
+
+The mouse and key events of the library's components have no listener on the element: the page's
+script reports them for the elements marked as hearing them (the prop ``data-lumvane-hears``),
+through the page's relay element, as ``[event type, [element ids], fields]``. For such an event of
+a marked element, ``deliver`` hands the relay the report the page's script would send.
 """
 from __future__ import annotations
 
@@ -22,12 +27,45 @@ def listeners(element: ui.element, event_type: str) -> list:
             if listener.type == camel]
 
 
+HEARS = 'data-lumvane-hears'
+RELAY = 'data-lumvane-relay'
+
+
+def heard_events(element: ui.element) -> dict[str, list[str]]:
+    """The mouse and key events the page's script reports for ``element``, with the fields it sends."""
+    words = str(element.props.get(HEARS, '')).split()
+    if not words:
+        return {}
+    assert words[0] == str(element.id), f'{words}: not the element\'s own id'
+    return {word.partition(':')[0]: [f for f in word.partition(':')[2].split(',') if f] for word in words[1:]}
+
+
+def relay_of(client) -> ui.element | None:
+    """The page's relay: the element whose listener gets the page script's reports."""
+    found = [el for el in client.layout.default_slot.children if el.props.get(RELAY)]
+    assert len(found) <= 1, found
+    return found[0] if found else None
+
+
+def report(client, args: Any) -> None:
+    """Hands the page's relay ``args`` as the page's script sends a report (``[type, ids, fields]``)."""
+    relay = relay_of(client)
+    assert relay is not None, 'the page has no relay'
+    [listener] = relay._event_listeners.values()  # pylint: disable=protected-access
+    with client:
+        relay._handle_event({'listener_id': listener.id, 'args': args})  # pylint: disable=protected-access
+
+
 def deliver(element: ui.element, event_type: str, args: Any = None) -> int:
-    """Hands the event to every listener of ``event_type`` on ``element``; returns how many got it."""
+    """Hands the event to every listener of ``event_type`` on ``element``, and for a mouse or key
+    event that the page reports for it, the page's report; returns how many got it."""
     found = listeners(element, event_type)
     with element.client:  # the page's context, as for an event from the socket
         for listener in found:
             element._handle_event({'listener_id': listener.id, 'args': args})  # pylint: disable=protected-access
+    if event_type in heard_events(element):
+        report(element.client, [event_type, [element.id], args])
+        return len(found) + 1
     return len(found)
 
 

@@ -953,6 +953,33 @@ class Fuzz:
                     self.call(f'{name} {type(el).__name__}.value = {label}', lambda el=el, value=value: el.set_value(value))
                 self.works(name, obj)
 
+    def reports(self, name: str, obj) -> None:
+        """The page's reports of the mouse and key events of a component that binds them (the
+        listener of the page's relay), hostile in every part, with every handler hostile too."""
+        el = vars(obj).get('ui')
+        if vars(obj).get('_event_bindings') is None or not isinstance(el, ui.element):
+            return
+        obj.onMouseMove = lambda *args: None  # heard: the page has its relay
+        relay = next(child for child in el.client.layout.default_slot.children if child.props.get('data-lumvane-relay'))
+        (lid,) = relay._event_listeners  # pylint: disable=protected-access
+        handlers = ('onMouseMove', 'onMouseKeyDown', 'onMouseKeyUp', 'onKeyDown', 'onKeyUp')
+
+        def send(args) -> None:
+            relay._handle_event({'listener_id': lid, 'args': args})  # pylint: disable=protected-access
+        for label, value in HOSTILE.items():
+            for handler in handlers:
+                try:
+                    setattr(obj, handler, value)
+                except Exception:  # pylint: disable=broad-except  # refused: planted past the check
+                    vars(obj)[handler] = value
+            for part, args in {'report': value, 'event': [value, [el.id], {}], 'ids': ['mousedown', value, {}],
+                               'id': ['keydown', [value], {}], 'fields': ['mouseup', [el.id], value],
+                               'each field': ['mousemove', [el.id], dict.fromkeys(EVENT_KEYS, value)]}.items():
+                self.call(f'{name} page report, {part} = {label}', lambda args=args: send(args))
+        for handler in handlers:
+            setattr(obj, handler, None)
+        self.works(name, obj)
+
     def walks(self, name: str) -> None:
         for case in WALKS.get(name, []):
             self.call(f'{name}: {case.__name__.strip("_")}', lambda case=case: case(self.form))
@@ -966,6 +993,7 @@ class Fuzz:
         self.properties(name, obj)
         self.methods(name, obj)
         self.listeners(name, obj)
+        self.reports(name, obj)
 
 
 async def main(name: str) -> int:

@@ -548,12 +548,14 @@ py::object partial(py::handle fn, A &&...a) {
 
 // The framework reads a handler's inspect.signature before every call, to tell whether it takes
 // the event; for a built-in function (every function of this library) that means parsing its
-// text signature again at each event. Hand it a listener instead: functools.partial(fn, *args),
-// of a class that carries, as __signature__, what inspect gives for the bound method (one
-// leading argument) or the partial, read once per function and number of leading arguments.
-// Like a bound method it has __func__ and __self__ (the first leading argument), the function's
-// __name__ and __doc__, and equals (and hashes as) the bound method of the same function and
-// object. The garbage collector sees what it holds; it can be copied and weakly referenced.
+// text signature again at each event. Hand it a listener instead: a callable holding fn's leading
+// arguments, listener(e) calling fn(*args, e), of a class made once per function and number of
+// leading arguments that carries fn and, as __signature__, what inspect gives for the bound
+// method (one leading argument) or the partial. Like a bound method it has __func__ and __self__
+// (the first leading argument), like a partial `func` and `args`, and the function's __name__
+// and __doc__; it equals (and hashes as) the bound method of the same function and object. The
+// garbage collector sees what it holds; it can be copied and weakly referenced. It is small (the
+// leading object and a weak reference slot): a page holds one for nearly every control.
 // For a function written in Python (quick to inspect) it is the plain functools.partial.
 py::object listener_of(py::handle fn, py::tuple args);
 template <typename... A>
@@ -768,7 +770,7 @@ class ClassBuilder {
     // An event (see Event): a read/write property whose handler lives in the instance's __dict__
     // under the event's name. The setter takes what decide_handler_form takes, refusing anything
     // else with TypeError before anything is stored; it keeps the form decided with the handler
-    // (Event::decided), then does `then` (Then::run: bring the element's listeners in step). A
+    // (Event::decided), then does `then` (Then::run: bring what the page reports in step). A
     // setter that raises leaves the handler, and every attribute stored, as they were before, and
     // does `then` again for the handler put back.
     ClassBuilder &handler(const Event &event, Then then = Then::nothing());
@@ -1061,19 +1063,23 @@ py::list require_list_of(py::handle value, const std::string &where, const char 
 // ---------------------------------------------------------------------------------------------
 
 // Makes `element` (a framework value element) hand every browser event `e` to `filter(e)` (a
-// functools.partial of a module function, holding what the check needs), which returns the
+// listener of a module function, holding what the check needs), which returns the
 // value the element takes. RuntimeError when the framework offers no such place.
 void filter_browser_values(py::handle element, py::handle filter);
 // The element's own conversion of the browser event `e` into its value.
 py::object converted_browser_value(py::handle element, py::handle e);
 
-// Registers `handler` for the element event `type` of `el` through the framework's `on`, the
-// browser sending only the fields `fields` (a sequence of names; none at all when empty) of its
-// event object; returns the framework's id of the new listener, for remove_listener.
-py::object add_listener(py::handle el, py::handle type, py::handle handler, py::handle fields);
-// Takes the listener `id` off `el` and updates the element, so that the browser drops its listener
-// and sends that event no more. Nothing when `el` has no such listener.
-void remove_listener(py::handle el, py::handle id);
+// Marks `el` in the page with the attribute `attribute` (a "data-" name) holding `value`, or
+// takes the mark away for the empty text; the element is not drawn anew.
+void mark_in_page(py::handle el, const char *attribute, const std::string &value);
+// The relay of the page of `el` (its client): the element through which the page's script
+// reports mouse and key events (js_relay_report), with a listener calling `fn(e)` (a function of
+// the library, which gets the report as the event's `args`: a list). Created in the page's
+// layout when the page has none.
+py::object page_relay(py::handle el, py::handle fn);
+// A JavaScript expression that hands `report` (a JavaScript expression giving an array) to the
+// page's relay, which sends it to the server; nothing when the page has no relay.
+std::string js_relay_report(const std::string &report);
 
 // Entering a framework element whose class keeps the framework's own __enter__ and __exit__
 // only pushes its default slot on the slot stack of the running task (and leaving pops it

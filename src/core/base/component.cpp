@@ -97,9 +97,9 @@ py::object tc_exit(py::object self, py::object et, py::object ev, py::object tb)
     return py::none();
 }
 
-// The listeners of the five element events, one function each, bound to their component as a
-// listener (bound_listener): it reads the handler when the event fires and builds the event's own
-// record.
+// The listeners of the five mouse and key events, one function each, called with the component
+// and the framework's event (page_report hands them the events of its page, and the panel its
+// releases): each reads the handler when the event fires and builds the event's own record.
 enum class Record { Mouse, Key };
 template <Record R>
 py::object dispatch_event(py::handle component, py::handle handler_name, py::handle e) {
@@ -124,10 +124,10 @@ py::object on_keyup(py::object c, py::object e) {
     return dispatch_event<Record::Key>(c, LV_NAME("onKeyUp"), e);
 }
 
-// The mouse and key events, in the order _bind_events binds them. The browser sends an event only
-// while a handler is assigned, and only the fields of its event object that the handler's
-// arguments use: the record's (the fields TMouseEventArgs / TKeyEventArgs read) for a handler
-// that takes the record, none for one that takes the sender or nothing.
+// The mouse and key events, in the order _bind_events binds them. The browser reports an event of
+// a component only while a handler of it is assigned, and only the fields of its event object
+// that the handler's arguments use: the record's (the fields TMouseEventArgs / TKeyEventArgs read)
+// for a handler that takes the record, none for one that takes the sender or nothing.
 struct MouseKeyEvent {
     const char *type;     // the element event
     const char *handler;  // the attribute holding the application's handler
@@ -146,18 +146,12 @@ const MouseKeyEvent kMouseKeyEvents[] = {{"mousemove", "onMouseMove", true, &kOn
                                          {"mouseup", "onMouseKeyUp", true, &kOnMouseKeyUp},
                                          {"keydown", "onKeyDown", false, &kOnKeyDown},
                                          {"keyup", "onKeyUp", false, &kOnKeyUp}};
+constexpr size_t kEventCount = sizeof(kMouseKeyEvents) / sizeof(kMouseKeyEvents[0]);
 // The base class never calls onClick: it takes any callable (the controls that call it declare
 // it again with their forms).
 const Event kComponentClick("onClick", {}, {});
 
-py::object listener_function(const MouseKeyEvent &ev) {
-    std::string type = ev.type;
-    if (type == "mousemove") return objects()._on_mousemove.get();
-    if (type == "mousedown") return objects()._on_mousedown.get();
-    if (type == "mouseup") return objects()._on_mouseup.get();
-    if (type == "keydown") return objects()._on_keydown.get();
-    return objects()._on_keyup.get();
-}
+size_t event_index(const MouseKeyEvent &ev) { return static_cast<size_t>(&ev - kMouseKeyEvents); }
 
 const MouseKeyEvent &mouse_key_event(const std::string &handler) {
     for (const MouseKeyEvent &ev : kMouseKeyEvents) {
@@ -200,31 +194,206 @@ py::object fields_heard(const MouseKeyEvent &ev, py::handle self, py::handle han
     return py::tuple(fields);
 }
 
-// The bindings of a component that has bound its mouse and key events: a dict, handler attribute
-// -> list of [element event, listener, the framework's listener id or None, fields sent or None],
-// one entry per binding (a list box binds mouse up and down twice).
+// ---- how the browser learns what to report ----------------------------------------------------
+//
+// A listener of the framework on the component's element would carry the events, but the browser
+// draws an element anew when its listeners change after it is shown (focus, typing, scrolling and
+// a drag under way are lost). So the element's listeners never change: one script of the page
+// (page_events_script, in the page's head) listens to the five events of the whole document, and
+// an element whose component hears one of them carries the mark "data-lumvane-hears" in the page
+// (mark_in_page, framework.cpp), which reaches the browser without drawing the element anew:
+//
+//     "<the framework's element id> <event>:<field>,<field>,... <event>: ..."
+//
+// one word for each event heard, with the fields the handler needs (none after the colon for a
+// handler without the record). For an event inside such an element (or the element itself) the
+// script reports the event type, the ids of the hearing elements from the innermost out, as an
+// element listener on each would hear it, and the fields they need, through the page's relay
+// (page_relay, framework.cpp). The server (page_report) dispatches to each component, as often
+// as it bound the event. Nothing is sent while nobody hears; a component that hears nothing holds
+// nothing for it but its bindings (_event_bindings, shared), and an element that hears something
+// only the mark and the way back to its component (kHeardBy).
+
+const char *const kHearsMark = "data-lumvane-hears";
+// The element's attribute naming the component that hears its events, while one does.
+const char *const kHeardBy = "_lumvane_component";
+
+// _event_bindings: how many times each event is bound (a tuple of counts, in table order), or
+// None when the component never bound its events. Components bound alike share one tuple.
 py::object event_bindings(py::handle self) { return get_attr(self, "_event_bindings", py::none()); }
 
-// Brings the framework's listeners of the handler attribute `name` in line with its handler.
-void listen_as_heard(py::handle self, const MouseKeyEvent &ev) {
+long bound_times(py::handle bindings, size_t i) {
+    if (!PyTuple_CheckExact(bindings.ptr()) || PyTuple_GET_SIZE(bindings.ptr()) != kEventCount) {
+        return 0;
+    }
+    PyObject *n = PyTuple_GET_ITEM(bindings.ptr(), static_cast<Py_ssize_t>(i));
+    if (!PyLong_CheckExact(n)) return 0;
+    long v = PyLong_AsLong(n);
+    if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return v;
+}
+
+// Binds each event `more[i]` times more.
+void add_bindings(py::handle self, const long (&more)[kEventCount]) {
+    py::object before = event_bindings(self);
+    py::tuple counts(kEventCount);
+    for (size_t i = 0; i < kEventCount; ++i) counts[i] = py::int_(bound_times(before, i) + more[i]);
+    py::object shared = objects()._event_binding_counts.get();
+    py::object known = dict_item(shared, counts);
+    if (known) {
+        counts = py::reinterpret_borrow<py::tuple>(known);
+    } else {
+        shared[counts] = counts;
+    }
+    store(self, "_event_bindings", counts);
+}
+
+// What the element's mark holds for the component's handlers (the empty text: nothing heard).
+std::string hears_text(py::handle self, py::handle bindings, py::handle el) {
+    std::string words;
+    for (size_t i = 0; i < kEventCount; ++i) {
+        if (bound_times(bindings, i) == 0) continue;
+        const MouseKeyEvent &ev = kMouseKeyEvents[i];
+        py::object fields = fields_heard(ev, self, self.attr(ev.handler));
+        if (fields.is_none()) continue;
+        words += ' ';
+        words += ev.type;
+        words += ':';
+        bool first = true;
+        for (py::handle f : fields) {
+            if (!first) words += ',';
+            words += text(f);
+            first = false;
+        }
+    }
+    if (words.empty()) return words;
+    return text(el.attr(LV_NAME("id"))) + words;
+}
+
+// Brings what the browser reports of the component's element in line with its handlers (the
+// mark, the relay of the page, the way back). Whatever fails leaves the element as the handlers
+// before had it, so that calling this again after putting the handler back mends it.
+void hear_as_handled(py::handle self) {
     py::object bindings = event_bindings(self);
-    if (bindings.is_none()) return;
-    py::object entries = dict_item(bindings, ev.handler);
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
-    if (!entries || !truthy(el)) return;
-    py::object want = fields_heard(ev, self, self.attr(ev.handler));
-    for (py::handle entry : snapshot(entries)) {
-        py::list e = py::reinterpret_borrow<py::list>(entry);
-        if (py::object(e[3]).equal(want)) continue;
-        if (!py::object(e[2]).is_none()) remove_listener(el, e[2]);
-        e[2] = py::none();
-        e[3] = py::none();
-        if (!want.is_none()) e[2] = add_listener(el, e[0], e[1], want);
-        e[3] = want;
+    if (bindings.is_none() || !truthy(el)) return;
+    std::string hears = hears_text(self, bindings, el);
+    if (hears.empty() || truthy(el.attr(LV_NAME("is_deleted")))) {
+        mark_in_page(el, kHearsMark, std::string());
+        if (PyObject_DelAttrString(el.ptr(), kHeardBy) < 0) {
+            if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+            PyErr_Clear();
+        }
+        return;
+    }
+    page_relay(el, objects()._page_report.get());
+    el.attr(kHeardBy) = self;
+    mark_in_page(el, kHearsMark, hears);
+}
+
+// After a new handler of `ev` (and again after the one before is put back).
+void listen_as_heard(py::handle self, const MouseKeyEvent &ev) {
+    if (bound_times(event_bindings(self), event_index(ev)) == 0) return;  // not bound: never heard
+    hear_as_handled(self);
+}
+
+// The listener function of the event `i` called with the component and the framework's event.
+py::object dispatch_to(size_t i, py::object component, py::object e) {
+    switch (i) {
+        case 0: return on_mousemove(std::move(component), std::move(e));
+        case 1: return on_mousedown(std::move(component), std::move(e));
+        case 2: return on_mouseup(std::move(component), std::move(e));
+        case 3: return on_keydown(std::move(component), std::move(e));
+        default: return on_keyup(std::move(component), std::move(e));
     }
 }
 
-// The reaction of the five handler properties: the listeners follow the handler assigned.
+// An error of one handler of a report goes to the framework's error handling, as the error of an
+// event of the element's own listener would (the framework's `app.handle_exception`, called as
+// the framework calls it: while the error is being handled), and the report goes on.
+void hand_to_framework(py::error_already_set &err) {
+    PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
+    PyErr_GetExcInfo(&type, &value, &tb);  // what was being handled before, to put back
+    Py_XINCREF(err.type().ptr());
+    Py_XINCREF(err.value().ptr());
+    Py_XINCREF(err.trace().ptr());
+    PyErr_SetExcInfo(err.type().ptr(), err.value().ptr(), err.trace().ptr());
+    try {
+        py::module_::import("nicegui").attr("app").attr("handle_exception")(err.value());
+    } catch (...) {
+        PyErr_SetExcInfo(type, value, tb);
+        throw;
+    }
+    PyErr_SetExcInfo(type, value, tb);
+}
+
+// The page's report of a mouse or key event (the listener of the relay): the browser sends
+// [event type, ids of the elements hearing it, fields of the event]. Each of those elements whose
+// component hears that event gets it, as from a listener of its own: once for each time the
+// component bound the event, each time with a framework event of its own (sender the element,
+// the fields as its `args`), in the element's context, an error of one handler going to the
+// framework's error handling without keeping the others from their turn. A report no page of
+// this library makes (another shape, an element twice, an element that hears nothing) changes
+// nothing; the fields are checked as those of any browser event (browser_event_fits).
+void page_report(py::object e) {
+    py::object args = browser_args(e);
+    if (!PyList_CheckExact(args.ptr()) || PyList_GET_SIZE(args.ptr()) != 3) return;
+    py::list report = snapshot(args);  // held while handlers run
+    py::object type = report[0], ids = report[1], fields = report[2];
+    if (!PyUnicode_CheckExact(type.ptr()) || !PyList_CheckExact(ids.ptr())) return;
+    size_t index = kEventCount;
+    std::string type_text = text(type);
+    for (size_t i = 0; i < kEventCount; ++i) {
+        if (type_text == kMouseKeyEvents[i].type) index = i;
+    }
+    if (index == kEventCount) return;
+    py::list targets = snapshot(ids);
+    py::set seen;
+    for (py::handle id : targets) {
+        if (!PyLong_CheckExact(id.ptr()) || seen.contains(id)) return;
+        seen.add(id);
+    }
+    py::object client = e.attr(LV_NAME("client"));
+    py::object elements = client.attr(LV_NAME("elements"));
+    py::object make_event = objects().GenericEventArguments.get();
+    for (py::handle id : targets) {
+        py::object el = dict_item(elements, id);
+        if (!el) continue;
+        py::object component = get_attr(el, kHeardBy, py::handle());
+        if (!component.ptr() || !get_attr(component, LV_NAME("ui"), py::none()).is(el)) continue;
+        if (truthy(get_attr(el, "is_ignoring_events", py::bool_(false)))) continue;
+        long times = bound_times(event_bindings(component), index);
+        if (times <= 0) continue;
+        // the handler runs where a handler of the element's own listener runs: in its parent slot
+        py::object slot = el.attr(LV_NAME("parent_slot"));
+        if (slot.is_none()) slot = client.attr(LV_NAME("layout")).attr(LV_NAME("default_slot"));
+        py::object owner = slot.attr(LV_NAME("parent"));
+        for (long k = 0; k < times; ++k) {
+            py::object event = make_event(py::arg("sender") = el, py::arg("client") = client,
+                                          py::arg("args") = fields);
+            auto run = [&] { dispatch_to(index, component, event); };
+            try {
+                SlotEntry entry;
+                if (!py::object(owner.attr(LV_NAME("default_slot"))).is(slot) || !enter_slot(owner, entry)) {
+                    with_context(slot, run);
+                    continue;
+                }
+                try {
+                    run();
+                } catch (...) {
+                    leave_slot(entry);
+                    throw;
+                }
+                leave_slot(entry);
+            } catch (py::error_already_set &err) {
+                if (!err.matches(PyExc_Exception)) throw;
+                hand_to_framework(err);
+            }
+        }
+    }
+}
+
+// The reaction of the five handler properties: what the page reports follows the handler assigned.
 template <int I>
 void listen_as_assigned(py::handle self) {
     listen_as_heard(self, kMouseKeyEvents[I]);
@@ -235,14 +404,48 @@ void listen_as_assigned(py::handle self) {
 void bind_component_events(py::handle self, py::handle release) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
-    for (const MouseKeyEvent &ev : kMouseKeyEvents) {
-        if (release && std::string(ev.type) == "mouseup") {
-            // the component's own release listener, registered once: it dispatches onMouseKeyUp
-            el.attr(LV_NAME("on"))(LV_NAME("mouseup"), py::reinterpret_borrow<py::object>(release));
-            continue;
-        }
-        bind_event(self, ev.type, ev.handler);
+    long more[kEventCount] = {1, 1, 1, 1, 1};
+    if (release) {
+        // the component's own release listener, registered once: it dispatches onMouseKeyUp
+        el.attr(LV_NAME("on"))(LV_NAME("mouseup"), py::reinterpret_borrow<py::object>(release));
+        more[event_index(mouse_key_event("onMouseKeyUp"))] = 0;
     }
+    add_bindings(self, more);
+    hear_as_handled(self);
+}
+
+std::string page_events_script() {
+    std::string types;
+    for (const MouseKeyEvent &ev : kMouseKeyEvents) {
+        if (!types.empty()) types += ", ";
+        types += std::string("'") + ev.type + "'";
+    }
+    // Listened to while the event goes down to its target (capture), so that an event a control
+    // keeps to itself on the way up (a button's Enter, a list row's Enter) is reported too.
+    return std::string(
+               "<script>\n"
+               "(() => {\n"
+               "  const report = (e) => {\n"
+               "    if (!(e.target instanceof Element)) return;\n"
+               "    const ids = [], names = new Set();\n"
+               "    const hearing = (el) => el ? el.closest('[") + kHearsMark + "]') : null;\n"
+               "    for (let el = hearing(e.target); el; el = hearing(el.parentElement)) {\n"
+               "      const words = el.getAttribute('" + kHearsMark + "').split(' ');\n"
+               "      for (const word of words.slice(1)) {\n"
+               "        const colon = word.indexOf(':');\n"
+               "        if (colon < 0 || word.slice(0, colon) !== e.type) continue;\n"
+               "        ids.push(Number(words[0]));\n"
+               "        for (const name of word.slice(colon + 1).split(',')) if (name) names.add(name);\n"
+               "      }\n"
+               "    }\n"
+               "    if (!ids.length) return;\n"
+               "    const fields = {};\n"
+               "    for (const name of names) fields[name] = e[name];\n"
+               "    " + js_relay_report("[e.type, ids, fields]") + ";\n"
+               "  };\n"
+               "  for (const type of [" + types + "]) document.addEventListener(type, report, true);\n"
+               "})();\n"
+               "</script>";
 }
 
 namespace {
@@ -378,28 +581,11 @@ void bind_event(py::handle self, const char *type, const char *handler) {
     py::object el = get_attr(self, LV_NAME("ui"), py::none());
     if (!truthy(el)) return;
     const MouseKeyEvent &ev = mouse_key_event(handler);
-    py::object bindings = event_bindings(self);
-    if (bindings.is_none()) {
-        bindings = py::dict();
-        store(self, "_event_bindings", bindings);
-    }
-    py::object entries = dict_item(bindings, handler);
-    if (!entries) {
-        entries = py::list();
-        bindings[py::str(handler)] = entries;
-    }
-    py::list entry;
-    entry.append(py::str(type));
-    entry.append(bound_listener(self, listener_function(ev)));
-    entry.append(py::none());
-    entry.append(py::none());
-    entries.attr("append")(entry);
-    listen_as_heard(self, ev);
-}
-
-py::object bound_listener(py::handle component, py::handle fn) {
-    // called as types.MethodType(fn, component) would be, and inspected as quickly
-    return listener(fn, component);
+    if (std::string(ev.type) != type) throw std::logic_error(std::string("no event ") + type);
+    long more[kEventCount] = {0, 0, 0, 0, 0};
+    more[event_index(ev)] = 1;
+    add_bindings(self, more);
+    hear_as_handled(self);
 }
 
 bool is_cell_parent(py::handle parent) {
@@ -649,11 +835,11 @@ static py::object browser_flag(py::object element, py::object e) {
 }
 
 void take_browser_text(py::handle element) {
-    filter_browser_values(element, partial(objects()._browser_text.get(), element));
+    filter_browser_values(element, listener(objects()._browser_text.get(), element));
 }
 
 void take_browser_flag(py::handle element) {
-    filter_browser_values(element, partial(objects()._browser_flag.get(), element));
+    filter_browser_values(element, listener(objects()._browser_flag.get(), element));
 }
 
 bool browser_event_fits(py::handle e) {
@@ -686,6 +872,10 @@ void define_TComponent() {
     objects()._on_mouseup.set(function("_on_mouseup", &on_mouseup, py::arg("component"), py::arg("e")));
     objects()._on_keydown.set(function("_on_keydown", &on_keydown, py::arg("component"), py::arg("e")));
     objects()._on_keyup.set(function("_on_keyup", &on_keyup, py::arg("component"), py::arg("e")));
+    objects()._page_report.set(function("_page_report", &page_report, py::arg("e")));
+    objects()._event_binding_counts.set(py::dict());
+    py::module_ events = py::module_::import("nicegui.events");
+    objects().GenericEventArguments.set(events.attr("GenericEventArguments"));
     objects()._browser_text.set(function("_browser_text", &browser_text, py::arg("element"), py::arg("e")));
     objects()._browser_flag.set(function("_browser_flag", &browser_flag, py::arg("element"), py::arg("e")));
     ClassBuilder("TComponent", py::tuple())
@@ -701,7 +891,7 @@ void define_TComponent() {
         .def("_trigger_layout", &tc_trigger_layout)
         .prop_ro("ClassName", &tc_get_classname)
         .field("Enabled", "_enabled", Then::run(&enabled_changed).if_changed(), nullptr, "v")
-        // a new handler brings the element's listeners in step with it
+        // a new handler brings the element's mark in the page in step with it
         .handler(kOnMouseMove, Then::run(&listen_as_assigned<0>))
         .handler(kOnMouseKeyDown, Then::run(&listen_as_assigned<1>))
         .handler(kOnMouseKeyUp, Then::run(&listen_as_assigned<2>))

@@ -65,8 +65,9 @@ void start_up(py::module_ m) {
     py::object ui = py::module_::import("nicegui").attr("ui");
     m.attr("ui") = ui;
     toolkit().ui.set(ui);
-    // the page style sheet, shared by every page
-    ui.attr("add_head_html")(kPageStyleSheet, py::arg("shared") = true);
+    // the page style sheet and the script reporting mouse and key events, shared by every page
+    ui.attr("add_head_html")(std::string(kPageStyleSheet) + "\n" + page_events_script(),
+                             py::arg("shared") = true);
     register_slot_entry();
     // the enumerations and classes, in the order of the module namespace
     make_enum("TMouseButton", {{"mbLeft", 0},

@@ -100,7 +100,7 @@ void pc_init(py::object self, py::object parent) {
     py::object col = self.attr("ui");
     with_context(col, [&] {
         py::object tabs = ui().attr("tabs")().attr(LV_NAME("classes"))(LV_NAME("w-full"));
-        filter_browser_values(tabs, partial(objects()._browser_page.get(), self, tabs));
+        filter_browser_values(tabs, listener(objects()._browser_page.get(), self, tabs));
         tabs.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_tab_change")));
         store(self, "tabs_ui", tabs);
         py::object panels = ui().attr("tab_panels")(tabs, py::arg("value") = py::none());

@@ -81,7 +81,7 @@ void radio_init(py::object self, py::object parent, py::object caption) {
                                            py::arg("on_change") =
                                                method_listener(self, LV_NAME("_handle_change")));
         el = el.attr("classes")("whitespace-normal flex-wrap");
-        filter_browser_values(el, partial(objects()._browser_option.get(), el));
+        filter_browser_values(el, listener(objects()._browser_option.get(), el));
         store(self, "ui", el);
         el.attr("props")("dense");
         // the colour is an application value: its own prop key, the value as given

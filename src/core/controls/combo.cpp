@@ -21,7 +21,7 @@ void combo_init(py::object self, py::object parent, py::object items) {
         py::object el = ui().attr("select")(
             items, py::arg("on_change") = method_listener(self, LV_NAME("_on_change")));
         el.attr(LV_NAME("classes"))(LV_NAME("w-full mirk-field"));
-        filter_browser_values(el, partial(objects()._browser_choice.get(), el));
+        filter_browser_values(el, listener(objects()._browser_choice.get(), el));
         store(self, "ui", el);
         el.attr("props")("outlined dense");
     });

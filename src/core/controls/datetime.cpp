@@ -99,7 +99,7 @@ py::object browser_time(py::object element, py::object e) {
 }
 
 void take_browser_moment(const PickerKind &kind, py::handle element) {
-    filter_browser_values(element, partial((objects().*kind.browser_check).get(), element));
+    filter_browser_values(element, listener((objects().*kind.browser_check).get(), element));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,7 +57,7 @@ void slide_init(py::object self, py::object parent) {
                                             py::arg("value") = self.attr("_value"));
         el.attr(LV_NAME("classes"))(LV_NAME("w-full"));
         el.attr("props")("selection-color=primary");
-        filter_browser_values(el, partial(objects()._browser_position.get(), self, el));
+        filter_browser_values(el, listener(objects()._browser_position.get(), self, el));
         store(self, "ui", el);
         el.attr("on")("update:model-value", method_listener(self, LV_NAME("_handle_change")),
                       py::arg("throttle") = 0.1);
